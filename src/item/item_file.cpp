@@ -1,0 +1,114 @@
+#include "item/item_file.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "item/file_io.h"
+
+namespace itemview {
+
+namespace {
+
+// "ITM01.I'll get that al'Thor!" and four zero bytes.
+constexpr std::array<std::uint8_t, 32> kItmHeader = {
+    0x49, 0x54, 0x4D, 0x30, 0x31, 0x2E, 0x49, 0x27, 0x6C, 0x6C, 0x20, 0x67, 0x65, 0x74, 0x20, 0x74,
+    0x68, 0x61, 0x74, 0x20, 0x61, 0x6C, 0x27, 0x54, 0x68, 0x6F, 0x72, 0x21, 0x00, 0x00, 0x00, 0x00};
+
+// "MANDRAK ITEM DUMP FILE v1" and one zero byte.
+constexpr std::array<std::uint8_t, 26> kMifHeader = {
+    0x4D, 0x41, 0x4E, 0x44, 0x52, 0x41, 0x4B, 0x20, 0x49, 0x54, 0x45, 0x4D, 0x20,
+    0x44, 0x55, 0x4D, 0x50, 0x20, 0x46, 0x49, 0x4C, 0x45, 0x20, 0x76, 0x31, 0x00};
+
+const std::array<FormatInfo, 3> kInfo = {{
+    {ItemFormat::ITM, "ITM", "Trader Item Format", kItmHeader},
+    {ItemFormat::DIE, "DIE", "Diablo Item Extractor", {}},
+    {ItemFormat::MIF, "MIF", "Mandrak's Item File", kMifHeader},
+}};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t>(format) - 1]; }
+
+std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
+
+std::optional<ItemFormat> FormatFromIndex(int index) {
+  if (index < 1 || index > 3) return std::nullopt;
+  return static_cast<ItemFormat>(index);
+}
+
+std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
+  if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+  for (const FormatInfo& info : kInfo) {
+    if (extension.size() == info.extension.size() &&
+        std::equal(extension.begin(), extension.end(), info.extension.begin(),
+                   [](char a, char b) { return Upper(a) == b; }))
+      return info.format;
+  }
+  return std::nullopt;
+}
+
+std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path) {
+  const std::string extension = PathText(path.extension());
+  if (extension.empty()) return std::nullopt;
+  return FormatFromExtension(extension);
+}
+
+std::string PathText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return {text.begin(), text.end()};
+}
+
+Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path) {
+  const FormatInfo& info = Info(format);
+  const std::size_t length = FileLength(format);
+  auto read = ReadPrefix(path, length);
+  if (!read) return read.error();
+  const std::vector<std::uint8_t>& bytes = read.value();
+
+  // A header present in full but wrong is rejected as such, even when the
+  // file is too short for its record as well.
+  const std::size_t headerSize = info.header.size();
+  if (bytes.size() >= headerSize &&
+      !std::equal(info.header.begin(), info.header.end(), bytes.begin()))
+    return Error{ErrorCode::InvalidFormat, PathText(path), "Invalid File Format!"};
+  if (bytes.size() < length) {
+    return Error{ErrorCode::TooShort, PathText(path),
+                 "is " + std::to_string(bytes.size()) + " bytes; an " +
+                     std::string(info.extension) + " item file holds at least " +
+                     std::to_string(length)};
+  }
+  RecordImage image;
+  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(headerSize), bytes.end(), image.begin());
+  return FromImage(image);
+}
+
+Result<ItemRecord> LoadITM(const std::filesystem::path& path) { return Load(ItemFormat::ITM, path); }
+Result<ItemRecord> LoadDIE(const std::filesystem::path& path) { return Load(ItemFormat::DIE, path); }
+Result<ItemRecord> LoadMIF(const std::filesystem::path& path) { return Load(ItemFormat::MIF, path); }
+
+std::vector<std::uint8_t> FileImage(ItemFormat format, const ItemRecord& record) {
+  const FormatInfo& info = Info(format);
+  std::vector<std::uint8_t> bytes(info.header.begin(), info.header.end());
+  const RecordImage image = ToImage(record);
+  bytes.insert(bytes.end(), image.begin(), image.end());
+  return bytes;
+}
+
+Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record) {
+  return WriteFileSafely(path, FileImage(format, record));
+}
+
+Status SaveITM(const std::filesystem::path& path, const ItemRecord& record) {
+  return Save(ItemFormat::ITM, path, record);
+}
+Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record) {
+  return Save(ItemFormat::DIE, path, record);
+}
+Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record) {
+  return Save(ItemFormat::MIF, path, record);
+}
+
+}  // namespace itemview

@@ -1,0 +1,59 @@
+// The three item-file formats and their readers and writers. Every format
+// carries the same 368-byte record; ITM and MIF put a fixed header before it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "item/item_record.h"
+#include "item/result.h"
+
+namespace itemview {
+
+// The number of each format is its position in the file dialogs' filter list.
+enum class ItemFormat { ITM = 1, DIE = 2, MIF = 3 };
+
+inline constexpr ItemFormat kFormats[] = {ItemFormat::ITM, ItemFormat::DIE, ItemFormat::MIF};
+
+struct FormatInfo {
+  ItemFormat format;
+  std::string_view extension;    // "ITM", without the dot
+  std::string_view description;  // "Trader Item Format"
+  std::span<const std::uint8_t> header;  // compared and written as one unit
+};
+
+const FormatInfo& Info(ItemFormat format);
+// The length of a file of this format as written: header plus record.
+std::size_t FileLength(ItemFormat format);
+// The format with this filter position (1 to 3).
+std::optional<ItemFormat> FormatFromIndex(int index);
+// The format with this extension, case-insensitive, with or without the dot.
+std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
+// The format a file name's extension names ("Sword.die" -> DIE).
+std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path);
+
+// The readers: check the header (ITM, MIF), then read the record that
+// follows it. Exactly header plus 368 bytes are read; anything after is
+// never looked at. A wrong header fails with "Invalid File Format!".
+Result<ItemRecord> LoadITM(const std::filesystem::path& path);
+Result<ItemRecord> LoadDIE(const std::filesystem::path& path);
+Result<ItemRecord> LoadMIF(const std::filesystem::path& path);
+Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path);
+
+// The bytes a writer puts in the file: the header, then the record image.
+std::vector<std::uint8_t> FileImage(ItemFormat format, const ItemRecord& record);
+
+// The writers. A save never destroys what was there: see WriteFileSafely.
+Status SaveITM(const std::filesystem::path& path, const ItemRecord& record);
+Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
+Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
+Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
+
+// The text of a path for messages, in UTF-8.
+std::string PathText(const std::filesystem::path& path);
+
+}  // namespace itemview
