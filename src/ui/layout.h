@@ -1,0 +1,97 @@
+// The main window's layout and wording, shared by every front-end and by
+// itemtool: the twelve frames with their rows, the tab order, the order in
+// which ShowItem fills the boxes, and the title rule. Units are twips.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace itemview::ui {
+
+inline constexpr std::string_view kProgramTitle = "Quib's Item Viewer";
+
+// The title rule: the program's title, followed by " - " and the
+// identified-name box's text when that text is not empty.
+std::string TitleFor(std::string_view inameBoxText);
+
+inline constexpr int kClientWidth = 10695;
+inline constexpr int kClientHeight = 5670;
+inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
+
+// Every row of every frame: label at 120 (its width varies, height 255), box
+// at 1560 (1815 x 285); rows at tops 240, 600, 960 and 1320.
+inline constexpr int kLabelLeft = 120;
+inline constexpr int kLabelHeight = 255;
+inline constexpr int kBoxLeft = 1560;
+inline constexpr int kBoxWidth = 1815;
+inline constexpr int kBoxHeight = 285;
+inline constexpr std::array<int, 4> kRowTops = {240, 600, 960, 1320};
+
+struct Row {
+  std::string_view label;  // label control; its caption is in the field table
+  int label_width;
+  std::string_view box;  // text box control
+};
+
+struct Frame {
+  std::string_view name;
+  int left, top, width, height;
+  std::array<Row, 4> rows;
+  std::size_t row_count;
+};
+
+// In tab order: column by column, top to bottom.
+inline constexpr std::array<Frame, 12> kFrames = {{
+    {"frName", 0, 0, 3495, 975, {{{"lbUname", 1455, "tbUName"}, {"frIname", 1335, "tbIname"}}}, 2},
+    {"frDamage", 0, 1080, 3495, 1695,
+     {{{"lbMinDam", 1455, "tbMinDam"}, {"lbMaxDam", 1455, "tbMaxDam"},
+       {"lbToHit", 1335, "tbToHit"}, {"lbDamBon", 1335, "tbDamBon"}}}, 4},
+    {"frArmor", 0, 2880, 3495, 975, {{{"lbArmor", 1455, "tbArmor"}, {"lbABon", 1455, "tbABon"}}}, 2},
+    {"frStats", 0, 3960, 3495, 1695,
+     {{{"lbStrBon", 1335, "tbStrBon"}, {"lbMagBon", 1455, "tbMagBon"},
+       {"lbDexBon", 1335, "tbDexBon"}, {"lbVitBon", 1215, "tbVitBon"}}}, 4},
+    {"frVarious", 3600, 0, 3495, 1695,
+     {{{"lbInvGfx", 1335, "tbInvGfx"}, {"lbUPrice", 1335, "tbUPrice"},
+       {"lbIPrice", 1335, "tbIPrice"}, {"lbSpell", 1215, "tbSpell"}}}, 4},
+    {"frDisplay", 3600, 1800, 3495, 1335,
+     {{{"lbDColor", 1335, "tbDColor"}, {"lbPut", 1455, "tbPut"}, {"lbDStat", 1215, "tbDStat"}}}, 3},
+    {"frChar", 3600, 3240, 3495, 975, {{{"lbHP", 1335, "tbHP"}, {"lbMana", 1335, "tbMana"}}}, 2},
+    {"frPreSuf", 3600, 4320, 3495, 1335,
+     {{{"lbPrefix", 1335, "tbPrefix"}, {"lbSuffix", 1335, "tbSuffix"}, {"lbTable", 1335, "tbTable"}}}, 3},
+    {"frRes", 7200, 0, 3495, 1335,
+     {{{"lbFire", 1335, "tbFir"}, {"lbLightning", 1335, "tbLit"}, {"lbMagic", 1335, "tbMag"}}}, 3},
+    {"frFirLit", 7200, 1440, 3495, 1695,
+     {{{"lbMinFire", 1455, "tbFirMin"}, {"lbMaxFire", 1335, "tbFirMax"},
+       {"lbMinLit", 1455, "tbLitMin"}, {"lbMaxLit", 1335, "tbLitMax"}}}, 4},
+    {"frChrDur", 7200, 3240, 3495, 1695,
+     {{{"lbCurDur", 1335, "tbCurDur"}, {"lbMaxDur", 1455, "tbMaxDur"},
+       {"lbCurChr", 1335, "tbCurChr"}, {"lbMaxChr", 1335, "tbMaxChr"}}}, 4},
+    {"frExtra", 7200, 5040, 3495, 615, {{{"lbExtra", 1335, "tbExtra"}}}, 1},
+}};
+
+// Two boxes are children of the window itself, placed exactly where their
+// frame's first row box would be, and above that frame.
+struct WindowLevelBox {
+  std::string_view box;
+  int left, top;
+};
+inline constexpr std::array<WindowLevelBox, 2> kWindowLevelBoxes = {{
+    {"tbFir", 8760, 240},
+    {"tbInvGfx", 5160, 240},
+}};
+
+// The order in which ShowItem gives the boxes their texts.
+inline constexpr std::array<std::string_view, 36> kShowItemOrder = {
+    "tbIname",  "tbUName",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon", "tbABon",
+    "tbArmor",  "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon", "tbSpell",  "tbInvGfx",
+    "tbUPrice", "tbIPrice", "tbDColor", "tbPut",    "tbDStat",  "tbHP",     "tbMana",
+    "tbPrefix", "tbSuffix", "tbTable",  "tbFir",    "tbLit",    "tbMag",    "tbFirMin",
+    "tbFirMax", "tbLitMin", "tbLitMax", "tbCurChr", "tbMaxChr", "tbCurDur", "tbMaxDur",
+    "tbExtra"};
+
+// The boxes in tab order (the frames' rows, in order).
+std::array<std::string_view, 36> TabOrder();
+
+}  // namespace itemview::ui
