@@ -1,0 +1,2 @@
+// itemtool: placeholder until the command line lands.
+int main() { return 2; }
