@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "item/item_file.h"
+#include "temp_folder.h"
+
+namespace itemview {
+namespace {
+
+using testing::Bytes;
+
+const std::string kItmSignature = "ITM01.I'll get that al'Thor!";
+const std::string kMifSignature = "MANDRAK ITEM DUMP FILE v1";
+
+Bytes ItmHeader() {
+  Bytes h(kItmSignature.begin(), kItmSignature.end());
+  h.resize(32, 0);
+  return h;
+}
+Bytes MifHeader() {
+  Bytes h(kMifSignature.begin(), kMifSignature.end());
+  h.push_back(0);
+  return h;
+}
+Bytes HeaderOf(ItemFormat format) {
+  return format == ItemFormat::ITM ? ItmHeader() : format == ItemFormat::MIF ? MifHeader() : Bytes{};
+}
+
+// A record image that holds every byte value, the line-end and end-of-file
+// characters among them, in shown and unshown fields alike.
+Bytes AwkwardRecord() {
+  Bytes r(kRecordSize);
+  for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(255 - i % 256);
+  for (const std::size_t at : {0u, 61u, 125u, 130u, 300u, 367u}) r[at] = 0;
+  r[62] = 10;
+  r[63] = 13;
+  r[64] = 26;
+  r[126] = 0xE9;
+  return r;
+}
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+class ItemFile : public testing::TempFolder {};
+
+TEST_F(ItemFile, HeadersAreTheFormatsSignatures) {
+  EXPECT_EQ(Bytes(Info(ItemFormat::ITM).header.begin(), Info(ItemFormat::ITM).header.end()),
+            ItmHeader());
+  EXPECT_EQ(Bytes(Info(ItemFormat::MIF).header.begin(), Info(ItemFormat::MIF).header.end()),
+            MifHeader());
+  EXPECT_TRUE(Info(ItemFormat::DIE).header.empty());
+  EXPECT_EQ(FileLength(ItemFormat::ITM), 400u);
+  EXPECT_EQ(FileLength(ItemFormat::DIE), 368u);
+  EXPECT_EQ(FileLength(ItemFormat::MIF), 394u);
+}
+
+// Every format read, every format written: the record bytes never change.
+TEST_F(ItemFile, EveryFormatPairConvertsByteForByte) {
+  const Bytes record = AwkwardRecord();
+  for (const ItemFormat from : kFormats) {
+    const auto source = Path("source." + std::string(Info(from).extension));
+    Write(source, Concat(HeaderOf(from), record));
+    const auto loaded = Load(from, source);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
+    for (const ItemFormat to : kFormats) {
+      SCOPED_TRACE(std::string(Info(from).extension) + " -> " + std::string(Info(to).extension));
+      const auto target = Path("target");
+      ASSERT_TRUE(Save(to, target, loaded.value()).ok());
+      EXPECT_EQ(Read(target), Concat(HeaderOf(to), record));
+      const auto again = Load(to, target);
+      ASSERT_TRUE(again.ok());
+      EXPECT_EQ(again.value(), loaded.value());
+    }
+  }
+}
+
+TEST_F(ItemFile, SavingTheEmptyRecordWritesTheBlankFiles) {
+  for (const ItemFormat format : kFormats) {
+    const auto path = Path("blank");
+    ASSERT_TRUE(Save(format, path, ItemRecord{}).ok());
+    EXPECT_EQ(Read(path), Concat(HeaderOf(format), Bytes(kRecordSize, 0)));
+  }
+}
+
+// Changing any one byte of a header, the zero bytes after the signature
+// included, makes the file unreadable in that format; nothing else is read.
+TEST_F(ItemFile, AnyWrongHeaderByteIsRejected) {
+  for (const ItemFormat format : {ItemFormat::ITM, ItemFormat::MIF}) {
+    const Bytes good = Concat(HeaderOf(format), AwkwardRecord());
+    for (std::size_t i = 0; i < Info(format).header.size(); ++i) {
+      for (const int change : {0x01, 0x20}) {  // a flipped bit; a letter's case
+        Bytes bad = good;
+        bad[i] = static_cast<std::uint8_t>(bad[i] ^ change);
+        Write(Path("bad"), bad);
+        const auto loaded = Load(format, Path("bad"));
+        ASSERT_FALSE(loaded.ok()) << "byte " << i;
+        EXPECT_EQ(loaded.error().code, ErrorCode::InvalidFormat);
+        EXPECT_EQ(loaded.error().reason, "Invalid File Format!");
+      }
+    }
+  }
+}
+
+TEST_F(ItemFile, OneFormatsFileIsNotAnothers) {
+  Write(Path("a.ITM"), Concat(ItmHeader(), AwkwardRecord()));
+  Write(Path("a.MIF"), Concat(MifHeader(), AwkwardRecord()));
+  EXPECT_EQ(LoadMIF(Path("a.ITM")).error().code, ErrorCode::InvalidFormat);
+  EXPECT_EQ(LoadITM(Path("a.MIF")).error().code, ErrorCode::InvalidFormat);
+
+  // The bare record reader takes anything long enough: the ITM header
+  // becomes the record's first 32 bytes.
+  const auto asDie = LoadDIE(Path("a.ITM"));
+  ASSERT_TRUE(asDie.ok());
+  const Bytes itm = Read(Path("a.ITM"));
+  const RecordImage image = ToImage(asDie.value());
+  EXPECT_TRUE(std::equal(image.begin(), image.end(), itm.begin()));
+}
+
+TEST_F(ItemFile, BytesAfterTheRecordAreIgnored) {
+  for (const ItemFormat format : kFormats) {
+    Bytes file = Concat(HeaderOf(format), AwkwardRecord());
+    file.resize(file.size() + 100, 0xAB);
+    Write(Path("long"), file);
+    const auto loaded = Load(format, Path("long"));
+    ASSERT_TRUE(loaded.ok());
+    const RecordImage image = ToImage(loaded.value());
+    EXPECT_EQ(Bytes(image.begin(), image.end()), AwkwardRecord());
+  }
+}
+
+TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
+  Write(Path("short.ITM"), Concat(ItmHeader(), Bytes(367, 0)));
+  auto loaded = LoadITM(Path("short.ITM"));
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().code, ErrorCode::TooShort);
+  EXPECT_EQ(loaded.error().Message(),
+            PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400");
+
+  Write(Path("empty.DIE"), {});
+  EXPECT_EQ(LoadDIE(Path("empty.DIE")).error().reason,
+            "is 0 bytes; an DIE item file holds at least 368");
+
+  // A header present in full but wrong is a wrong header, not a short file.
+  Write(Path("wrong.MIF"), Bytes(30, 'x'));
+  EXPECT_EQ(LoadMIF(Path("wrong.MIF")).error().code, ErrorCode::InvalidFormat);
+
+  loaded = LoadITM(Path("missing.ITM"));
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().code, ErrorCode::Io);
+  EXPECT_EQ(loaded.error().path, PathText(Path("missing.ITM")));
+  EXPECT_NE(loaded.error().reason.find("No such file"), std::string::npos)
+      << loaded.error().reason;
+}
+
+TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
+  Write(Path("old"), Bytes(5000, 0x55));
+  ASSERT_TRUE(SaveDIE(Path("old"), ItemRecord{}).ok());
+  EXPECT_EQ(Read(Path("old")), Bytes(kRecordSize, 0));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
+}
+
+TEST_F(ItemFile, FormatsAreNamedByPositionAndByExtension) {
+  EXPECT_EQ(FormatFromIndex(1), ItemFormat::ITM);
+  EXPECT_EQ(FormatFromIndex(3), ItemFormat::MIF);
+  EXPECT_EQ(FormatFromIndex(0), std::nullopt);
+  EXPECT_EQ(FormatFromIndex(4), std::nullopt);
+  EXPECT_EQ(FormatFromPath("Sword.die"), ItemFormat::DIE);
+  EXPECT_EQ(FormatFromPath("dir.x/Ring.Mif"), ItemFormat::MIF);
+  EXPECT_EQ(FormatFromPath("Plate.ITM"), ItemFormat::ITM);
+  EXPECT_EQ(FormatFromPath("notes.txt"), std::nullopt);
+  EXPECT_EQ(FormatFromPath("ITM"), std::nullopt);
+  EXPECT_EQ(FormatFromPath("Sword.itm.bak"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace itemview
