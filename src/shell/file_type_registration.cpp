@@ -1,0 +1,91 @@
+#include "shell/file_type_registration.h"
+
+#include "item/file_io.h"
+#include "item/item_file.h"
+
+namespace itemview {
+
+namespace {
+
+constexpr char kClassesRoot[] = "HKEY_CLASSES_ROOT";
+
+std::string ExecutableText(ProcessApi& process) {
+  return ExecutableFolder(process) + "\\" + ExecutableBaseName(process) + ".EXE";
+}
+
+void RegisterExtension(Registry& registry, ProcessApi& process, const std::string& extension) {
+  std::string ExtKeyPath = std::string(kClassesRoot) + "\\" + extension;
+  std::string TypeKeyPath = std::string(kClassesRoot) + "\\DiabloItem";
+  // Joined afresh for each call from what TypeKeyPath holds by then.
+  auto below = [&TypeKeyPath](const char* suffix) { return TypeKeyPath + suffix; };
+  std::string key;
+
+  registry.CreateKey(ExtKeyPath);
+  registry.SetStringValue(ExtKeyPath, "", "DiabloItem");
+  registry.SetStringValue(ExtKeyPath, "Content Type", "diablo/item");
+  registry.CreateKey(TypeKeyPath);
+  registry.SetStringValue(TypeKeyPath, "", "Diablo Item");
+  registry.SetBinaryValue(TypeKeyPath, "EditFlags", std::string(4, '\0'));
+  registry.CreateKey(key = below("\\DefaultIcon"));
+  registry.SetStringValue(key = below("\\DefaultIcon"), "", IconText(process));
+  registry.CreateKey(key = below("\\Shell"));
+  registry.CreateKey(key = below("\\Shell\\Open\\"));
+  registry.CreateKey(key = below("\\Shell\\Open\\command"));
+  registry.SetStringValue(key = below("\\Shell"), "", "");
+  registry.SetStringValue(key = below("\\Shell\\Open"), "", "&Open");
+  registry.SetBinaryValue(key = below("\\Shell\\Open"), "EditFlags", std::string("\1\0\0\0", 4));
+  registry.SetStringValue(key = below("\\Shell\\Open\\command"), "", CommandText(process));
+}
+
+}  // namespace
+
+std::string ExecutableFolder(ProcessApi& process) {
+  std::string folder = process.ModuleFileName();
+  const std::size_t backslash = folder.rfind('\\');
+  if (backslash == std::string::npos) return "";
+  folder.resize(backslash);
+  if (folder.size() == 2 && folder[1] == ':') folder += '\\';
+  return folder;
+}
+
+std::string ExecutableBaseName(ProcessApi& process) {
+  std::string name = process.ModuleFileName();
+  name.erase(0, name.rfind('\\') + 1);  // npos + 1 is 0: no folder
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.resize(dot);
+  return name;
+}
+
+std::string IconText(ProcessApi& process) { return ExecutableText(process) + ",0"; }
+
+std::string CommandText(ProcessApi& process) {
+  std::string command = "\"";
+  return command.append(ExecutableText(process)).append("\" %1");
+}
+
+std::string TemplatePath(ProcessApi& process) { return ExecutableFolder(process) + "\\Item.ITM"; }
+
+void RegisterITM(Registry& registry, ProcessApi& process) {
+  RegisterExtension(registry, process, ".ITM");
+}
+
+void RegisterDIE(Registry& registry, ProcessApi& process) {
+  RegisterExtension(registry, process, ".DIE");
+}
+
+void RegisterMIF(Registry& registry, ProcessApi& process) {
+  RegisterExtension(registry, process, ".MIF");
+}
+
+Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
+  const Status written = WriteFileSafely(process.FilePath(TemplatePath(process)),
+                                         FileImage(ItemFormat::ITM, ItemRecord{}));
+  if (!written) return written;
+  std::string key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";
+  registry.CreateKey(key);
+  key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";
+  registry.SetStringValue(key, "FileName", TemplatePath(process));
+  return written;
+}
+
+}  // namespace itemview

@@ -1,0 +1,42 @@
+// The registration of .ITM, .DIE and .MIF as one shell file type,
+// "DiabloItem", below HKEY_CLASSES_ROOT: its icon and "&Open" command point
+// at the running executable, and a blank "Item.ITM" beside the executable is
+// the template for new .ITM files. Everything is written afresh at every
+// start; nothing is read, compared or removed.
+#pragma once
+
+#include <string>
+
+#include "item/result.h"
+#include "shell/process_api.h"
+#include "shell/registry.h"
+
+namespace itemview {
+
+// The folder of the executable: its path up to the last backslash, kept
+// with the backslash for a drive's root folder ("C:\ItemView.exe" -> "C:\").
+std::string ExecutableFolder(ProcessApi& process);
+// The executable's file name without its extension ("ItemView").
+std::string ExecutableBaseName(ProcessApi& process);
+
+// The texts written for the executable, each asking the process afresh:
+// "F\N.EXE,0", "\"F\N.EXE\" %1" and "F\Item.ITM", for folder F and base
+// name N. ".EXE" is always in capitals. The path in the command is quoted so
+// that a folder with spaces cannot start another program; %1 is not, so the
+// program receives the item file's path exactly as the shell gives it.
+std::string IconText(ProcessApi& process);
+std::string CommandText(ProcessApi& process);
+std::string TemplatePath(ProcessApi& process);
+
+// Register one extension with the file type and write the whole type.
+void RegisterITM(Registry& registry, ProcessApi& process);
+void RegisterDIE(Registry& registry, ProcessApi& process);
+void RegisterMIF(Registry& registry, ProcessApi& process);
+
+// Writes the blank 400-byte "Item.ITM" into the executable's folder and
+// names it as the template of .ITM's ShellNew key. When the file cannot be
+// written (a read-only program folder), the ShellNew key is left out and the
+// error is returned; the program goes on all the same.
+Status CreateItemTemplate(Registry& registry, ProcessApi& process);
+
+}  // namespace itemview

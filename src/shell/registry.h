@@ -1,0 +1,68 @@
+// Registry access by key path: create a key, or write a string or binary
+// value, with one call each. A key is named by one text:
+//
+// - A full key path begins with "HKEY_", does not end with a backslash, and
+//   is a root-key name, optionally followed by a backslash and a sub-key
+//   ("HKEY_CLASSES_ROOT\.ITM"). It sets the root for this call and the ones
+//   after it, and the caller's text is replaced by its sub-key part (".ITM").
+// - Any other text is a sub-key below the root of the most recent full key
+//   path, taken whole and left unchanged. Before any root, nothing is done.
+//
+// Every call opens and closes its own key. Results are kept in LastStatus()
+// and never reported: callers go on whatever happened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/registry_api.h"
+
+namespace itemview {
+
+// The value of the root key with exactly this name ("HKEY_CLASSES_ROOT" ->
+// 0x80000000), or 0 when no root has that name. Case-sensitive.
+std::uint32_t RootKeyFromName(std::string_view name);
+
+// Splits a full key path into its root and sub-key: `root` becomes the root's
+// value (0 for an unknown root name) and `path` the part after the first
+// backslash, or "" for a root name alone. A text that is not a full key path
+// leaves both unchanged.
+void ParseKeyPath(std::string& path, std::uint32_t& root);
+
+// The registry helpers and their working state, one object for the whole run:
+// the root of the last full key path carries over from call to call.
+class Registry {
+ public:
+  explicit Registry(RegistryApi& api) : api_(api) {}
+
+  void CreateKey(std::string& path);
+  void SetStringValue(std::string& path, const std::string& valueName, const std::string& data);
+  // One byte per character of `bytes`, first character first.
+  void SetBinaryValue(std::string& path, const std::string& valueName, const std::string& bytes);
+
+  // The working state, for inspection.
+  std::uint32_t KeyHandle() const { return KeyHandle_; }
+  std::uint32_t RootHandle() const { return RootHandle_; }
+  long LastStatus() const { return LastStatus_; }
+  std::int32_t ByteCount() const { return ByteCount_; }
+  // Index 0 is unused; the value of the last binary write is at 1 to ByteCount().
+  const std::vector<std::uint8_t>& ByteBuffer() const { return ByteBuffer_; }
+
+ private:
+  // Opens the key that `path` names for writing; false when there is no root
+  // or the open failed.
+  bool OpenForWriting(std::string& path);
+  void WriteAndClose(const std::string& valueName, std::uint32_t type,
+                     std::span<const std::uint8_t> bytes);
+
+  RegistryApi& api_;
+  std::uint32_t KeyHandle_ = 0;
+  std::uint32_t RootHandle_ = 0;
+  long LastStatus_ = 0;
+  std::int32_t ByteCount_ = 0;
+  std::vector<std::uint8_t> ByteBuffer_;
+};
+
+}  // namespace itemview
