@@ -1,0 +1,37 @@
+// The command-line text after the program's name, and the About box's
+// version caption: plain text logic shared by the front-ends.
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/about_box.h"
+
+namespace itemview::ui {
+namespace {
+
+TEST(ArgumentsText, IsEverythingAfterTheNameAndItsBlanks) {
+  const std::pair<std::wstring, std::wstring> cases[] = {
+      {L"ItemView.exe", L""},
+      {L"ItemView.exe   ", L""},
+      {L"ItemView.exe /SETUP", L"/SETUP"},
+      {L"ItemView.exe \t C:\\My Items\\Sword.itm", L"C:\\My Items\\Sword.itm"},
+      {L"ItemView.exe C:\\a.itm  ", L"C:\\a.itm  "},                 // not trimmed
+      {L"ItemView.exe \"C:\\My Items\\a.itm\"", L"\"C:\\My Items\\a.itm\""},  // quotes kept
+      {L"\"C:\\Program Files\\ItemView.exe\" x.die", L"x.die"},
+      {L"\"C:\\Program Files\\ItemView.exe\"x.die", L""},           // glued to the name
+      {L"C:\\Pro\"gram Fi\"les\\ItemView.exe a b", L"a b"},
+      {L"\"C:\\unterminated name a.itm", L""},
+      {L"", L""},
+  };
+  for (const auto& [line, text] : cases) EXPECT_EQ(ArgumentsText(line), text) << std::string(line.begin(), line.end());
+}
+
+TEST(VersionCaption, ReadsBetaMajorBuildMinor) {
+  EXPECT_EQ(VersionCaption(1, 7), "Beta 1 Build 7");
+  EXPECT_EQ(VersionCaption(10, 0), "Beta 10 Build 0");
+}
+
+}  // namespace
+}  // namespace itemview::ui

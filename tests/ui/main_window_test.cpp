@@ -1,0 +1,387 @@
+// The main window's logic, driven through fakes of its ports.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "item/item_file.h"
+#include "ui/layout.h"
+
+namespace itemview::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records every call in one log, in order; setting tbIname notifies the
+// presenter like a toolkit's change event does.
+class FakeView : public MainView {
+ public:
+  void SetTitle(std::string_view text) override {
+    title = text;
+    log.push_back("title " + title);
+  }
+  void SetBoxText(std::string_view box, std::string_view text) override {
+    boxes[std::string(box)] = text;
+    log.push_back("box " + std::string(box));
+    if (box == "tbIname" && presenter) presenter->tbIname_Change();
+  }
+  std::string BoxText(std::string_view box) const override {
+    const auto it = boxes.find(std::string(box));
+    return it == boxes.end() ? std::string() : it->second;
+  }
+  Size OuterSize() const override { return outer; }
+  Size ScreenSize() const override { return screen; }
+  void SetTop(float value) override {
+    top = value;
+    log.push_back("top");
+  }
+  void SetLeft(float value) override {
+    left = value;
+    log.push_back("left");
+  }
+  void Quit() override {
+    ++quits;
+    log.push_back("quit");
+  }
+
+  ItemViewPresenter* presenter = nullptr;
+  std::vector<std::string> log;
+  std::string title{kProgramTitle};
+  std::map<std::string, std::string> boxes;
+  Size outer{10815, 6450};
+  Size screen{19200, 14400};
+  std::optional<float> top, left;
+  int quits = 0;
+};
+
+class FakeDialog : public FileDialog {
+ public:
+  Choice Show(Form form) override {
+    forms.push_back(form);
+    return next;
+  }
+  Choice next;
+  std::vector<Form> forms;
+};
+
+class FakeMessages : public MessageBoxPort {
+ public:
+  void ShowStop(std::string_view text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <std::size_t N>
+void SetText(Text<N>& field, std::string_view text) {
+  field = {};
+  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
+}
+
+// A sword with values that show each conversion's pitfalls.
+ItemRecord Sword() {
+  ItemRecord r;
+  SetText(r.IName, "Brutal Long Sword of Gore");
+  SetText(r.UName, "Long Sword");
+  r.Table = 255;
+  r.MinDam = -1;
+  r.MaxDam = 10000;
+  r.Armor = INT32_MIN;
+  r.Mana = 64;  // 284, shown in tbMana
+  r.HP = 96;    // 288, shown in tbHP
+  r.Fir = 30;
+  r.Mag = 40;
+  r.Raw9[0] = 0xE9;  // unshown bytes travel too
+  return r;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() { view.presenter = &presenter; }
+
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = fs::path(::testing::TempDir()) / "itemview ui" /
+          (std::string(info->test_suite_name()) + "." + info->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+
+  fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
+    const fs::path path = dir / name;
+    WriteAll(path, FileImage(format, record));
+    return path;
+  }
+
+  void Choose(const fs::path& file, int filter) { dialog.next = {file, filter}; }
+
+  FakeView view;
+  FakeDialog dialog;
+  FakeMessages messages;
+  ItemViewPresenter presenter{
+      {view, dialog, messages, [this] { view.log.push_back("register"); }}};
+  fs::path dir;
+};
+
+TEST_F(MainWindowTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
+  Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 1);
+  presenter.mnLoad_Click();
+
+  std::vector<std::string> expected = {"title Quib's Item Viewer - Brutal Long Sword of Gore" +
+                                           std::string(64 - 25, '\0'),
+                                       "box tbIname",
+                                       "title Quib's Item Viewer - Brutal Long Sword of Gore"};
+  for (std::size_t i = 1; i < kShowItemOrder.size(); ++i)
+    expected.push_back("box " + std::string(kShowItemOrder[i]));
+  EXPECT_EQ(view.log, expected);
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
+
+  const std::map<std::string, std::string> shown = {
+      {"tbIname", "Brutal Long Sword of Gore"}, {"tbUName", "Long Sword"},
+      {"tbTable", "255"},   {"tbMinDam", "-1"},   {"tbMaxDam", "10000"},
+      {"tbArmor", "-2147483648"}, {"tbHP", "1.5"}, {"tbMana", "1"},
+      {"tbFir", "30"},      {"tbMag", "40"},      {"tbLit", "0"}};
+  for (const auto& [box, text] : shown) EXPECT_EQ(view.boxes[box], text) << box;
+  EXPECT_EQ(view.boxes.size(), 36u);
+  EXPECT_EQ(presenter.CurrentItem(), Sword());
+}
+
+TEST_F(MainWindowTest, TitleFollowsTheNameAsTheBoxShowsIt) {
+  struct Case {
+    std::string stored;  // IName bytes
+    std::string box, title;
+  };
+  const std::string full(64, 'X');
+  const Case cases[] = {
+      {"", "", "Quib's Item Viewer"},
+      {std::string("\0Hidden", 7), "", "Quib's Item Viewer"},
+      {"Axe", "Axe", "Quib's Item Viewer - Axe"},
+      {"  ", "  ", "Quib's Item Viewer -   "},
+      {full, full, "Quib's Item Viewer - " + full},
+      {"Caf\xE9", "Caf\xC3\xA9", "Quib's Item Viewer - Caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    ItemRecord record;
+    SetText(record.IName, c.stored);
+    Choose(Write("name.die", ItemFormat::DIE, record), 2);
+    presenter.mnLoad_Click();
+    EXPECT_EQ(view.boxes["tbIname"], c.box);
+    EXPECT_EQ(view.title, c.title);
+  }
+}
+
+TEST_F(MainWindowTest, TypingIntoTheNameBoxRetitlesAtEveryChange) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "Quib's Item Viewer"}, {"A", "Quib's Item Viewer - A"}, {" ", "Quib's Item Viewer -  "}};
+  for (const auto& [typed, title] : cases) {
+    view.SetBoxText("tbIname", typed);
+    EXPECT_EQ(view.title, title);
+  }
+}
+
+TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
+  ItemRecord record = Sword();
+  const fs::path itm = Write("looks like.DIE", ItemFormat::ITM, record);
+  const fs::path mif = Write("looks like.ITM", ItemFormat::MIF, record);
+  const fs::path die = Write("no extension", ItemFormat::DIE, record);
+  struct Case {
+    fs::path file;
+    int filter;
+    bool loads;
+  };
+  const Case cases[] = {
+      {itm, 1, true}, {die, 2, true}, {mif, 3, true},
+      // The DIE reader takes any file: an ITM file's header becomes record bytes.
+      {itm, 2, true},
+      {itm, 0, false}, {itm, 4, false}, {itm, -1, false}, {"", 1, false},
+  };
+  for (const Case& c : cases) {
+    FakeView fresh;
+    FakeDialog chooser;
+    ItemViewPresenter p({fresh, chooser, messages, {}});
+    fresh.presenter = &p;
+    chooser.next = {c.file, c.filter};
+    p.mnLoad_Click();
+    ASSERT_EQ(chooser.forms, std::vector<FileDialog::Form>{FileDialog::Form::Open});
+    EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.file << " " << c.filter;
+    if (c.loads) {
+      const auto bytes = ReadAll(c.file);
+      RecordImage tail{};
+      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize), tail.begin());
+      const ItemRecord expected = c.filter == 2 ? FromImage(tail) : record;
+      EXPECT_EQ(p.CurrentItem(), expected) << c.file << " " << c.filter;
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, AWrongHeaderSaysSoAndEnds) {
+  Choose(Write("plain.itm", ItemFormat::DIE, Sword()), 1);  // no ITM header
+  presenter.mnLoad_Click();
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(presenter.CurrentItem(), ItemRecord{});
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
+  Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 3);
+  presenter.mnLoad_Click();
+  view.SetBoxText("tbMinDam", "typed");
+  const auto boxes = view.boxes;
+  const std::string title = view.title;
+
+  WriteAll(dir / "short.die", std::vector<std::uint8_t>(100, 7));
+  for (const fs::path& bad : {dir / "missing.itm", dir / "short.die", dir}) {
+    messages.shown.clear();
+    Choose(bad, bad.extension() == ".die" ? 2 : 1);
+    presenter.mnLoad_Click();
+    ASSERT_EQ(messages.shown.size(), 1u) << bad;
+    EXPECT_EQ(messages.shown[0].rfind(PathText(bad) + ": ", 0), 0u) << messages.shown[0];
+    EXPECT_GT(messages.shown[0].size(), PathText(bad).size() + 2) << "a reason follows the path";
+  }
+  EXPECT_EQ(view.quits, 0);
+  EXPECT_EQ(view.boxes, boxes);
+  EXPECT_EQ(view.title, title);
+  EXPECT_EQ(presenter.CurrentItem(), Sword());
+}
+
+TEST_F(MainWindowTest, SaveWritesTheLoadedRecordInTheChosenFiltersFormat) {
+  // Before any load: the all-zero record.
+  Choose(dir / "empty.ITM", 2);
+  presenter.mnSaveItem_Click();
+  EXPECT_EQ(ReadAll(dir / "empty.ITM"), FileImage(ItemFormat::DIE, ItemRecord{}));
+
+  Choose(Write("sword.die", ItemFormat::DIE, Sword()), 2);
+  presenter.mnLoad_Click();
+  view.SetBoxText("tbMinDam", "99");  // the boxes are a display only
+  for (const int filter : {1, 2, 3}) {
+    const fs::path target = dir / ("saved" + std::to_string(filter) + ".ITM");
+    Choose(target, filter);
+    presenter.mnSaveItem_Click();
+    EXPECT_EQ(ReadAll(target), FileImage(*FormatFromIndex(filter), Sword())) << filter;
+  }
+  EXPECT_EQ(dialog.forms.back(), FileDialog::Form::Save);
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
+  const fs::path target = dir / "kept.ITM";
+  WriteAll(target, {1, 2, 3});
+  for (const FileDialog::Choice& choice :
+       {FileDialog::Choice{"", 1}, FileDialog::Choice{target, 0}, FileDialog::Choice{target, 4}}) {
+    dialog.next = choice;
+    presenter.mnSaveItem_Click();
+  }
+  EXPECT_EQ(ReadAll(target), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(view.log, std::vector<std::string>{});
+}
+
+TEST_F(MainWindowTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
+  const fs::path target = dir / "no such folder" / "x.ITM";
+  Choose(target, 1);
+  presenter.mnSaveItem_Click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].rfind(PathText(target) + ": ", 0), 0u) << messages.shown[0];
+  EXPECT_EQ(view.quits, 0);
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(MainWindowTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
+  fs::create_directories(dir / "my items");
+  Write("my items/Sword.itm", ItemFormat::ITM, Sword());
+  Write("my items/Sword.DIE", ItemFormat::DIE, Sword());
+  Write("Swordmif", ItemFormat::MIF, Sword());
+  const std::string base = PathText(dir) + "/";
+  struct Case {
+    std::string commandLine;
+    bool quits, loads;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {"/SETUP", true, false},
+      {"/setup", true, false},
+      {"/SeTuP", true, false},
+      {"/SETUP ", false, false},
+      {" /SETUP", false, false},
+      {"/SETUPx", false, false},
+      {base + "my items/Sword.itm", false, true},   // lower case, spaces, no quotes
+      {base + "my items/Sword.DIE", false, true},
+      {base + "Swordmif", false, true},             // no dot before the tag
+      {"\"" + base + "my items/Sword.itm\"", false, false},  // ends in a quote
+      {base + "my items/Sword.itm ", false, false},          // ends in a blank
+      {"/x", false, false},
+      {"M", false, false},
+  };
+  for (const Case& c : cases) {
+    FakeView fresh;
+    ItemViewPresenter p({fresh, dialog, messages, [&fresh] { fresh.log.push_back("register"); }});
+    fresh.presenter = &p;
+    p.Form_Load(c.commandLine);
+    ASSERT_FALSE(fresh.log.empty());
+    EXPECT_EQ(fresh.log[0], "register") << c.commandLine;
+    EXPECT_EQ(fresh.quits, c.quits ? 1 : 0) << c.commandLine;
+    EXPECT_EQ(fresh.top.has_value(), !c.quits) << c.commandLine;
+    EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.commandLine;
+    if (c.loads) {
+      EXPECT_EQ(p.CurrentItem(), Sword()) << c.commandLine;
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(MainWindowTest, FormLoadCentresTopFirstThenLeft) {
+  struct Case {
+    MainView::Size screen, outer;
+    float top, left;
+  };
+  const Case cases[] = {
+      {{19200, 14400}, {10815, 6450}, 3975, 4192.5f},
+      {{9600, 7200}, {10815, 6450}, 375, -607.5f},    // narrower than the window
+      {{4800, 3600}, {10815, 6451}, -1425.5f, -3007.5f},
+  };
+  for (const Case& c : cases) {
+    FakeView fresh;
+    ItemViewPresenter p({fresh, dialog, messages, {}});
+    fresh.screen = c.screen;
+    fresh.outer = c.outer;
+    p.Form_Load("");
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{"top", "left"}));
+    EXPECT_FLOAT_EQ(*fresh.top, c.top);
+    EXPECT_FLOAT_EQ(*fresh.left, c.left);
+  }
+}
+
+TEST_F(MainWindowTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
+  const fs::path path = Write("bad.MIF", ItemFormat::ITM, Sword());
+  presenter.Form_Load(PathText(path));
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Items\\Sword.itm", "ITM"}, {"x.DiE", "DIE"}, {"mif", "MIF"}, {"ab", "AB"},
+      {"", ""}, {"a.\"", "A.\""}, {"caf\xC3\xA9", "AF\xC3\xA9"}, {"\xC3\xA9xy", "\xC3\xA9XY"},
+  };
+  for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
+}
+
+}  // namespace
+}  // namespace itemview::ui
