@@ -1,0 +1,18 @@
+#!/bin/bash
+# Builds and runs every test: the native suite, then the Windows suite
+# (cross-built with mingw-w64, run under Wine with a virtual display).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/deps.sh
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+
+status=0
+cmake --preset native
+cmake --build --preset native
+ctest --preset native || status=1
+
+cmake --preset windows
+cmake --build --preset windows
+# Tests that open windows need an X display: a private Xvfb for the run.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows || status=1
+exit $status
