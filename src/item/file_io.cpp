@@ -132,15 +132,15 @@ void SyncFolder(const fs::path& folder) {
 #endif
 
 // Moves the finished temporary file over the target, in one step.
-int Replace(const fs::path& temporary, const fs::path& target) {
+std::error_code Replace(const fs::path& temporary, const fs::path& target) {
 #ifdef _WIN32
   if (MoveFileExW(temporary.c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  const DWORD code = GetLastError();
-  return code == ERROR_ACCESS_DENIED ? EACCES : code == ERROR_DISK_FULL ? ENOSPC : EIO;
+    return {};
+  return {static_cast<int>(GetLastError()), std::system_category()};
 #else
-  return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
+  return {errno, std::generic_category()};
 #endif
 }
 
@@ -215,10 +215,13 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   // machine stops before the data reaches the disk.
   if (err == 0 && replacesContent && Sync(fd) != 0) err = errno;
   if (Close(fd) != 0 && err == 0) err = errno;
-  if (err == 0) err = Replace(temporary, target);
   if (err != 0) {
     fs::remove(temporary, ec);
     return SystemError(path, "cannot be written", err);
+  }
+  if (const std::error_code replaced = Replace(temporary, target)) {
+    fs::remove(temporary, ec);
+    return SystemError(path, "cannot be written", replaced);
   }
 #ifndef _WIN32
   if (replacesContent) SyncFolder(target.parent_path());
