@@ -44,8 +44,8 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   }
 
   const MainView::Size screen = ports_.view.ScreenSize();
-  ports_.view.SetTop(screen.height / 2.0f - ports_.view.OuterSize().height / 2.0f);
-  ports_.view.SetLeft(screen.width / 2.0f - ports_.view.OuterSize().width / 2.0f);
+  ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
+  ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
 
   LoadByLastThree(commandLine);
 }

@@ -70,6 +70,10 @@ struct MainPorts {
 // is shorter). Characters are UTF-8 sequences; only a to z change.
 std::string LastThreeUpper(std::string_view text);
 
+// Where a window of `window` extent starts so that it stands in the middle
+// of `screen`: negative when the screen is the smaller.
+inline float CentredStart(float screen, float window) { return screen / 2.0f - window / 2.0f; }
+
 // A path given as UTF-8 text.
 std::filesystem::path PathFromUtf8(std::string_view text);
 

@@ -1,0 +1,77 @@
+#!/bin/bash
+# Screenshots of ItemView.exe under Xvfb and Wine: the main window showing a
+# sample item, then the About box (F1) and the sites list (F3) over it.
+#
+# Usage: scripts/screenshots.sh [windows-build-dir] [output-dir] [item-file]
+#   defaults: build/windows, <build>/screenshots, samples/BrutalLongSwordOfGore.ITM
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build/windows}" && pwd)
+out=${2:-$build/screenshots}
+item=${3:-$root/samples/BrutalLongSwordOfGore.ITM}
+exe=$build/src/app/ItemView.exe
+[[ -x $exe ]] || { echo "screenshots: no $exe; build the ItemView target first" >&2; exit 1; }
+[[ -f $item ]] || { echo "screenshots: no item file $item" >&2; exit 1; }
+mkdir -p "$out"
+
+display=:$((60 + RANDOM % 30))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+program=
+cleanup() {
+  [[ -n $program ]] && kill "$program" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY=$display
+sleep 1
+
+# Without a window manager Wine draws the title bars and borders itself.
+export ITEMVIEW_WINE_BUILD_DIR=$build
+"$root/scripts/wine-run" reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+
+# The item goes in as Windows sees it: a drive letter path.
+"$root/scripts/wine-run" "$exe" "Z:${item//\//\\}" >/dev/null 2>&1 &
+program=$!
+
+wait_for() {  # a window whose title matches $1
+  for _ in $(seq 1 120); do
+    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $id ]]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.5
+  done
+  echo "screenshots: no window \"$1\" appeared" >&2
+  return 1
+}
+
+main=$(wait_for "^Quib's Item Viewer")
+sleep 2
+import -window root "$out/main.png"
+
+# The shortcut keys belong to the main window: activate it by its title
+# bar before each key.
+press() {
+  xdotool mousemove --window "$main" 300 8 click 1
+  sleep 0.5
+  xdotool key "$1"
+}
+
+press F1
+wait_for "^About Quib's Item Viewer" >/dev/null
+sleep 1
+import -window root "$out/about.png"
+
+press F3
+wait_for "^Internet Sites To Visit" >/dev/null
+sleep 1
+import -window root "$out/sites.png"
+
+press ctrl+q
+for _ in $(seq 1 20); do
+  kill -0 "$program" 2>/dev/null || break
+  sleep 0.5
+done
+echo "screenshots: $out/main.png $out/about.png $out/sites.png"

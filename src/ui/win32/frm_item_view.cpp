@@ -1,0 +1,318 @@
+#include "ui/win32/frm_item_view.h"
+
+#include <shellapi.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "item/field_table.h"
+#include "item/item_file.h"
+
+namespace itemview::win32 {
+
+namespace {
+
+constexpr int kFirstBoxId = 1000;  // boxes in tab order
+constexpr int kFirstLabelId = 1100;
+constexpr int kFirstFrameId = 1200;
+
+// The menu bar and the shortcut keys: one row per command.
+struct MenuCommand {
+  int id;
+  const wchar_t* caption;
+  const wchar_t* shortcut;
+  BYTE modifiers;
+  WORD key;
+};
+constexpr MenuCommand kFileMenu[] = {
+    {frmItemView::mnLoad, L"&Load Item...", L"Ctrl+L", FCONTROL, 'L'},
+    {frmItemView::mnSaveItem, L"&Save Item...", L"Ctrl+S", FCONTROL, 'S'},
+    {0, nullptr, nullptr, 0, 0},  // separator
+    {frmItemView::mnExit, L"E&xit", L"Ctrl+Q", FCONTROL, 'Q'},
+};
+constexpr MenuCommand kHelpMenu[] = {
+    {frmItemView::mnAbout, L"&About", L"F1", 0, VK_F1},
+    {frmItemView::mnInternet, L"&Internet Sites To Visit", L"F3", 0, VK_F3},
+};
+
+HMENU MakeMenuBar() {
+  HMENU bar = CreateMenu();
+  const auto add = [bar](const wchar_t* title, const auto& commands) {
+    HMENU menu = CreatePopupMenu();
+    for (const MenuCommand& c : commands) {
+      if (!c.caption) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      } else {
+        const std::wstring text = std::wstring(c.caption) + L"\t" + c.shortcut;
+        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(c.id), text.c_str());
+      }
+    }
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), title);
+  };
+  add(L"&File", kFileMenu);
+  add(L"&Help", kHelpMenu);
+  return bar;
+}
+
+HACCEL MakeAccelerators() {
+  std::vector<ACCEL> table;
+  const auto add = [&table](const auto& commands) {
+    for (const MenuCommand& c : commands)
+      if (c.caption)
+        table.push_back({static_cast<BYTE>(FVIRTKEY | c.modifiers), c.key, static_cast<WORD>(c.id)});
+  };
+  add(kFileMenu);
+  add(kHelpMenu);
+  return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
+}
+
+std::size_t TabIndex(std::string_view box) {
+  const auto order = ui::TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == box) return i;
+  return order.size();
+}
+
+}  // namespace
+
+// ---- cdItem ----------------------------------------------------------------
+
+ItemFileDialog::ItemFileDialog() {
+  for (const ItemFormat format : kFormats) {
+    const std::wstring extension = Widen(Info(format).extension);
+    filter_ += Widen(Info(format).description) + L" (*." + extension + L")" + L'\0';
+    filter_ += L"*." + extension + L'\0';
+  }
+  ofn_.lStructSize = sizeof ofn_;
+  ofn_.lpstrFilter = filter_.c_str();  // ends in two NULs: the string's own and the last entry's
+  ofn_.nFilterIndex = 1;
+  ofn_.lpstrFile = file_.data();
+  ofn_.nMaxFile = static_cast<DWORD>(file_.size());
+  ofn_.lpfnHook = Hook;
+}
+
+namespace {
+
+// The extension of the filter at this 1-based position, for names typed
+// without one.
+const wchar_t* DefaultExtension(DWORD filter_index) {
+  static const std::array<std::wstring, 3> extensions = {
+      Widen(Info(ItemFormat::ITM).extension), Widen(Info(ItemFormat::DIE).extension),
+      Widen(Info(ItemFormat::MIF).extension)};
+  return filter_index >= 1 && filter_index <= 3 ? extensions[filter_index - 1].c_str() : nullptr;
+}
+
+}  // namespace
+
+UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
+  if (message == WM_NOTIFY) {
+    const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lparam);
+    if (notify->hdr.code == CDN_TYPECHANGE) {
+      const wchar_t* extension = DefaultExtension(notify->lpOFN->nFilterIndex);
+      SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(extension ? extension : L""));
+    }
+  }
+  return 0;
+}
+
+ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
+  ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
+               (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+  ofn_.lpstrDefExt = DefaultExtension(ofn_.nFilterIndex);
+  const BOOL chosen = form == Form::Open ? GetOpenFileNameW(&ofn_) : GetSaveFileNameW(&ofn_);
+  if (!chosen) return {};  // cancelled: no name, whatever was chosen before
+  return {std::filesystem::path(file_.data()), static_cast<int>(ofn_.nFilterIndex)};
+}
+
+// ---- frmItemView -------------------------------------------------------------
+
+frmItemView::frmItemView(Options options)
+    : presenter_({*this, options.dialog ? *options.dialog : cdItem,
+                  options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
+                  std::move(options.register_file_types)}) {}
+
+frmItemView::~frmItemView() {
+  if (hwnd()) DestroyWindow(hwnd());
+  if (accelerators_) DestroyAcceleratorTable(accelerators_);
+}
+
+bool frmItemView::Create() {
+  if (!Window::Create(L"frmItemView", Widen(ui::kProgramTitle),
+                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr,
+                      ui::kClientWidth, ui::kClientHeight, ProgramIcon(32)))
+    return false;
+  cdItem.SetOwner(hwnd());
+  accelerators_ = MakeAccelerators();
+  DragAcceptFiles(hwnd(), TRUE);
+  return true;
+}
+
+void frmItemView::Form_Load(std::wstring_view commandLine) { presenter_.Form_Load(Narrow(commandLine)); }
+
+void frmItemView::Show(int how) {
+  ShowWindow(hwnd(), how);
+  SetFocus(boxes_[0]);  // tbUName
+}
+
+HWND frmItemView::Box(std::string_view name) const {
+  const std::size_t i = TabIndex(name);
+  return i < boxes_.size() ? boxes_[i] : nullptr;
+}
+
+void frmItemView::CreateControls() {
+  // Tab order follows creation order: the boxes in tab order first. The
+  // frames come last, beneath everything, and never paint over the boxes.
+  const auto order = ui::TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i)
+    boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                           kFirstBoxId + static_cast<int>(i));
+  for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
+  for (std::size_t i = 0; i < order.size(); ++i)
+    labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption), SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
+                            kFirstLabelId + static_cast<int>(i));
+  for (std::size_t i = 0; i < frames_.size(); ++i)
+    frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, kFirstFrameId + static_cast<int>(i));
+}
+
+void frmItemView::Layout(UINT dpi) {
+  if (font_) DeleteObject(font_);
+  font_ = MakeFont(L"MS Sans Serif", 8, false, dpi);  // the classic default for controls
+  std::size_t i = 0;
+  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
+    const ui::Frame& frame = ui::kFrames[f];
+    Place(frames_[f], frame.left, frame.top, frame.width, frame.height, dpi);
+    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
+      const ui::Row& row = frame.rows[r];
+      const int top = frame.top + ui::kRowTops[r];
+      Place(labels_[i], frame.left + ui::kLabelLeft, top, row.label_width, ui::kLabelHeight, dpi);
+      Place(boxes_[i], frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight, dpi);
+    }
+  }
+  // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
+  for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
+    Place(Box(box.box), box.left, box.top, ui::kBoxWidth, ui::kBoxHeight, dpi);
+  for (HWND control : boxes_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : labels_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : frames_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  InvalidateRect(hwnd(), nullptr, TRUE);
+}
+
+void frmItemView::SetTitle(std::string_view text) { SetWindowTextW(hwnd(), Widen(text).c_str()); }
+
+void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
+  SetWindowTextW(Box(box), Widen(text).c_str());  // tbIname tells the window: EN_CHANGE
+}
+
+std::string frmItemView::BoxText(std::string_view box) const {
+  HWND control = Box(box);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+ui::MainView::Size frmItemView::OuterSize() const {
+  RECT outer{};
+  GetWindowRect(hwnd(), &outer);
+  return {Twips(outer.right - outer.left, dpi()), Twips(outer.bottom - outer.top, dpi())};
+}
+
+ui::MainView::Size frmItemView::ScreenSize() const {
+  return {Twips(GetSystemMetrics(SM_CXSCREEN), dpi()), Twips(GetSystemMetrics(SM_CYSCREEN), dpi())};
+}
+
+void frmItemView::SetTop(float top) {
+  RECT outer{};
+  GetWindowRect(hwnd(), &outer);
+  const int pixels = static_cast<int>(std::lround(top * static_cast<float>(dpi()) / 1440.0f));
+  SetWindowPos(hwnd(), nullptr, outer.left, pixels, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmItemView::SetLeft(float left) {
+  RECT outer{};
+  GetWindowRect(hwnd(), &outer);
+  const int pixels = static_cast<int>(std::lround(left * static_cast<float>(dpi()) / 1440.0f));
+  SetWindowPos(hwnd(), nullptr, pixels, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmItemView::Quit() {
+  ended_ = true;
+  if (hwnd()) DestroyWindow(hwnd());  // takes the About box and the sites list with it
+}
+
+void frmItemView::ShowStop(std::string_view text) {
+  MessageBoxW(hwnd(), Widen(text).c_str(), Widen(ui::kProgramTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void frmItemView::OnCommand(int id, int code) {
+  switch (id) {
+    case mnLoad:
+      presenter_.mnLoad_Click();
+      return;
+    case mnSaveItem:
+      presenter_.mnSaveItem_Click();
+      return;
+    case mnExit:
+      presenter_.mnExit_Click();
+      return;
+    case mnAbout:
+      about_.Show(hwnd());
+      return;
+    case mnInternet:
+      inter_.Show(hwnd());
+      return;
+    default:
+      if (code == EN_CHANGE && id == kFirstBoxId + static_cast<int>(TabIndex("tbIname")))
+        presenter_.tbIname_Change();
+      return;
+  }
+}
+
+void frmItemView::OnDropFiles(HDROP drop) {
+  std::wstring path(static_cast<std::size_t>(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
+  path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  DragFinish(drop);
+  presenter_.LoadByLastThree(Narrow(path));
+}
+
+LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      SetMenu(hwnd(), MakeMenuBar());
+      CreateControls();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case WM_CTLCOLORSTATIC: {  // labels on the window's own background
+      SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case WM_DESTROY:
+      DeleteObject(font_);
+      font_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return Window::HandleMessage(message, wparam, lparam);
+  }
+}
+
+int RunMessageLoop(const frmItemView& window) {
+  MSG msg;
+  for (;;) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) return static_cast<int>(msg.wParam);
+    if (got == -1) return 1;
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && root == window.hwnd() && TranslateAcceleratorW(root, window.accelerators(), &msg)) continue;
+    if (root && IsDialogMessageW(root, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+}  // namespace itemview::win32

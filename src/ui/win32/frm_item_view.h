@@ -1,0 +1,102 @@
+// The main window frmItemView: the twelve frames with 36 labelled boxes,
+// the menus and their shortcuts, the file dialog cdItem, and the About box
+// and sites list it opens. Everything it decides is ItemViewPresenter's.
+#pragma once
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "ui/layout.h"
+#include "ui/main_window.h"
+#include "ui/win32/frm_about.h"
+#include "ui/win32/frm_inter.h"
+#include "ui/win32/window.h"
+
+namespace itemview::win32 {
+
+// The common file dialog in its Open and Save forms. One state serves
+// every use, so the file name and the filter chosen last are where the next
+// use starts.
+class ItemFileDialog final : public ui::FileDialog {
+ public:
+  ItemFileDialog();
+  void SetOwner(HWND owner) { ofn_.hwndOwner = owner; }
+  Choice Show(Form form) override;
+
+ private:
+  static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+  std::wstring filter_;
+  std::array<wchar_t, 32768> file_{};
+  OPENFILENAMEW ofn_{};
+};
+
+class frmItemView final : public Window, public ui::MainView, public ui::MessageBoxPort {
+ public:
+  // Menu commands, the same for the menu and the shortcut keys.
+  enum Command : int { mnLoad = 201, mnSaveItem, mnExit, mnAbout, mnInternet };
+
+  struct Options {
+    std::function<void()> register_file_types;
+    ui::FileDialog* dialog = nullptr;        // the real cdItem when null
+    ui::MessageBoxPort* messages = nullptr;  // real message boxes when null
+  };
+
+  explicit frmItemView(Options options);
+  ~frmItemView() override;
+
+  // Creates the (hidden) window; false if the system refused.
+  bool Create();
+  // The start-up handler with the command-line text; then the window can be
+  // shown, unless it ended the program.
+  void Form_Load(std::wstring_view commandLine);
+  bool ended() const { return ended_; }
+  void Show(int how);
+
+  HACCEL accelerators() const { return accelerators_; }
+  HWND Box(std::string_view name) const;
+  HWND about() const { return about_.hwnd(); }
+  HWND sites() const { return inter_.hwnd(); }
+  const ui::ItemViewPresenter& presenter() const { return presenter_; }
+
+  // ui::MainView
+  void SetTitle(std::string_view text) override;
+  void SetBoxText(std::string_view box, std::string_view text) override;
+  std::string BoxText(std::string_view box) const override;
+  Size OuterSize() const override;
+  Size ScreenSize() const override;
+  void SetTop(float top) override;
+  void SetLeft(float left) override;
+  void Quit() override;
+
+  // ui::MessageBoxPort
+  void ShowStop(std::string_view text) override;
+
+ private:
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void Layout(UINT dpi) override;
+  void CreateControls();
+  void OnCommand(int id, int code);
+  void OnDropFiles(HDROP drop);
+
+  ItemFileDialog cdItem;
+  frmAbout about_;
+  frmInter inter_;
+  ui::ItemViewPresenter presenter_;
+  HACCEL accelerators_ = nullptr;
+  HFONT font_ = nullptr;
+  std::array<HWND, 36> boxes_{};   // in tab order
+  std::array<HWND, 36> labels_{};  // beside boxes_
+  std::array<HWND, 12> frames_{};
+  bool ended_ = false;
+};
+
+// Runs the program's message loop until it ends: shortcut keys go to the
+// main window, and every window of the program moves its focus with Tab.
+int RunMessageLoop(const frmItemView& window);
+
+}  // namespace itemview::win32

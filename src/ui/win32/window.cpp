@@ -1,0 +1,186 @@
+#include "ui/win32/window.h"
+
+#include <cmath>
+
+#include "ui/main_window.h"
+#include "ui/win32/resource.h"
+
+namespace itemview::win32 {
+
+std::wstring Widen(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+                    L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+std::string Narrow(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  std::string utf8(static_cast<std::size_t>(
+                       WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+                   '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                      nullptr);
+  return utf8;
+}
+
+int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
+
+float Twips(int pixels, UINT dpi) {
+  return static_cast<float>(pixels) * 1440.0f / static_cast<float>(dpi);
+}
+
+namespace {
+
+int CALLBACK FontFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool HasFont(const wchar_t* name) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, name, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, FontFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+}  // namespace
+
+HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi, const wchar_t* fallback) {
+  const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
+  return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
+                     HasFont(name) ? name : fallback);
+}
+
+HICON ProgramIcon(int pixels) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ITEMVIEW),
+                                       IMAGE_ICON, pixels, pixels, LR_SHARED));
+}
+
+Window::~Window() {
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+UINT Window::dpi() const {
+  const UINT dpi = hwnd_ ? GetDpiForWindow(hwnd_) : 0;
+  return dpi ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
+bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
+                    int client_width, int client_height, HICON icon) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (!GetClassInfoExW(instance, class_name, &known)) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = Procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = class_name;
+    wc.hIcon = icon;
+    wc.hIconSm = icon;
+    RegisterClassExW(&wc);
+  }
+  client_width_ = client_width;
+  client_height_ = client_height;
+  const std::wstring caption(title);
+  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner,
+                  nullptr, instance, this);
+  if (!hwnd_) return false;
+  if (icon) {
+    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+  }
+  SetClientSize(dpi());
+  Layout(dpi());
+  return true;
+}
+
+HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
+                        int id) {
+  const std::wstring caption(text);
+  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                         hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+void Window::Place(HWND control, int left, int top, int width, int height, UINT dpi) {
+  SetWindowPos(control, nullptr, Pixels(left, dpi), Pixels(top, dpi), Pixels(width, dpi),
+               Pixels(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::SetClientSize(UINT dpi) {
+  RECT rect{0, 0, Pixels(client_width_, dpi), Pixels(client_height_, dpi)};
+  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                           GetMenu(hwnd_) != nullptr, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
+                           dpi);
+  SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::Centre() {
+  RECT outer{};
+  GetWindowRect(hwnd_, &outer);
+  const int width = outer.right - outer.left, height = outer.bottom - outer.top;
+  const float top = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CYSCREEN)), static_cast<float>(height));
+  const float left = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CXSCREEN)), static_cast<float>(width));
+  SetWindowPos(hwnd_, nullptr, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_DPICHANGED: {
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      Layout(HIWORD(wparam));
+      return 0;
+    }
+    case WM_ACTIVATE:
+      // Keyboard focus comes back to the control that had it.
+      if (LOWORD(wparam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(hwnd_, focus)) focus_ = focus;
+      } else {
+        if (!focus_ || !IsWindow(focus_)) focus_ = GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+        if (focus_) SetFocus(focus_);
+      }
+      return 0;
+    case WM_NCDESTROY: {
+      HWND gone = hwnd_;
+      hwnd_ = nullptr;
+      return DefWindowProcW(gone, message, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* window = static_cast<Window*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
+    window->hwnd_ = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(window));
+  }
+  auto* window = reinterpret_cast<Window*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!window) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+  return window->HandleMessage(message, wparam, lparam);
+}
+
+}  // namespace itemview::win32

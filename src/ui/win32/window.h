@@ -1,0 +1,65 @@
+// What the program's three windows share: a window object behind its
+// handle, sizes in twips scaled with the window's DPI, fonts, the icon and
+// text conversion.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace itemview::win32 {
+
+std::wstring Widen(std::string_view utf8);
+std::string Narrow(std::wstring_view wide);
+
+// Twips (1/1440 inch) to pixels at `dpi` and back.
+int Pixels(int twips, UINT dpi);
+float Twips(int pixels, UINT dpi);
+
+// A font by name, size in points and weight, at `dpi`. A name the system
+// does not have gives `fallback` instead.
+HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi,
+               const wchar_t* fallback = L"Tahoma");
+
+// The program's icon at `pixels` x `pixels` (shared; never destroyed).
+HICON ProgramIcon(int pixels);
+
+// A top-level window or control handle with its object: the object's
+// HandleMessage receives every message of the window.
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  virtual ~Window();
+
+  HWND hwnd() const { return hwnd_; }
+  UINT dpi() const;
+
+ protected:
+  // Registers the class once and creates the window; its client area is
+  // sized to `client_width` x `client_height` twips.
+  bool Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
+              int client_width, int client_height, HICON icon);
+  virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
+  // Places the controls and sets their fonts for `dpi`; run at creation and
+  // whenever the window moves to a monitor with another DPI.
+  virtual void Layout(UINT dpi) = 0;
+  // A control at twips, relative to the client area.
+  HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style,
+                  DWORD ex_style, int id);
+  static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
+  void SetClientSize(UINT dpi);
+  // Moves the window to the screen's centre.
+  void Centre();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+  HWND hwnd_ = nullptr;
+  HWND focus_ = nullptr;  // the control to focus when the window is activated
+  int client_width_ = 0, client_height_ = 0;
+};
+
+}  // namespace itemview::win32
