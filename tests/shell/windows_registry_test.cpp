@@ -37,9 +37,10 @@ void PrintTo(const Stored& stored, std::ostream* out) {
 // missing. The registry keeps texts in 16 bits: they are read in that form,
 // so that the stored length shows exactly (an 8-bit read may add a NUL), and
 // made 8-bit again here.
-std::optional<Stored> ReadValue(const std::string& key, const std::string& name) {
+std::optional<Stored> ReadValue(const std::string& key, const std::string& name,
+                                HKEY root = HKEY_CLASSES_ROOT) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
     return std::nullopt;
   const std::wstring wideName(name.begin(), name.end());  // the names are ASCII
   DWORD type = 0;
@@ -179,6 +180,43 @@ TEST_F(RealRegistry, UnwritableTemplateLeavesOutOnlyTheShellNewKey) {
     EXPECT_FALSE(KeyExists(".ITM\\ShellNew"));
   }
   std::filesystem::remove_all(WindowsProcessApi().FilePath(inTheWay));
+}
+
+// Where the shared classes may not be written, as for a standard user, the
+// values go to the user's own classes instead. Here the key DiabloItem
+// exists and lets anyone do anything with it but set its values.
+TEST_F(RealRegistry, WritesTheUsersOwnClassesWhereTheSharedOnesAreClosed) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "DiabloItem", &key), ERROR_SUCCESS);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                       &everyone));
+  std::vector<std::uint8_t> aclBytes(256);
+  auto* acl = reinterpret_cast<ACL*>(aclBytes.data());
+  ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION));
+  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS & ~KEY_SET_VALUE, everyone));
+  SECURITY_DESCRIPTOR sd;
+  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
+  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+  RegCloseKey(key);
+  FreeSid(everyone);
+  HKEY denied = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "DiabloItem", 0, KEY_WRITE, &denied),
+            ERROR_ACCESS_DENIED)
+      << "the system must refuse the shared key for this test to mean anything";
+
+  WindowsRegistryApi api;
+  Registry registry(api);
+  PlacedProcess process(FolderOf(ThisProgram()) + "\\ItemView.exe");
+  RegisterITM(registry, process);
+
+  EXPECT_EQ(ReadValue("Software\\Classes\\DiabloItem", "", HKEY_CURRENT_USER), Sz("Diablo Item"));
+  EXPECT_EQ(ReadValue("Software\\Classes\\DiabloItem", "EditFlags", HKEY_CURRENT_USER),
+            (Stored{REG_BINARY, std::string(4, '\0')}));
+  EXPECT_EQ(ReadValue(".ITM", ""), Sz("DiabloItem")) << "open keys are written where they are";
+  EXPECT_EQ(ReadValue("DiabloItem\\Shell\\Open", ""), Sz("&Open"));
 }
 
 }  // namespace
