@@ -1,0 +1,261 @@
+#include "ui/qt/frm_item_view.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+
+#include <cmath>
+
+#include "item/field_table.h"
+#include "item/item_file.h"
+#include "ui/layout.h"
+#include "ui/qt/program.h"
+
+namespace itemview::qt {
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A path as the presenter takes it: the file system's own bytes.
+std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::size_t TabIndex(std::string_view box) {
+  const auto order = ui::TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] == box) return i;
+  return order.size();
+}
+
+QRect Twips(int left, int top, int width, int height) {
+  return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
+}
+
+// The menu bar: one row per command.
+struct MenuCommand {
+  const char* name;
+  const char* caption;
+  QKeySequence shortcut;
+};
+
+float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
+
+}  // namespace
+
+// ---- cdItem ----------------------------------------------------------------
+
+QFileDialog& ItemFileDialog::dialog() {
+  if (dialog_) return *dialog_;
+  dialog_ = new QFileDialog(owner_);
+  dialog_->setObjectName(QStringLiteral("cdItem"));
+  QStringList filters;
+  for (const ItemFormat format : kFormats) {
+    const QString extension = Q(Info(format).extension);
+    filters << Q(Info(format).description) + QStringLiteral(" (*.") + extension + QStringLiteral(")");
+  }
+  dialog_->setNameFilters(filters);
+  dialog_->setDefaultSuffix(Q(Info(ItemFormat::ITM).extension));
+  // A name typed without an extension gets the chosen filter's.
+  QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_, [this](const QString& filter) {
+    const auto format = FormatFromIndex(static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1);
+    dialog_->setDefaultSuffix(format ? Q(Info(*format).extension) : QString());
+  });
+  return *dialog_;
+}
+
+ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
+  QFileDialog& cdItem = dialog();
+  const bool open = form == Form::Open;
+  cdItem.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  cdItem.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  cdItem.setOption(QFileDialog::DontConfirmOverwrite, false);
+  if (cdItem.exec() != QDialog::Accepted || cdItem.selectedFiles().isEmpty()) return {};
+  const auto index = cdItem.nameFilters().indexOf(cdItem.selectedNameFilter());
+  return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())), static_cast<int>(index) + 1};
+}
+
+// ---- frmItemView -------------------------------------------------------------
+
+frmItemView::frmItemView(Options options)
+    : cdItem_(this),
+      presenter_({*this, options.dialog ? *options.dialog : cdItem_,
+                  options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
+                  std::move(options.register_file_types)}) {
+  setObjectName(QStringLiteral("frmItemView"));
+  setWindowTitle(Q(ui::kProgramTitle));
+  setWindowIcon(ProgramIcon());
+  // Minimize and close, no maximize; the size is fixed.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setAcceptDrops(true);
+  CreateMenus();
+  CreateControls();
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void frmItemView::CreateMenus() {
+  const auto add = [this](const char* name, const char* title, std::initializer_list<MenuCommand> commands) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
+    menu->setObjectName(QString::fromUtf8(name));
+    for (const MenuCommand& c : commands) {
+      if (!c.caption) {
+        menu->addSeparator()->setObjectName(QString::fromUtf8(c.name));
+        continue;
+      }
+      QAction* action = menu->addAction(QString::fromUtf8(c.caption));
+      action->setObjectName(QString::fromUtf8(c.name));
+      action->setShortcut(c.shortcut);
+      addAction(action);  // the shortcut works with the menu closed
+    }
+  };
+  add("mnFile", "&File",
+      {{"mnLoad", "&Load Item...", QKeySequence(Qt::CTRL | Qt::Key_L)},
+       {"mnSaveItem", "&Save Item...", QKeySequence(Qt::CTRL | Qt::Key_S)},
+       {"mnSep", nullptr, {}},
+       {"mnExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}});
+  add("mnHelp", "&Help",
+      {{"mnAbout", "&About", QKeySequence(Qt::Key_F1)},
+       {"mnInternet", "&Internet Sites To Visit", QKeySequence(Qt::Key_F3)}});
+
+  const auto on = [this](const char* name, auto handler) {
+    connect(findChild<QAction*>(QString::fromUtf8(name)), &QAction::triggered, this, handler);
+  };
+  on("mnLoad", [this] { presenter_.mnLoad_Click(); });
+  on("mnSaveItem", [this] { presenter_.mnSaveItem_Click(); });
+  on("mnExit", [this] { presenter_.mnExit_Click(); });
+  on("mnAbout", [this] { mnAbout_Click(); });
+  on("mnInternet", [this] { mnInternet_Click(); });
+}
+
+void frmItemView::CreateControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("client"));
+  client->setFixedSize(Pixels(ui::kClientWidth), Pixels(ui::kClientHeight));
+  setCentralWidget(client);
+  // The classic control font: 8 points.
+  QFont font = client->font();
+  font.setPointSizeF(8.0);
+  client->setFont(font);
+
+  const auto order = ui::TabOrder();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    boxes_[i] = new QLineEdit(client);
+    boxes_[i]->setObjectName(Q(order[i]));
+    boxes_[i]->setAcceptDrops(false);  // a dropped file goes to the window
+  }
+  std::size_t i = 0;
+  for (const ui::Frame& frame : ui::kFrames) {
+    auto* box = new QGroupBox(client);
+    box->setObjectName(Q(frame.name));
+    box->setGeometry(Twips(frame.left, frame.top, frame.width, frame.height));
+    box->lower();  // beneath every box
+    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
+      const ui::Row& row = frame.rows[r];
+      auto* label = new QLabel(Q(FieldByBox(row.box)->caption), box);
+      label->setObjectName(Q(row.label));
+      label->setTextFormat(Qt::PlainText);
+      label->setGeometry(Twips(ui::kLabelLeft, ui::kRowTops[r], row.label_width, ui::kLabelHeight));
+      QLineEdit* edit = Box(row.box);
+      edit->setParent(box);
+      edit->setGeometry(Twips(ui::kBoxLeft, ui::kRowTops[r], ui::kBoxWidth, ui::kBoxHeight));
+    }
+  }
+  // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
+  for (const ui::WindowLevelBox& at : ui::kWindowLevelBoxes) {
+    QLineEdit* edit = Box(at.box);
+    edit->setParent(client);
+    edit->setGeometry(Twips(at.left, at.top, ui::kBoxWidth, ui::kBoxHeight));
+    edit->raise();
+  }
+  for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) setTabOrder(boxes_[b], boxes_[b + 1]);
+  boxes_[0]->setFocus();  // tbUName, once the window is shown
+
+  connect(Box("tbIname"), &QLineEdit::textChanged, this, [this] { presenter_.tbIname_Change(); });
+}
+
+QLineEdit* frmItemView::Box(std::string_view name) const {
+  const std::size_t i = TabIndex(name);
+  return i < boxes_.size() ? boxes_[i] : nullptr;
+}
+
+void frmItemView::mnAbout_Click() {
+  if (!about_) about_ = new frmAbout(this);
+  about_->ShowAgain();
+}
+
+void frmItemView::mnInternet_Click() {
+  if (!inter_) inter_ = new frmInter(this);
+  inter_->ShowAgain();
+}
+
+void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }
+
+void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
+  QLineEdit* edit = Box(box);
+  const QString value = Q(text);
+  // The same text again changes nothing in the box, but still tells the
+  // window, as every setting of the text does.
+  if (edit->text() == value && edit == Box("tbIname"))
+    presenter_.tbIname_Change();
+  else
+    edit->setText(value);
+}
+
+std::string frmItemView::BoxText(std::string_view box) const { return Box(box)->text().toStdString(); }
+
+ui::MainView::Size frmItemView::OuterSize() const {
+  const QRect outer = frameGeometry();
+  return {TwipsFromPixels(outer.width()), TwipsFromPixels(outer.height())};
+}
+
+ui::MainView::Size frmItemView::ScreenSize() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize size = screen ? screen->geometry().size() : QSize();
+  return {TwipsFromPixels(size.width()), TwipsFromPixels(size.height())};
+}
+
+void frmItemView::SetTop(float top) {
+  move(x(), static_cast<int>(std::lround(top / static_cast<float>(ui::kTwipsPerPixel))));
+}
+
+void frmItemView::SetLeft(float left) {
+  move(static_cast<int>(std::lround(left / static_cast<float>(ui::kTwipsPerPixel))), y());
+}
+
+void frmItemView::Quit() {
+  ended_ = true;
+  if (about_) about_->close();
+  if (inter_) inter_->close();
+  hide();
+  QCoreApplication::exit(0);
+}
+
+void frmItemView::ShowStop(std::string_view text) {
+  QMessageBox box(QMessageBox::Critical, Q(ui::kProgramTitle), Q(text), QMessageBox::Ok, this);
+  box.exec();
+}
+
+void frmItemView::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.constFirst().isLocalFile()) event->acceptProposedAction();
+}
+
+void frmItemView::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
+  event->acceptProposedAction();
+  presenter_.LoadByLastThree(PathText(urls.constFirst().toLocalFile()));
+}
+
+}  // namespace itemview::qt

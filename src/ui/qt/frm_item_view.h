@@ -1,0 +1,90 @@
+// The main window frmItemView on Qt Widgets: the twelve frames with 36
+// labelled boxes, the menus and their shortcuts, the file dialog cdItem, and
+// the About box and sites list it opens. Everything it decides is
+// ItemViewPresenter's.
+#pragma once
+
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <string_view>
+
+#include "ui/main_window.h"
+#include "ui/qt/frm_about.h"
+#include "ui/qt/frm_inter.h"
+
+class QLineEdit;
+
+namespace itemview::qt {
+
+// cdItem: one QFileDialog for both forms, so the file name and the filter
+// chosen last are where the next use starts. It is made when first needed:
+// a QFileDialog leaves Qt's own history file behind when it goes.
+class ItemFileDialog final : public ui::FileDialog {
+ public:
+  explicit ItemFileDialog(QWidget* owner) : owner_(owner) {}
+  Choice Show(Form form) override;
+  QFileDialog& dialog();
+
+ private:
+  QWidget* owner_;
+  QFileDialog* dialog_ = nullptr;  // owned by owner_
+};
+
+class frmItemView final : public QMainWindow, public ui::MainView, public ui::MessageBoxPort {
+ public:
+  struct Options {
+    std::function<void()> register_file_types;
+    ui::FileDialog* dialog = nullptr;        // the real cdItem when null
+    ui::MessageBoxPort* messages = nullptr;  // real message boxes when null
+  };
+
+  explicit frmItemView(Options options);
+
+  // The start-up handler with the command-line text; then the window can be
+  // shown, unless it ended the program.
+  void Form_Load(std::string_view commandLine) { presenter_.Form_Load(commandLine); }
+  bool ended() const { return ended_; }
+
+  QLineEdit* Box(std::string_view name) const;
+  ItemFileDialog& cdItem() { return cdItem_; }
+  frmAbout* about() const { return about_; }
+  frmInter* sites() const { return inter_; }
+  const ui::ItemViewPresenter& presenter() const { return presenter_; }
+
+  void mnAbout_Click();
+  void mnInternet_Click();
+
+  // ui::MainView
+  void SetTitle(std::string_view text) override;
+  void SetBoxText(std::string_view box, std::string_view text) override;
+  std::string BoxText(std::string_view box) const override;
+  Size OuterSize() const override;
+  Size ScreenSize() const override;
+  void SetTop(float top) override;
+  void SetLeft(float left) override;
+  void Quit() override;
+
+  // ui::MessageBoxPort
+  void ShowStop(std::string_view text) override;
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateControls();
+
+  ItemFileDialog cdItem_;
+  ui::ItemViewPresenter presenter_;
+  std::array<QLineEdit*, 36> boxes_{};  // in tab order
+  QPointer<frmAbout> about_;
+  QPointer<frmInter> inter_;
+  bool ended_ = false;
+};
+
+}  // namespace itemview::qt

@@ -1,0 +1,39 @@
+// What the Qt windows share about the program itself: its version
+// information, its icon and the command-line text.
+#pragma once
+
+#include <QByteArray>
+#include <QIcon>
+#include <QPoint>
+#include <QSize>
+
+#include <string>
+#include <string_view>
+
+namespace itemview::qt {
+
+// The program's version information, from the build.
+struct VersionInfo {
+  std::string_view description;
+  std::string_view copyright;
+  unsigned major, minor;
+};
+VersionInfo OwnVersion();
+
+// The program's icon, 32 by 32: the picture the Windows build carries.
+QIcon ProgramIcon();
+// The same picture as a PNG file's bytes (for the desktop's icon theme).
+QByteArray ProgramIconPng();
+
+// The command-line text: the arguments after the program's name, joined
+// with single spaces, each exactly as it came.
+std::string ArgumentsText(int argc, const char* const* argv);
+
+// Window sizes and positions are in twips; the toolkit's device-independent
+// pixels are 15 twips.
+int Pixels(int twips);
+
+// Where a window of `size` stands in the middle of the screen it is on.
+QPoint CentredOnScreen(QSize size);
+
+}  // namespace itemview::qt
