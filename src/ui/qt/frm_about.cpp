@@ -38,12 +38,16 @@ QFont NameFont() {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* owner) : QWidget(owner, Qt::Window) {
+frmAbout::frmAbout(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmAbout"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q(ui::kAboutTitle));
-  // A title, a sizable border and no buttons at all.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // Owned by the main window, above it: a title, a sizable border, no
+  // buttons and no icon of its own (an empty picture, not the owner's).
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  QPixmap none(32, 32);
+  none.fill(Qt::transparent);
+  setWindowIcon(QIcon(none));
   resize(Pixels(4680), Pixels(2385));
 
   auto* picIcon = new QLabel(this);

@@ -14,13 +14,14 @@ QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_
 
 }  // namespace
 
-frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Window) {
+frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmInter"));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q(ui::kSitesTitle));
   setWindowIcon(ProgramIcon());
-  // System menu, minimize and close; no maximize; not resizable.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  // Owned by the main window, above it. System menu, minimize and close; no
+  // maximize; not resizable.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFixedSize(Pixels(3990), Pixels(1665));
 

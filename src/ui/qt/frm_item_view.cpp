@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 #include "item/field_table.h"
@@ -48,6 +50,26 @@ struct MenuCommand {
   const char* caption;
   QKeySequence shortcut;
 };
+
+// One font for all 36 labels, in which every caption fits its label's
+// width: the control font, condensed and then made smaller where the
+// system's face is wider than the classic one.
+QFont LabelFont(QFont font) {
+  const auto fits = [](const QFont& candidate) {
+    const QFontMetrics metrics(candidate);
+    double worst = 1.0;
+    for (const ui::Frame& frame : ui::kFrames)
+      for (std::size_t r = 0; r < frame.row_count; ++r) {
+        const ui::Row& row = frame.rows[r];
+        const int width = metrics.horizontalAdvance(Q(FieldByBox(row.box)->caption));
+        worst = std::min(worst, static_cast<double>(Pixels(row.label_width)) / width);
+      }
+    return worst;
+  };
+  if (fits(font) < 1.0) font.setStretch(QFont::Condensed);
+  if (const double scale = fits(font); scale < 1.0) font.setPointSizeF(font.pointSizeF() * scale);
+  return font;
+}
 
 float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
 
@@ -154,6 +176,7 @@ void frmItemView::CreateControls() {
     boxes_[i]->setObjectName(Q(order[i]));
     boxes_[i]->setAcceptDrops(false);  // a dropped file goes to the window
   }
+  const QFont label_font = LabelFont(font);
   std::size_t i = 0;
   for (const ui::Frame& frame : ui::kFrames) {
     auto* box = new QGroupBox(client);
@@ -165,6 +188,7 @@ void frmItemView::CreateControls() {
       auto* label = new QLabel(Q(FieldByBox(row.box)->caption), box);
       label->setObjectName(Q(row.label));
       label->setTextFormat(Qt::PlainText);
+      label->setFont(label_font);
       label->setGeometry(Twips(ui::kLabelLeft, ui::kRowTops[r], row.label_width, ui::kLabelHeight));
       QLineEdit* edit = Box(row.box);
       edit->setParent(box);
@@ -210,6 +234,7 @@ void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
     presenter_.tbIname_Change();
   else
     edit->setText(value);
+  edit->setCursorPosition(0);  // a long text shows its beginning
 }
 
 std::string frmItemView::BoxText(std::string_view box) const { return Box(box)->text().toStdString(); }
