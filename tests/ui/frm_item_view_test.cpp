@@ -1,0 +1,390 @@
+// The real Win32 windows, driven through messages: menu commands, shortcut
+// keys, text set into the boxes. The file dialog and the message box stand
+// behind fakes so that the tests choose the file and the filter.
+#include "ui/win32/frm_item_view.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "item/display.h"
+#include "item/field_table.h"
+#include "item/item_file.h"
+#include "ui/layout.h"
+#include "ui/sites_list.h"
+
+namespace itemview::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeDialog : public ui::FileDialog {
+ public:
+  Choice Show(Form form) override {
+    forms.push_back(form);
+    return next;
+  }
+  Choice next;
+  std::vector<Form> forms;
+};
+
+class FakeMessages : public ui::MessageBoxPort {
+ public:
+  void ShowStop(std::string_view text) override { shown.emplace_back(text); }
+  std::vector<std::string> shown;
+};
+
+std::string TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return Narrow(text);
+}
+
+int CountWindowsOfClass(const wchar_t* class_name) {
+  struct Search {
+    const wchar_t* name;
+    int count;
+  } search{class_name, 0};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(found);
+        wchar_t name[64];
+        GetClassNameW(window, name, 64);
+        if (IsWindowVisible(window) && std::wcscmp(name, s->name) == 0) ++s->count;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.count;
+}
+
+// The window's outer centre is the screen's, give or take a pixel.
+void ExpectCentred(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  EXPECT_NEAR((r.left + r.right) / 2.0, GetSystemMetrics(SM_CXSCREEN) / 2.0, 1.0);
+  EXPECT_NEAR((r.top + r.bottom) / 2.0, GetSystemMetrics(SM_CYSCREEN) / 2.0, 1.0);
+}
+
+std::vector<std::uint8_t> ReadBack(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <std::size_t N>
+void SetText(Text<N>& field, std::string_view text) {
+  field = {};
+  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
+}
+
+ItemRecord Sword() {
+  ItemRecord r;
+  SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
+  SetText(r.UName, "Sword");
+  r.MinDam = -3;
+  r.Table = 255;
+  r.HP = 96;
+  r.Mana = 65;
+  r.Fir = 11;
+  r.InvGfx = 61;
+  return r;
+}
+
+class FrmItemViewTest : public ::testing::Test {
+ protected:
+  // Handles what is pending (painting, above all) and drops any WM_QUIT a
+  // window of an earlier test left behind.
+  static void Pump() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message != WM_QUIT) DispatchMessageW(&msg);
+  }
+
+  void SetUp() override {
+    Pump();
+    dir = fs::temp_directory_path() / "itemview gui" /
+          ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(window.Create());
+  }
+
+  void TearDown() override { Pump(); }
+
+  fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
+    const fs::path path = dir / name;
+    const auto bytes = FileImage(format, record);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  void Command(int id) { SendMessageW(window.hwnd(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+
+  void ExpectShows(const ItemRecord& record) {
+    for (const FieldDesc& field : kFields) {
+      if (!field.shown()) continue;
+      EXPECT_EQ(TextOf(window.Box(field.box)), Windows1252ToUtf8(DisplayText(record, field))) << field.box;
+    }
+  }
+
+  FakeDialog dialog;
+  FakeMessages messages;
+  int registrations = 0;
+  frmItemView window{{[this] { ++registrations; }, &dialog, &messages}};
+  fs::path dir;
+};
+
+TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window.hwnd(), GWL_STYLE));
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+
+  const UINT dpi = window.dpi();
+  RECT client{};
+  GetClientRect(window.hwnd(), &client);
+  EXPECT_EQ(client.right, Pixels(ui::kClientWidth, dpi));
+  EXPECT_EQ(client.bottom, Pixels(ui::kClientHeight, dpi));
+
+  const auto at = [&](HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window.hwnd(), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  int boxes = 0;
+  for (const ui::Frame& frame : ui::kFrames) {
+    for (std::size_t i = 0; i < frame.row_count; ++i, ++boxes) {
+      const ui::Row& row = frame.rows[i];
+      int left = frame.left + ui::kBoxLeft, top = frame.top + ui::kRowTops[i];
+      for (const ui::WindowLevelBox& level : ui::kWindowLevelBoxes)
+        if (level.box == row.box) left = level.left, top = level.top;
+      HWND box = window.Box(row.box);
+      ASSERT_NE(box, nullptr) << row.box;
+      const RECT r = at(box);
+      EXPECT_EQ(r.left, Pixels(left, dpi)) << row.box;
+      EXPECT_EQ(r.top, Pixels(top, dpi)) << row.box;
+      EXPECT_EQ(r.right - r.left, Pixels(ui::kBoxWidth, dpi)) << row.box;
+      EXPECT_EQ(TextOf(box), "") << row.box;
+
+      // The label on the box's row, with its caption.
+      HWND label = nullptr;
+      for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const RECT c = at(child);
+        wchar_t kind[16];
+        GetClassNameW(child, kind, 16);
+        if (_wcsicmp(kind, L"Static") == 0 && c.top == Pixels(frame.top + ui::kRowTops[i], dpi) &&
+            c.left == Pixels(frame.left + ui::kLabelLeft, dpi))
+          label = child;
+      }
+      ASSERT_NE(label, nullptr) << row.label;
+      EXPECT_EQ(TextOf(label), FieldByBox(row.box)->caption) << row.label;
+      EXPECT_EQ(at(label).right - at(label).left, Pixels(row.label_width, dpi)) << row.label;
+    }
+  }
+  EXPECT_EQ(boxes, 36);
+}
+
+TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
+  HMENU bar = GetMenu(window.hwnd());
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  const auto item = [](HMENU menu, UINT position) {
+    wchar_t text[64]{};
+    GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+    return Narrow(text);
+  };
+  EXPECT_EQ(item(bar, 0), "&File");
+  EXPECT_EQ(item(bar, 1), "&Help");
+  HMENU file = GetSubMenu(bar, 0), help = GetSubMenu(bar, 1);
+  EXPECT_EQ(item(file, 0), "&Load Item...\tCtrl+L");
+  EXPECT_EQ(item(file, 1), "&Save Item...\tCtrl+S");
+  EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(item(file, 3), "E&xit\tCtrl+Q");
+  EXPECT_EQ(item(help, 0), "&About\tF1");
+  EXPECT_EQ(item(help, 1), "&Internet Sites To Visit\tF3");
+  EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::mnLoad));
+  EXPECT_EQ(GetMenuItemID(help, 1), static_cast<UINT>(frmItemView::mnInternet));
+}
+
+TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
+  window.Show(SW_SHOWNORMAL);
+  EXPECT_EQ(GetFocus(), window.Box("tbUName"));
+  for (const std::string_view box : ui::TabOrder()) {
+    ASSERT_EQ(GetFocus(), window.Box(box));
+    MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    ASSERT_TRUE(IsDialogMessageW(window.hwnd(), &tab));
+  }
+  EXPECT_EQ(GetFocus(), window.Box("tbUName")) << "Tab wraps round";
+}
+
+TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
+  dialog.next = {Write("sword.die", ItemFormat::ITM, Sword()), 1};  // the filter decides, not the name
+  Command(frmItemView::mnLoad);
+  ASSERT_EQ(dialog.forms, std::vector<ui::FileDialog::Form>{ui::FileDialog::Form::Open});
+  EXPECT_TRUE(messages.shown.empty());
+  ExpectShows(Sword());
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Caf\xC3\xA9 Sword");
+  EXPECT_EQ(TextOf(window.Box("tbHP")), "1.5");
+  EXPECT_EQ(TextOf(window.Box("tbMana")), "1.015625");
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
+}
+
+TEST_F(FrmItemViewTest, TextSetIntoTheNameBoxRetitlesTheWindow) {
+  const std::pair<const wchar_t*, std::string> cases[] = {
+      {L"A", "Quib's Item Viewer - A"}, {L"", "Quib's Item Viewer"}, {L"Gore ", "Quib's Item Viewer - Gore "}};
+  for (const auto& [text, title] : cases) {
+    SendMessageW(window.Box("tbIname"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(TextOf(window.hwnd()), title);
+  }
+  SendMessageW(window.Box("tbUName"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Other"));
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Gore ") << "only tbIname retitles";
+}
+
+TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
+  window.Show(SW_SHOWNORMAL);
+  const fs::path target = dir / "saved.mif";
+  dialog.next = {target, 3};
+  struct Key {
+    WORD key;
+    bool control;
+  };
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  const auto press = [&](Key k) {
+    BYTE state[256];
+    std::memcpy(state, keys, sizeof state);
+    state[VK_CONTROL] = k.control ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG msg{window.Box("tbUName"), WM_KEYDOWN, k.key, 0, 0, {}};
+    const bool translated = TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg) != 0;
+    SetKeyboardState(keys);
+    return translated;
+  };
+
+  EXPECT_TRUE(press({'S', true}));
+  EXPECT_EQ(ReadBack(target), FileImage(ItemFormat::MIF, ItemRecord{})) << "Ctrl+S saved the empty item";
+  dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 1};
+  EXPECT_TRUE(press({'L', true}));
+  ExpectShows(Sword());
+  EXPECT_FALSE(press({'L', false})) << "L alone is typing";
+  EXPECT_EQ(dialog.forms.size(), 2u);
+
+  EXPECT_TRUE(press({VK_F1, false}));
+  EXPECT_NE(window.about(), nullptr);
+  EXPECT_TRUE(press({VK_F3, false}));
+  EXPECT_NE(window.sites(), nullptr);
+  EXPECT_TRUE(press({'Q', true}));
+  EXPECT_FALSE(IsWindow(window.hwnd()));
+}
+
+TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
+  Command(frmItemView::mnAbout);
+  HWND about = window.about();
+  ASSERT_NE(about, nullptr);
+  Command(frmItemView::mnAbout);
+  EXPECT_EQ(window.about(), about);
+  EXPECT_EQ(CountWindowsOfClass(L"frmAbout"), 1);
+
+  EXPECT_EQ(TextOf(about), "About Quib's Item Viewer...");
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(about, GWL_STYLE));
+  EXPECT_TRUE(style & WS_THICKFRAME);
+  EXPECT_FALSE(style & WS_SYSMENU) << "no title-bar buttons";
+  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbVer)), "Beta 1 Build 7");
+  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbDesc)), "Quib's Item Viewer");
+  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbCopy)), "Copyright (C) 2026 the itemview developers");
+  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbName)), "Quib's Item Viewer");
+  ExpectCentred(about);
+
+  // A label fits its text: the version is shorter than the copyright.
+  RECT version{}, copyright{};
+  GetWindowRect(GetDlgItem(about, frmAbout::kLbVer), &version);
+  GetWindowRect(GetDlgItem(about, frmAbout::kLbCopy), &copyright);
+  EXPECT_LT(version.right - version.left, copyright.right - copyright.left);
+
+  // Escape does nothing; Ok closes; the menu opens it again, centred.
+  SendMessageW(about, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(IsWindow(about));
+  SendMessageW(GetDlgItem(about, frmAbout::kBtnOk), BM_CLICK, 0, 0);
+  EXPECT_EQ(window.about(), nullptr);
+  EXPECT_EQ(CountWindowsOfClass(L"frmAbout"), 0);
+  Command(frmItemView::mnAbout);
+  ASSERT_NE(window.about(), nullptr);
+  ExpectCentred(window.about());
+  EXPECT_EQ(TextOf(GetDlgItem(window.about(), frmAbout::kLbVer)), "Beta 1 Build 7");
+}
+
+TEST_F(FrmItemViewTest, SitesListShowsFiveAddressesAndCannotVisit) {
+  Command(frmItemView::mnInternet);
+  Command(frmItemView::mnInternet);
+  HWND sites = window.sites();
+  ASSERT_NE(sites, nullptr);
+  EXPECT_EQ(CountWindowsOfClass(L"frmInter"), 1);
+  EXPECT_EQ(TextOf(sites), "Internet Sites To Visit...");
+  ExpectCentred(sites);
+  HWND list = GetDlgItem(sites, frmInter::kLbSites);
+  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 5);
+  for (int i = 0; i < 5; ++i) {
+    wchar_t entry[128]{};
+    SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(entry));
+    EXPECT_EQ(Narrow(entry), ui::kSites[static_cast<std::size_t>(i)]);
+  }
+  EXPECT_EQ(GetFocus(), list);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sites, frmInter::kBtnVisit)));
+  SendMessageW(GetDlgItem(sites, frmInter::kBtnOk), BM_CLICK, 0, 0);
+  EXPECT_EQ(window.sites(), nullptr);
+}
+
+TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
+  Command(frmItemView::mnAbout);
+  Command(frmItemView::mnInternet);
+  HWND about = window.about(), sites = window.sites();
+  Command(frmItemView::mnExit);
+  EXPECT_TRUE(window.ended());
+  EXPECT_FALSE(IsWindow(window.hwnd()));
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_FALSE(IsWindow(sites));
+  MSG msg;
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the message loop ends";
+}
+
+TEST_F(FrmItemViewTest, AWrongHeaderSaysSoAndEnds) {
+  dialog.next = {Write("plain.itm", ItemFormat::DIE, Sword()), 1};
+  Command(frmItemView::mnLoad);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
+  EXPECT_FALSE(IsWindow(window.hwnd()));
+}
+
+TEST_F(FrmItemViewTest, FormLoadRegistersCentresAndLoadsTheCommandLine) {
+  const fs::path path = Write("my sword.Die", ItemFormat::DIE, Sword());
+  window.Form_Load(path.native());
+  EXPECT_EQ(registrations, 1);
+  EXPECT_FALSE(window.ended());
+  ExpectCentred(window.hwnd());
+  ExpectShows(Sword());
+  EXPECT_FALSE(IsWindowVisible(window.hwnd())) << "shown only after the handler";
+}
+
+TEST_F(FrmItemViewTest, ADroppedFileLoadsByItsLastThreeLetters) {
+  const fs::path path = Write("dropped.mif", ItemFormat::MIF, Sword());
+  const std::wstring name = path.native();
+  const SIZE_T size = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GHND, size);
+  auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+  drop->pFiles = sizeof(DROPFILES);
+  drop->fWide = TRUE;
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(), name.size() * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SendMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  ExpectShows(Sword());
+}
+
+}  // namespace
+}  // namespace itemview::win32
