@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -263,7 +264,9 @@ void frmItemView::Quit() {
   if (about_) about_->close();
   if (inter_) inter_->close();
   hide();
-  QCoreApplication::exit(0);
+  // Ends the event loop that runs; before it runs (start-up) the caller
+  // sees ended() and never starts it.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 void frmItemView::ShowStop(std::string_view text) {

@@ -1,0 +1,323 @@
+// The registration with the Linux desktop, in a private home folder: the
+// files it writes, that it leaves unchanged files alone, and what the real
+// desktop tools make of the result.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "item/item_file.h"
+#include "shell/linux_desktop.h"
+
+extern char** environ;
+
+namespace itemview::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::uint8_t> kIcon = {0x89, 'P', 'N', 'G', 1, 2, 3};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const fs::path& path, std::string_view text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// ---- texts -------------------------------------------------------------------
+
+TEST(ExecArgument, QuotesAndEscapesAsDesktopEntriesRequire) {
+  const struct {
+    std::string_view path, exec;
+  } cases[] = {
+      {"/usr/bin/itemview", R"("/usr/bin/itemview")"},
+      {"/opt/my games/itemview", R"("/opt/my games/itemview")"},
+      {R"(/a"b/$c/`d)", R"("/a\\"b/\\$c/\\`d")"},  // \" in the argument, then \ doubled as a string
+      {R"(/back\slash)", R"("/back\\\\slash")"},
+      {"/100%/itemview", R"("/100%%/itemview")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExecArgument(c.path), c.exec) << c.path;
+}
+
+TEST(DesktopEntry, StartsTheProgramOnOneFile) {
+  const std::string entry = DesktopEntry("/home/u/bin/item view");
+  EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
+  for (const char* line : {"\nExec=\"/home/u/bin/item view\" %f\n", "\nMimeType=application/x-diablo-item;\n",
+                           "\nIcon=itemview\n", "\nNoDisplay=false\n", "\nType=Application\n"})
+    EXPECT_NE(entry.find(line), std::string::npos) << line;
+}
+
+TEST(WithDefaultApplication, EditsOnlyTheItemTypesLine) {
+  const std::string ours = "application/x-diablo-item=itemview.desktop;\n";
+  const struct {
+    const char* what;
+    std::string before, after;
+  } cases[] = {
+      {"no file", "", "[Default Applications]\n" + ours},
+      {"section added after the others, last line without its end",
+       "[Added Associations]\nimage/png=eog.desktop;", "[Added Associations]\nimage/png=eog.desktop;\n\n"
+                                                       "[Default Applications]\n" + ours},
+      {"added after the section's last entry, blank line and next section kept",
+       "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nx/y=z.desktop;\n",
+       "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n" + ours +
+           "\n[Added Associations]\nx/y=z.desktop;\n"},
+      {"replaced in place, once",
+       "[Default Applications]\na/b=c.desktop;\napplication/x-diablo-item = other.desktop;\nd/e=f.desktop;\n"
+       "application/x-diablo-item=again.desktop;\n",
+       "[Default Applications]\na/b=c.desktop;\n" + ours + "d/e=f.desktop;\n"},
+      {"the same key in another section is not ours to change",
+       "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n",
+       "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n" + ours},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithDefaultApplication(c.before), c.after) << c.what;
+    EXPECT_EQ(WithDefaultApplication(c.after), c.after) << c.what << " (again)";
+  }
+}
+
+// ---- in a private home -------------------------------------------------------
+
+class Registration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    home_ = fs::temp_directory_path() / ("itemview-desktop-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(home_);
+    places_ = {home_, home_ / "data", home_ / "config"};
+  }
+  void TearDown() override { fs::remove_all(home_); }
+
+  fs::path home_;
+  Places places_;
+  const fs::path program_ = "/opt/item viewer/bin/itemview";
+};
+
+TEST_F(Registration, TakesTheBaseDirectoriesFromTheEnvironment) {
+  ASSERT_EQ(setenv("HOME", home_.c_str(), 1), 0);
+  unsetenv("XDG_DATA_HOME");
+  setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+  Places places = PlacesFromEnvironment();
+  EXPECT_EQ(places.data_home, home_ / ".local/share");
+  EXPECT_EQ(places.config_home, home_ / ".config");
+
+  setenv("XDG_DATA_HOME", "/x/data", 1);
+  setenv("XDG_CONFIG_HOME", "/x/config", 1);
+  places = PlacesFromEnvironment();
+  EXPECT_EQ(places.data_home, "/x/data");
+  EXPECT_EQ(places.config_home, "/x/config");
+}
+
+TEST_F(Registration, FindsTheTemplatesFolderInUserDirs) {
+  EXPECT_EQ(TemplatesFolder(places_), std::nullopt);  // no user-dirs.dirs
+  const struct {
+    const char* dirs;
+    std::optional<fs::path> folder;
+  } cases[] = {
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n",
+       home_ / "Vorlagen"},
+      {"XDG_TEMPLATES_DIR=\"/srv/templates\"\n", fs::path("/srv/templates")},
+      {"XDG_TEMPLATES_DIR=\"$HOME/\"\n", std::nullopt},  // switched off
+      {"XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    WriteText(places_.config_home / "user-dirs.dirs", c.dirs);
+    EXPECT_EQ(TemplatesFolder(places_), c.folder) << c.dirs;
+  }
+}
+
+TEST_F(Registration, WritesEveryFileOnceAndThenLeavesThemAlone) {
+  WriteText(places_.config_home / "user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+  const std::string others = "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\n"
+                             "image/png=eog.desktop;\n";
+  WriteText(places_.config_home / "mimeapps.list", others);
+
+  const Changes first = RegisterForUser(places_, program_, kIcon);
+  EXPECT_TRUE(first.mime);
+  EXPECT_TRUE(first.applications);
+
+  const fs::path mime = places_.data_home / "mime/packages/itemview.xml";
+  const fs::path entry = places_.data_home / "applications/itemview.desktop";
+  const fs::path icon = places_.data_home / "icons/hicolor/32x32/apps/itemview.png";
+  const fs::path mimeapps = places_.config_home / "mimeapps.list";
+  const fs::path blank = home_ / "Templates/Item.ITM";
+
+  EXPECT_EQ(ReadText(mime), ReadText(fs::path(ITEMVIEW_SOURCE_DIR) / "data/itemview.xml"));
+  EXPECT_EQ(ReadText(entry), DesktopEntry(program_));
+  EXPECT_EQ(ReadText(icon), std::string(kIcon.begin(), kIcon.end()));
+  EXPECT_EQ(ReadText(mimeapps), "[Default Applications]\ntext/plain=gedit.desktop;\n"
+                                "application/x-diablo-item=itemview.desktop;\n\n[Added Associations]\n"
+                                "image/png=eog.desktop;\n");
+  const std::vector<std::uint8_t> image = FileImage(ItemFormat::ITM, ItemRecord{});
+  ASSERT_EQ(image.size(), 400u);
+  EXPECT_EQ(ReadText(blank), std::string(image.begin(), image.end()));
+
+  // Nothing changed: nothing is written again, not even the same bytes.
+  struct Stamp {
+    ino_t inode;
+    timespec mtime;
+  };
+  const auto stamp = [](const fs::path& path) {
+    struct stat s {};
+    EXPECT_EQ(stat(path.c_str(), &s), 0) << path;
+    return Stamp{s.st_ino, s.st_mtim};
+  };
+  std::vector<Stamp> before;
+  const std::array files = {mime, entry, icon, mimeapps, blank};
+  for (const fs::path& file : files) before.push_back(stamp(file));
+
+  const Changes second = RegisterForUser(places_, program_, kIcon);
+  EXPECT_FALSE(second.mime);
+  EXPECT_FALSE(second.applications);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const Stamp after = stamp(files[i]);
+    EXPECT_EQ(after.inode, before[i].inode) << files[i];
+    EXPECT_EQ(after.mtime.tv_sec, before[i].mtime.tv_sec) << files[i];
+    EXPECT_EQ(after.mtime.tv_nsec, before[i].mtime.tv_nsec) << files[i];
+  }
+
+  // Moved elsewhere: the entry follows the program, the rest stays.
+  const Changes moved = RegisterForUser(places_, "/usr/local/bin/itemview", kIcon);
+  EXPECT_FALSE(moved.mime);
+  EXPECT_TRUE(moved.applications);
+  EXPECT_NE(ReadText(entry).find("\nExec=\"/usr/local/bin/itemview\" %f\n"), std::string::npos);
+}
+
+TEST_F(Registration, AFileThatCannotBeWrittenDoesNotStopTheOthers) {
+  WriteText(places_.data_home / "mime", "a file where a folder should be");
+  const Changes changes = RegisterForUser(places_, program_, kIcon);
+  EXPECT_FALSE(changes.mime);
+  EXPECT_TRUE(changes.applications);
+  EXPECT_TRUE(fs::exists(places_.config_home / "mimeapps.list"));
+}
+
+TEST_F(Registration, AnInstallationWithItsEntryNeedsNoRegistration) {
+  const fs::path prefix = home_ / "usr";
+  const fs::path program = prefix / "bin/itemview";
+  const fs::path entry = prefix / "share/applications/itemview.desktop";
+  EXPECT_FALSE(InstalledWithEntry(program, places_));  // no entry
+
+  WriteText(entry, DesktopEntry(program));
+  EXPECT_TRUE(InstalledWithEntry(program, places_));
+  EXPECT_FALSE(InstalledWithEntry(prefix / "libexec/itemview", places_));  // not in <prefix>/bin
+
+  WriteText(entry, DesktopEntry("/elsewhere/bin/itemview"));  // another program's entry
+  EXPECT_FALSE(InstalledWithEntry(program, places_));
+
+  // The user's own applications folder holds what the registration wrote:
+  // that is no installation.
+  const Places own = {home_, prefix / "share", home_ / "config"};
+  WriteText(entry, DesktopEntry(program));
+  EXPECT_FALSE(InstalledWithEntry(program, own));
+}
+
+// ---- with the real desktop tools ---------------------------------------------
+
+// Runs a command (no shell) and gives its standard output, trimmed, and its
+// exit status.
+struct Output {
+  std::string text;
+  int status;
+};
+Output RunTool(std::vector<std::string> args) {
+  std::array<int, 2> pipe_ends{};
+  EXPECT_EQ(pipe(pipe_ends.data()), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_ends[1]);
+  std::string text;
+  std::array<char, 4096> buffer{};
+  for (ssize_t n; (n = read(pipe_ends[0], buffer.data(), buffer.size())) > 0;)
+    text.append(buffer.data(), static_cast<std::size_t>(n));
+  close(pipe_ends[0]);
+  int status = -1;
+  if (spawned == 0) waitpid(child, &status, 0);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return {text, spawned == 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::string GioContentType(const fs::path& file) {
+  const std::string info = RunTool({"gio", "info", "--attributes=standard::content-type", file.string()}).text;
+  const std::string key = "standard::content-type: ";
+  const std::size_t at = info.find(key);
+  return at == std::string::npos ? info : info.substr(at + key.size(), info.find('\n', at) - at - key.size());
+}
+
+class DesktopTools : public Registration {
+ protected:
+  void SetUp() override {
+    Registration::SetUp();
+    places_ = {home_, home_ / ".local/share", home_ / ".config"};
+    // A headless machine with no desktop running: the tools' generic ways.
+    setenv("HOME", home_.c_str(), 1);
+    setenv("XDG_DATA_HOME", places_.data_home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", places_.config_home.c_str(), 1);
+    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+      unsetenv(name);
+  }
+
+  fs::path Sample(const char* name, const char* as) const {
+    const fs::path copy = home_ / "items" / as;
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(fs::path(ITEMVIEW_SOURCE_DIR) / "samples" / name, copy);
+    return copy;
+  }
+};
+
+TEST_F(DesktopTools, RecogniseItemFilesOfAllThreeNamesAndOpenThemWithThisProgram) {
+  RefreshDatabases(places_, RegisterForUser(places_, program_, kIcon));
+  ASSERT_TRUE(fs::exists(places_.data_home / "mime/mime.cache")) << "update-mime-database did not run";
+  ASSERT_TRUE(fs::exists(places_.data_home / "applications/mimeinfo.cache")) << "update-desktop-database did not run";
+
+  const fs::path items[] = {Sample("GladiatorsBane.ITM", "a.ITM"), Sample("GladiatorsBane.DIE", "b.die"),
+                            Sample("GladiatorsBane.MIF", "c.Mif")};
+  for (const fs::path& item : items) {
+    EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", item.string()}).text, kMimeType) << item;
+    EXPECT_EQ(GioContentType(item), kMimeType) << item;
+  }
+  const fs::path frame = home_ / "items/drawing.mif";
+  WriteText(frame, "<MIFFile 7.00> # Generated by FrameMaker\n<Units Uin>\n");
+  EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", frame.string()}).text, "application/x-mif");
+
+  EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
+  const Output valid = RunTool({"desktop-file-validate", (places_.data_home / "applications/itemview.desktop").string()});
+  EXPECT_EQ(valid.status, 0) << valid.text;
+  EXPECT_EQ(valid.text, "");
+}
+
+// The program itself registers at start and ends at once with "/SETUP".
+TEST_F(DesktopTools, SetupRegistersTheRunningProgramAndEnds) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const Output setup = RunTool({ITEMVIEW_PROGRAM, "/setup"});
+  EXPECT_EQ(setup.status, 0);
+  const std::string entry = ReadText(places_.data_home / "applications/itemview.desktop");
+  EXPECT_EQ(entry, DesktopEntry(fs::canonical(ITEMVIEW_PROGRAM)));
+  EXPECT_TRUE(fs::exists(places_.data_home / "mime/mime.cache"));
+  EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
+}
+
+}  // namespace
+}  // namespace itemview::desktop

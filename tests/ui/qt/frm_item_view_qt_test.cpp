@@ -1,0 +1,409 @@
+// The Qt windows driven like a user drives them: the boxes and the title
+// after a load, the layout, tab order and shortcuts, the single About box
+// and sites list, the file dialog cdItem, dropped files and the command line.
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "item/item_file.h"
+#include "ui/layout.h"
+#include "ui/qt/frm_item_view.h"
+#include "ui/qt/program.h"
+
+using itemview::ItemFormat;
+using itemview::ItemRecord;
+namespace ui = itemview::ui;
+namespace qt = itemview::qt;
+
+namespace {
+
+// A dialog that gives what it is told and counts how it was shown.
+class ScriptedDialog final : public ui::FileDialog {
+ public:
+  Choice Show(Form form) override {
+    forms.push_back(form);
+    return next;
+  }
+  Choice next;
+  std::vector<Form> forms;
+};
+
+class RecordedMessages final : public ui::MessageBoxPort {
+ public:
+  void ShowStop(std::string_view text) override { texts.emplace_back(text); }
+  std::vector<std::string> texts;
+};
+
+template <std::size_t N>
+void Put(itemview::Text<N>& field, std::string_view text) {
+  std::copy(text.begin(), text.end(), field.begin());
+}
+
+// An item with a value of each kind of conversion.
+ItemRecord Sample() {
+  ItemRecord item;
+  Put(item.UName, "Sword");
+  Put(item.IName, "Sword of Test");
+  item.MinDam = -5;
+  item.MaxDam = 2147483647;
+  item.HP = 96;  // sixty-fourths: 1.5
+  item.Mana = -32;
+  item.Prefix = 200;  // unsigned byte
+  item.Fir = 7;
+  item.InvGfx = 61;
+  item.Extra = 9;
+  return item;
+}
+
+}  // namespace
+
+class FrmItemViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Window {
+    ScriptedDialog dialog;
+    RecordedMessages messages;
+    int registrations = 0;
+    std::unique_ptr<qt::frmItemView> view;
+  };
+  std::unique_ptr<Window> Make(bool real_dialog = false) {
+    auto w = std::make_unique<Window>();
+    Window* raw = w.get();
+    w->view = std::make_unique<qt::frmItemView>(qt::frmItemView::Options{
+        [raw] { ++raw->registrations; }, real_dialog ? nullptr : &w->dialog, &w->messages});
+    return w;
+  }
+  QString SaveSample(const QString& name, ItemFormat format) {
+    const QString path = dir_.filePath(name);
+    const auto saved = itemview::Save(format, path.toStdString(), Sample());
+    if (!saved) qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+  static void ShowActive(QWidget& window) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+  }
+
+  // A key on the main window, made the active window first, as the user
+  // clicks it before pressing a shortcut.
+  static void Press(qt::frmItemView& window, Qt::Key key) {
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, key);
+  }
+
+  QTemporaryDir dir_;
+
+ private slots:
+  void boxesAndTitleAfterALoad_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("unidentified name") << "tbUName" << "Sword";
+    QTest::newRow("identified name") << "tbIname" << "Sword of Test";
+    QTest::newRow("negative integer") << "tbMinDam" << "-5";
+    QTest::newRow("largest integer") << "tbMaxDam" << "2147483647";
+    QTest::newRow("hit points in 64ths") << "tbHP" << "1.5";
+    QTest::newRow("negative mana in 64ths") << "tbMana" << "-0.5";
+    QTest::newRow("unsigned byte") << "tbPrefix" << "200";
+    QTest::newRow("window-level tbFir") << "tbFir" << "7";
+    QTest::newRow("window-level tbInvGfx") << "tbInvGfx" << "61";
+    QTest::newRow("zero") << "tbArmor" << "0";
+    QTest::newRow("last box") << "tbExtra" << "9";
+  }
+  void boxesAndTitleAfterALoad() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    auto w = Make();
+    w->view->Form_Load(SaveSample("sample.mif", ItemFormat::MIF).toStdString());
+    QCOMPARE(w->registrations, 1);
+    QVERIFY(!w->view->ended());
+    QCOMPARE(w->view->Box(box.toStdString())->text(), text);
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+  }
+
+  // Loading the same item again sets the same name: the title still follows
+  // the box, not the raw 64-character field.
+  void reloadKeepsTheTitleRule() {
+    auto w = Make();
+    const QString path = SaveSample("again.ITM", ItemFormat::ITM);
+    w->dialog.next = {path.toStdString(), 1};
+    w->view->Form_Load("");
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+    w->view->findChild<QAction*>("mnLoad")->trigger();
+    w->view->findChild<QAction*>("mnLoad")->trigger();
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+  }
+
+  void typingTheNameChangesTheTitle() {
+    auto w = Make();
+    ShowActive(*w->view);
+    QLineEdit* name = w->view->Box("tbIname");
+    QTest::keyClicks(name, "X");
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - X"));
+    QTest::keyClick(name, Qt::Key_Backspace);
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+  }
+
+  void layoutInPixels_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");  // 15 twips to the pixel
+    QTest::newRow("first box") << "tbUName" << "frName" << QRect(104, 16, 121, 19);
+    QTest::newRow("second row") << "tbIname" << "frName" << QRect(104, 40, 121, 19);
+    QTest::newRow("fourth row") << "tbLitMax" << "frFirLit" << QRect(104, 88, 121, 19);
+    QTest::newRow("window-level tbFir") << "tbFir" << "client" << QRect(584, 16, 121, 19);
+    QTest::newRow("window-level tbInvGfx") << "tbInvGfx" << "client" << QRect(344, 16, 121, 19);
+    QTest::newRow("a label") << "lbMinDam" << "frDamage" << QRect(8, 16, 97, 17);
+    QTest::newRow("a frame") << "frExtra" << "client" << QRect(480, 336, 233, 41);
+    QTest::newRow("client area") << "client" << "frmItemView" << QRect(0, 0, 713, 378);
+  }
+  void layoutInPixels() {
+    QFETCH(QString, control);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    auto w = Make();
+    auto* widget = w->view->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    QCOMPARE(widget->size(), geometry.size());
+    if (control != "client") QCOMPARE(widget->pos(), geometry.topLeft());
+  }
+
+  void fixedSizeWithoutMaximizeButton() {
+    auto w = Make();
+    ShowActive(*w->view);
+    QCOMPARE(w->view->minimumSize(), w->view->maximumSize());
+    QVERIFY(!(w->view->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->view->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!w->view->windowIcon().isNull());
+  }
+
+  void tabRunsThroughTheBoxesColumnByColumn() {
+    auto w = Make();
+    w->view->Form_Load("");
+    ShowActive(*w->view);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("tbUName"));
+    QStringList visited{"tbUName"};
+    for (int i = 1; i < 36; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << QApplication::focusWidget()->objectName();
+    }
+    QStringList expected;
+    for (const std::string_view box : ui::TabOrder()) expected << QString::fromUtf8(box.data(), static_cast<qsizetype>(box.size()));
+    QCOMPARE(visited, expected);
+    QCOMPARE(visited.mid(10, 4), (QStringList{"tbDexBon", "tbVitBon", "tbInvGfx", "tbUPrice"}));
+  }
+
+  void shortcutsRunTheMenuCommands_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << "load";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "exit";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
+    QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "sites";
+  }
+  void shortcutsRunTheMenuCommands() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, command);
+    auto w = Make();
+    ShowActive(*w->view);
+    QTest::keySequence(w->view.get(), keys);
+    using Form = ui::FileDialog::Form;
+    QCOMPARE(w->dialog.forms, command == "load"   ? std::vector<Form>{Form::Open}
+                              : command == "save" ? std::vector<Form>{Form::Save}
+                                                  : std::vector<Form>{});
+    QCOMPARE(w->view->ended(), command == "exit");
+    QCOMPARE(w->view->about() != nullptr && w->view->about()->isVisible(), command == "about");
+    QCOMPARE(w->view->sites() != nullptr && w->view->sites()->isVisible(), command == "sites");
+  }
+
+  void menusCarryCaptionsAndAccessKeys() {
+    auto w = Make();
+    const std::pair<const char*, const char*> captions[] = {
+        {"mnFile", "&File"}, {"mnHelp", "&Help"}};
+    for (const auto& [name, caption] : captions)
+      QCOMPARE(w->view->findChild<QMenu*>(name)->title(), QString(caption));
+    const std::pair<const char*, const char*> items[] = {{"mnLoad", "&Load Item..."},
+                                                         {"mnSaveItem", "&Save Item..."},
+                                                         {"mnExit", "E&xit"},
+                                                         {"mnAbout", "&About"},
+                                                         {"mnInternet", "&Internet Sites To Visit"}};
+    for (const auto& [name, caption] : items) QCOMPARE(w->view->findChild<QAction*>(name)->text(), QString(caption));
+  }
+
+  void oneAboutBoxWithTheVersion() {
+    auto w = Make();
+    ShowActive(*w->view);
+    Press(*w->view, Qt::Key_F1);
+    QPointer<QWidget> first = w->view->about();
+    Press(*w->view, Qt::Key_F1);
+    QCOMPARE(w->view->findChildren<QWidget*>("frmAbout").size(), 1);
+    QVERIFY(w->view->about() == first);
+
+    QWidget* about = w->view->about();
+    QCOMPARE(about->windowTitle(), QString("About Quib's Item Viewer..."));
+    QCOMPARE(about->size(), QSize(312, 159));
+    QVERIFY(!(about->windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(about->findChild<QLabel*>("lbName")->text(), QString("Quib's Item Viewer"));
+    QCOMPARE(about->findChild<QLabel*>("lbVer")->text(), QString("Beta 1 Build 7"));
+    QCOMPARE(about->findChild<QLabel*>("lbDesc")->text(), QString("Quib's Item Viewer"));
+    QCOMPARE(about->findChild<QLabel*>("lbCopy")->text(), QString("Copyright (C) 2026 the itemview developers"));
+    QCOMPARE(about->findChild<QLabel*>("lbVer")->pos(), QPoint(8, 72));
+
+    // "&Ok" closes it for good; the next F1 shows a new one, centred.
+    QTest::mouseClick(about->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
+    QTRY_VERIFY(first.isNull());
+    w->view->mnAbout_Click();
+    QVERIFY(w->view->about() && w->view->about()->isVisible());
+    QCOMPARE(w->view->about()->pos(), qt::CentredOnScreen(QSize(312, 159)));
+  }
+
+  void sitesList() {
+    auto w = Make();
+    ShowActive(*w->view);
+    Press(*w->view, Qt::Key_F3);
+    QWidget* sites = w->view->sites();
+    QVERIFY(sites && sites->isVisible());
+    QCOMPARE(sites->windowTitle(), QString("Internet Sites To Visit..."));
+    QCOMPARE(sites->minimumSize(), QSize(266, 111));
+    QCOMPARE(sites->maximumSize(), QSize(266, 111));
+    auto* list = sites->findChild<QListWidget*>("lbSites");
+    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->item(0)->text(), QString("https://www.blizzard.com/games/diablo"));
+    QCOMPARE(list->item(4)->text(), QString("https://itemview.github.io/items"));
+    QVERIFY(!sites->findChild<QPushButton*>("btnVisit")->isEnabled());
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    // With the About box open as well, the command again still shows the
+    // one list.
+    w->view->mnAbout_Click();
+    w->view->mnInternet_Click();
+    QCOMPARE(w->view->findChildren<QWidget*>("frmInter").size(), 1);
+    QVERIFY(w->view->about() && w->view->about()->isVisible());
+    QVERIFY(sites->isVisible());
+  }
+
+  // cdItem, the real dialog: the chosen filter's position is the format, a
+  // name typed without extension gets the filter's, and the next use starts
+  // where the last one ended.
+  void fileDialogKeepsItsChoices() {
+    auto w = Make(true);
+    qt::ItemFileDialog& cdItem = w->view->cdItem();
+    QTimer::singleShot(0, [&] {
+      QFileDialog& dialog = cdItem.dialog();
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(dialog.nameFilters(), (QStringList{"Trader Item Format (*.ITM)", "Diablo Item Extractor (*.DIE)",
+                                                  "Mandrak's Item File (*.MIF)"}));
+      QCOMPARE(dialog.selectedNameFilter(), QString("Trader Item Format (*.ITM)"));
+      auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+      QVERIFY(types);
+      QTest::keyClick(types, Qt::Key_Down);  // as the user picks the third
+      QTest::keyClick(types, Qt::Key_Down);
+      dialog.selectFile(dir_.filePath("sword"));
+      static_cast<QDialog&>(dialog).accept();  // as the Save button does
+    });
+    const ui::FileDialog::Choice saved = cdItem.Show(ui::FileDialog::Form::Save);
+    QCOMPARE(saved.filter_index, 3);
+    QCOMPARE(QString::fromStdString(saved.file_name.string()), dir_.filePath("sword.MIF"));
+
+    QTimer::singleShot(0, [&] {
+      QFileDialog& dialog = cdItem.dialog();
+      QCOMPARE(dialog.selectedNameFilter(), QString("Mandrak's Item File (*.MIF)"));
+      QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+      dialog.reject();
+    });
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Open).file_name, std::filesystem::path());
+  }
+
+  void fileErrors_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("wrong signature ends the program") << QByteArray(400, 'x') << true << "Invalid File Format!";
+    QTest::newRow("too short: path and reason, goes on") << QByteArray("ITM01.") << false << "bad.ITM: ";
+  }
+  void fileErrors() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, ends);
+    QFETCH(QString, message);
+    QFile file(dir_.filePath("bad.ITM"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    auto w = Make();
+    w->view->Form_Load(file.fileName().toStdString());
+    QCOMPARE(w->view->ended(), ends);
+    QCOMPARE(w->messages.texts.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(w->messages.texts[0]).contains(message), w->messages.texts[0].c_str());
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+  }
+
+  void setupEndsBeforeAnyWindow() {
+    auto w = Make();
+    w->view->Form_Load("/SeTuP");
+    QCOMPARE(w->registrations, 1);
+    QVERIFY(w->view->ended());
+    QVERIFY(!w->view->isVisible());
+  }
+
+  void aDroppedFileLoadsByItsLastThreeLetters_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("DIE in small letters") << "dropped.die" << "Quib's Item Viewer - Sword of Test";
+    QTest::newRow("no item ending") << "dropped.txt" << "Quib's Item Viewer";
+  }
+  void aDroppedFileLoadsByItsLastThreeLetters() {
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    const QString path = SaveSample(name, ItemFormat::DIE);
+    auto w = Make();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->view.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->view.get(), &drop);
+    QCOMPARE(w->view->windowTitle(), title);
+  }
+
+  void commandLineJoinsTheArguments_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList{"itemview"} << "";
+    QTest::newRow("switch") << QStringList{"itemview", "/SETUP"} << "/SETUP";
+    QTest::newRow("a path with a space, split") << QStringList{"itemview", "/tmp/my", "sword.ITM"}
+                                                << "/tmp/my sword.ITM";
+    QTest::newRow("one argument with spaces kept") << QStringList{"itemview", "a  b "} << "a  b ";
+    QTest::newRow("empty arguments keep their places") << QStringList{"itemview", "", "x"} << " x";
+  }
+  void commandLineJoinsTheArguments() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, text);
+    std::vector<QByteArray> bytes;
+    for (const QString& a : arguments) bytes.push_back(a.toUtf8());
+    std::vector<const char*> argv;
+    for (const QByteArray& b : bytes) argv.push_back(b.constData());
+    QCOMPARE(QString::fromStdString(qt::ArgumentsText(static_cast<int>(argv.size()), argv.data())), text);
+  }
+};
+
+QTEST_MAIN(FrmItemViewTest)
+#include "frm_item_view_qt_test.moc"
