@@ -24,4 +24,4 @@ NATIVE_PACKAGES=(cmake make g++ libgtest-dev libbenchmark-dev libcli11-dev nlohm
   xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev)
 # What the Windows build and its tests under Wine need.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
-  xvfb xauth)
+  fonts-wine xvfb xauth)

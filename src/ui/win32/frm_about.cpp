@@ -74,17 +74,6 @@ void frmAbout::Form_Load() {
 
 namespace {
 
-SIZE TextExtent(HWND control, HFONT font) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  HDC dc = GetDC(control);
-  HGDIOBJ old = SelectObject(dc, font);
-  RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(control, dc);
-  return {extent.right, extent.bottom};
-}
 
 // The program's name in its rounded face. Where that face is missing, Arial
 // stands in, made smaller if need be so that the name keeps to the width the

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -178,7 +179,21 @@ void frmItemView::CreateControls() {
 void frmItemView::Layout(UINT dpi) {
   if (font_) DeleteObject(font_);
   font_ = MakeFont(L"MS Sans Serif", 8, false, dpi);  // the classic default for controls
+  // A stand-in face wider than the classic one (as under Wine) would cut the
+  // captions off at their labels' widths: it is made smaller until they fit.
+  double scale = 1.0;
   std::size_t i = 0;
+  for (const ui::Frame& frame : ui::kFrames)
+    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
+      const double room = Pixels(frame.rows[r].label_width, dpi);
+      const double width = TextExtent(labels_[i], font_).cx + 2;  // and the control's own margin
+      if (width > room) scale = std::min(scale, room / width);
+    }
+  if (scale < 1.0) {
+    DeleteObject(font_);
+    font_ = MakeFont(L"MS Sans Serif", 8 * scale, false, dpi);
+  }
+  i = 0;
   for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
     const ui::Frame& frame = ui::kFrames[f];
     Place(frames_[f], frame.left, frame.top, frame.width, frame.height, dpi);

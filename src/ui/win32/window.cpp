@@ -60,6 +60,18 @@ HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi, const wc
                      HasFont(name) ? name : fallback);
 }
 
+SIZE TextExtent(HWND control, HFONT font) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, font);
+  RECT extent{};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return {extent.right, extent.bottom};
+}
+
 HICON ProgramIcon(int pixels) {
   return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_ITEMVIEW),
                                        IMAGE_ICON, pixels, pixels, LR_SHARED));
