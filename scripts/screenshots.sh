@@ -7,6 +7,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/scripts/deps.sh"
+ensure_packages "${WINDOWS_PACKAGES[@]}" xdotool imagemagick
 build=$(cd "${1:-$root/build/windows}" && pwd)
 out=${2:-$build/screenshots}
 item=${3:-$root/samples/BrutalLongSwordOfGore.ITM}
