@@ -91,7 +91,11 @@ inline constexpr std::array<std::string_view, 36> kShowItemOrder = {
     "tbFirMax", "tbLitMin", "tbLitMax", "tbCurChr", "tbMaxChr", "tbCurDur", "tbMaxDur",
     "tbExtra"};
 
-// The boxes in tab order (the frames' rows, in order).
+// The rows of all frames in tab order (the frames' rows, in order).
+std::array<Row, 36> TabOrderRows();
+// The boxes in tab order.
 std::array<std::string_view, 36> TabOrder();
+// A box's position in the tab order; 36 for a name that is no box.
+std::size_t TabIndex(std::string_view box);
 
 }  // namespace itemview::ui

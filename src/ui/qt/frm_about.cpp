@@ -11,8 +11,6 @@ namespace itemview::qt {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QLabel* AddLabel(QWidget* parent, const char* name, std::string_view text, const QFont& font, int left, int top) {
   auto* label = new QLabel(Q(text), parent);
   label->setObjectName(QString::fromUtf8(name));
@@ -84,11 +82,7 @@ void frmAbout::Form_Load() {
 }
 
 void frmAbout::ShowAgain() {
-  if (!shown_) move(CentredOnScreen(size()));
-  shown_ = true;
-  show();
-  raise();
-  activateWindow();
+  ShowInFront(*this, shown_);
 }
 
 }  // namespace itemview::qt

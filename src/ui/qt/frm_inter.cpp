@@ -8,12 +8,6 @@
 
 namespace itemview::qt {
 
-namespace {
-
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
-
 frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setObjectName(QStringLiteral("frmInter"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -51,11 +45,7 @@ frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Dialog) {
 }
 
 void frmInter::ShowAgain() {
-  if (!shown_) move(CentredOnScreen(size()));
-  shown_ = true;
-  show();
-  raise();
-  activateWindow();
+  ShowInFront(*this, shown_);
 }
 
 }  // namespace itemview::qt

@@ -29,17 +29,8 @@ namespace itemview::qt {
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 // A path as the presenter takes it: the file system's own bytes.
 std::string PathText(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::size_t TabIndex(std::string_view box) {
-  const auto order = ui::TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] == box) return i;
-  return order.size();
-}
 
 QRect Twips(int left, int top, int width, int height) {
   return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
@@ -59,12 +50,10 @@ QFont LabelFont(QFont font) {
   const auto fits = [](const QFont& candidate) {
     const QFontMetrics metrics(candidate);
     double worst = 1.0;
-    for (const ui::Frame& frame : ui::kFrames)
-      for (std::size_t r = 0; r < frame.row_count; ++r) {
-        const ui::Row& row = frame.rows[r];
-        const int width = metrics.horizontalAdvance(Q(FieldByBox(row.box)->caption));
-        worst = std::min(worst, static_cast<double>(Pixels(row.label_width)) / width);
-      }
+    for (const ui::Row& row : ui::TabOrderRows()) {
+      const int width = metrics.horizontalAdvance(Q(FieldByBox(row.box)->caption));
+      worst = std::min(worst, static_cast<double>(Pixels(row.label_width)) / width);
+    }
     return worst;
   };
   if (fits(font) < 1.0) font.setStretch(QFont::Condensed);
@@ -210,7 +199,7 @@ void frmItemView::CreateControls() {
 }
 
 QLineEdit* frmItemView::Box(std::string_view name) const {
-  const std::size_t i = TabIndex(name);
+  const std::size_t i = ui::TabIndex(name);
   return i < boxes_.size() ? boxes_[i] : nullptr;
 }
 

@@ -3,11 +3,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <cmath>
 
 #include "itemview_version.h"
 #include "ui/layout.h"
+#include "ui/main_window.h"
 
 namespace itemview::qt {
+
+QString Q(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 VersionInfo OwnVersion() {
   return {version::kDescription, version::kCopyright, version::kMajor, version::kMinor};
@@ -35,7 +43,19 @@ QPoint CentredOnScreen(QSize size) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return {};
   const QRect area = screen->geometry();
-  return area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+  const auto start = [](int screen_extent, int window_extent) {
+    return static_cast<int>(std::lround(
+        ui::CentredStart(static_cast<float>(screen_extent), static_cast<float>(window_extent))));
+  };
+  return area.topLeft() + QPoint(start(area.width(), size.width()), start(area.height(), size.height()));
+}
+
+void ShowInFront(QWidget& window, bool& shown) {
+  if (!shown) window.move(CentredOnScreen(window.size()));
+  shown = true;
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace itemview::qt

@@ -6,11 +6,17 @@
 #include <QIcon>
 #include <QPoint>
 #include <QSize>
+#include <QString>
 
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace itemview::qt {
+
+// UTF-8 text, as the window logic hands it over, as a QString.
+QString Q(std::string_view utf8);
 
 // The program's version information, from the build.
 struct VersionInfo {
@@ -35,5 +41,9 @@ int Pixels(int twips);
 
 // Where a window of `size` stands in the middle of the screen it is on.
 QPoint CentredOnScreen(QSize size);
+
+// Shows a modeless window, centred on the screen when it is new (`shown`
+// still false), and brings it to the front.
+void ShowInFront(QWidget& window, bool& shown);
 
 }  // namespace itemview::qt

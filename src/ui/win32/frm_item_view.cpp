@@ -68,13 +68,6 @@ HACCEL MakeAccelerators() {
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
-std::size_t TabIndex(std::string_view box) {
-  const auto order = ui::TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] == box) return i;
-  return order.size();
-}
-
 }  // namespace
 
 // ---- cdItem ----------------------------------------------------------------
@@ -157,7 +150,7 @@ void frmItemView::Show(int how) {
 }
 
 HWND frmItemView::Box(std::string_view name) const {
-  const std::size_t i = TabIndex(name);
+  const std::size_t i = ui::TabIndex(name);
   return i < boxes_.size() ? boxes_[i] : nullptr;
 }
 
@@ -182,18 +175,17 @@ void frmItemView::Layout(UINT dpi) {
   // A stand-in face wider than the classic one (as under Wine) would cut the
   // captions off at their labels' widths: it is made smaller until they fit.
   double scale = 1.0;
-  std::size_t i = 0;
-  for (const ui::Frame& frame : ui::kFrames)
-    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
-      const double room = Pixels(frame.rows[r].label_width, dpi);
-      const double width = TextExtent(labels_[i], font_).cx + 2;  // and the control's own margin
-      if (width > room) scale = std::min(scale, room / width);
-    }
+  const auto rows = ui::TabOrderRows();
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const double room = Pixels(rows[r].label_width, dpi);
+    const double width = TextExtent(labels_[r], font_).cx + 2;  // and the control's own margin
+    scale = std::min(scale, room / width);
+  }
   if (scale < 1.0) {
     DeleteObject(font_);
     font_ = MakeFont(L"MS Sans Serif", 8 * scale, false, dpi);
   }
-  i = 0;
+  std::size_t i = 0;
   for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
     const ui::Frame& frame = ui::kFrames[f];
     Place(frames_[f], frame.left, frame.top, frame.width, frame.height, dpi);
@@ -220,10 +212,7 @@ void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
 }
 
 std::string frmItemView::BoxText(std::string_view box) const {
-  HWND control = Box(box);
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return Narrow(text);
+  return Narrow(WindowText(Box(box)));
 }
 
 ui::MainView::Size frmItemView::OuterSize() const {
@@ -277,7 +266,7 @@ void frmItemView::OnCommand(int id, int code) {
       inter_.Show(hwnd());
       return;
     default:
-      if (code == EN_CHANGE && id == kFirstBoxId + static_cast<int>(TabIndex("tbIname")))
+      if (code == EN_CHANGE && id == kFirstBoxId + static_cast<int>(ui::TabIndex("tbIname")))
         presenter_.tbIname_Change();
       return;
   }

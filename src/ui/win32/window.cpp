@@ -60,9 +60,14 @@ HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi, const wc
                      HasFont(name) ? name : fallback);
 }
 
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
 SIZE TextExtent(HWND control, HFONT font) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  const std::wstring text = WindowText(control);
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, font);
   RECT extent{};

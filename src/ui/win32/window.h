@@ -22,6 +22,9 @@ float Twips(int pixels, UINT dpi);
 HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi,
                const wchar_t* fallback = L"Tahoma");
 
+// The text of a window or control.
+std::wstring WindowText(HWND window);
+
 // The size of a control's text drawn on one line in `font`, in pixels.
 SIZE TextExtent(HWND control, HFONT font);
 
