@@ -188,7 +188,11 @@ std::optional<fs::path> TemplatesFolder(const Places& places) {
 }
 
 Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  const std::optional<std::string> old = ReadAll(path);
+  return WriteIfChanged(path, bytes, ReadAll(path));
+}
+
+Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> bytes,
+                            const std::optional<std::string>& old) {
   if (old && old->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), old->begin(),
                                                        [](std::uint8_t b, char c) {
                                                          return b == static_cast<std::uint8_t>(c);
@@ -211,8 +215,8 @@ Changes RegisterForUser(const Places& places, const fs::path& program, std::span
                        icon_png);
 
   const fs::path mimeapps = places.config_home / "mimeapps.list";
-  const std::string old = ReadAll(mimeapps).value_or(std::string());
-  (void)WriteIfChanged(mimeapps, Bytes(WithDefaultApplication(old)));
+  const std::optional<std::string> old = ReadAll(mimeapps);
+  (void)WriteIfChanged(mimeapps, Bytes(WithDefaultApplication(old.value_or(std::string()))), old);
 
   if (const std::optional<fs::path> templates = TemplatesFolder(places))
     (void)WriteIfChanged(*templates / "Item.ITM", FileImage(ItemFormat::ITM, ItemRecord{}));

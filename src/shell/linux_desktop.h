@@ -52,6 +52,9 @@ std::optional<std::filesystem::path> TemplatesFolder(const Places& places);
 // Writes `bytes` as the whole file, creating its folders, only when the file
 // does not already hold exactly them. True when it wrote.
 Result<bool> WriteIfChanged(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+// The same, given what the file holds now (nothing: it cannot be read).
+Result<bool> WriteIfChanged(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                            const std::optional<std::string>& old);
 
 // What a registration changed, and so which databases need refreshing.
 struct Changes {
