@@ -15,6 +15,7 @@
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
+#include "ui/fake_ports.h"
 #include "ui/layout.h"
 #include "ui/sites_list.h"
 
@@ -22,22 +23,6 @@ namespace itemview::win32 {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FakeDialog : public ui::FileDialog {
- public:
-  Choice Show(Form form) override {
-    forms.push_back(form);
-    return next;
-  }
-  Choice next;
-  std::vector<Form> forms;
-};
-
-class FakeMessages : public ui::MessageBoxPort {
- public:
-  void ShowStop(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
 
 std::string TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -71,21 +56,10 @@ void ExpectCentred(HWND window) {
   EXPECT_NEAR((r.top + r.bottom) / 2.0, GetSystemMetrics(SM_CYSCREEN) / 2.0, 1.0);
 }
 
-std::vector<std::uint8_t> ReadBack(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-template <std::size_t N>
-void SetText(Text<N>& field, std::string_view text) {
-  field = {};
-  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
-}
-
 ItemRecord Sword() {
   ItemRecord r;
-  SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
-  SetText(r.UName, "Sword");
+  ui::SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
+  ui::SetText(r.UName, "Sword");
   r.MinDam = -3;
   r.Table = 255;
   r.HP = 96;
@@ -133,8 +107,8 @@ class FrmItemViewTest : public ::testing::Test {
     }
   }
 
-  FakeDialog dialog;
-  FakeMessages messages;
+  ui::FakeDialog dialog;
+  ui::FakeMessages messages;
   int registrations = 0;
   frmItemView window{{[this] { ++registrations; }, &dialog, &messages}};
   fs::path dir;
@@ -270,7 +244,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   };
 
   EXPECT_TRUE(press({'S', true}));
-  EXPECT_EQ(ReadBack(target), FileImage(ItemFormat::MIF, ItemRecord{})) << "Ctrl+S saved the empty item";
+  EXPECT_EQ(ui::ReadAll(target), FileImage(ItemFormat::MIF, ItemRecord{})) << "Ctrl+S saved the empty item";
   dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 1};
   EXPECT_TRUE(press({'L', true}));
   ExpectShows(Sword());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "item/item_file.h"
+#include "ui/fake_ports.h"
 #include "ui/layout.h"
 
 namespace itemview::ui {
@@ -59,38 +60,6 @@ class FakeView : public MainView {
   std::optional<float> top, left;
   int quits = 0;
 };
-
-class FakeDialog : public FileDialog {
- public:
-  Choice Show(Form form) override {
-    forms.push_back(form);
-    return next;
-  }
-  Choice next;
-  std::vector<Form> forms;
-};
-
-class FakeMessages : public MessageBoxPort {
- public:
-  void ShowStop(std::string_view text) override { shown.emplace_back(text); }
-  std::vector<std::string> shown;
-};
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-template <std::size_t N>
-void SetText(Text<N>& field, std::string_view text) {
-  field = {};
-  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
-}
 
 // A sword with values that show each conversion's pitfalls.
 ItemRecord Sword() {

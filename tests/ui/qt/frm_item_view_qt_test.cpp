@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "item/item_file.h"
+#include "ui/fake_ports.h"
 #include "ui/layout.h"
 #include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
@@ -32,33 +33,11 @@ namespace qt = itemview::qt;
 
 namespace {
 
-// A dialog that gives what it is told and counts how it was shown.
-class ScriptedDialog final : public ui::FileDialog {
- public:
-  Choice Show(Form form) override {
-    forms.push_back(form);
-    return next;
-  }
-  Choice next;
-  std::vector<Form> forms;
-};
-
-class RecordedMessages final : public ui::MessageBoxPort {
- public:
-  void ShowStop(std::string_view text) override { texts.emplace_back(text); }
-  std::vector<std::string> texts;
-};
-
-template <std::size_t N>
-void Put(itemview::Text<N>& field, std::string_view text) {
-  std::copy(text.begin(), text.end(), field.begin());
-}
-
 // An item with a value of each kind of conversion.
 ItemRecord Sample() {
   ItemRecord item;
-  Put(item.UName, "Sword");
-  Put(item.IName, "Sword of Test");
+  ui::SetText(item.UName, "Sword");
+  ui::SetText(item.IName, "Sword of Test");
   item.MinDam = -5;
   item.MaxDam = 2147483647;
   item.HP = 96;  // sixty-fourths: 1.5
@@ -77,8 +56,8 @@ class FrmItemViewTest : public QObject {
 
  private:
   struct Window {
-    ScriptedDialog dialog;
-    RecordedMessages messages;
+    ui::FakeDialog dialog;
+    ui::FakeMessages messages;
     int registrations = 0;
     std::unique_ptr<qt::frmItemView> view;
   };
@@ -350,8 +329,8 @@ class FrmItemViewTest : public QObject {
     auto w = Make();
     w->view->Form_Load(file.fileName().toStdString());
     QCOMPARE(w->view->ended(), ends);
-    QCOMPARE(w->messages.texts.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(w->messages.texts[0]).contains(message), w->messages.texts[0].c_str());
+    QCOMPARE(w->messages.shown.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(w->messages.shown[0]).contains(message), w->messages.shown[0].c_str());
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
   }
 
