@@ -78,8 +78,13 @@ void RegisterMIF(Registry& registry, ProcessApi& process) {
 }
 
 Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
-  const Status written = WriteFileSafely(process.FilePath(TemplatePath(process)),
-                                         FileImage(ItemFormat::ITM, ItemRecord{}));
+  // A template that already holds the blank file is left as it is: every
+  // start then costs one small read instead of a write flushed to disk.
+  const std::filesystem::path path = process.FilePath(TemplatePath(process));
+  const std::vector<std::uint8_t> blank = FileImage(ItemFormat::ITM, ItemRecord{});
+  const auto current = ReadPrefix(path, blank.size() + 1);
+  const Status written = current.ok() && current.value() == blank ? Status(Done{})
+                                                                   : WriteFileSafely(path, blank);
   if (!written) return written;
   std::string key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";
   registry.CreateKey(key);

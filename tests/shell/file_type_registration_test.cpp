@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +132,20 @@ TEST_F(FileTypeRegistration, WritesTheBlankTemplateOverWhatWasThere) {
   const Result<ItemRecord> loaded = LoadITM(file);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.value(), ItemRecord{});
+}
+
+// A template that already is the blank file is not written again, and its
+// ShellNew entry still is.
+TEST_F(FileTypeRegistration, LeavesATemplateThatIsAlreadyBlank) {
+  const std::filesystem::path file = ProgramFolder() / "Item.ITM";
+  Write(file, FileImage(ItemFormat::ITM, ItemRecord{}));
+  const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(24);
+  std::filesystem::last_write_time(file, old);
+  RunAll();
+  ASSERT_TRUE(status_);
+  EXPECT_EQ(std::filesystem::last_write_time(file), old);
+  EXPECT_EQ(Read(file), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(api_.ValueOf(".ITM\\ShellNew", "FileName"), kTemplate);
 }
 
 // A template that cannot be written leaves out the ShellNew entry and
