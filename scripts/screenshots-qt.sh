@@ -41,22 +41,6 @@ sleep 1
 "$exe" "$item" >/dev/null 2>&1 &
 program=$!
 
-wait_for() {  # a window whose title matches $1
-  for _ in $(seq 1 60); do
-    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $id ]]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "screenshots-qt: no window \"$1\" appeared" >&2
-  return 1
-}
-
-main=$(wait_for "^Quib's Item Viewer")
-sleep 1
-import -window root "$out/main.png"
-
 # The shortcut keys belong to the main window: activate it before each key.
 press() {
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
@@ -64,20 +48,5 @@ press() {
   xdotool key "$1"
 }
 
-press F1
-wait_for "^About Quib's Item Viewer" >/dev/null
-sleep 1
-import -window root "$out/about.png"
-
-press F3
-wait_for "^Internet Sites To Visit" >/dev/null
-sleep 1
-import -window root "$out/sites.png"
-
-press ctrl+q
-for _ in $(seq 1 20); do
-  kill -0 "$program" 2>/dev/null || { program=; break; }
-  sleep 0.5
-done
-[[ -z $program ]] || { echo "screenshots-qt: Ctrl+Q did not end the program" >&2; exit 1; }
-echo "screenshots-qt: $out/main.png $out/about.png $out/sites.png"
+source "$root/scripts/screenshot-steps.sh"
+take_screenshots "$out"

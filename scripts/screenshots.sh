@@ -37,22 +37,6 @@ export ITEMVIEW_WINE_BUILD_DIR=$build
 "$root/scripts/wine-run" "$exe" "Z:${item//\//\\}" >/dev/null 2>&1 &
 program=$!
 
-wait_for() {  # a window whose title matches $1
-  for _ in $(seq 1 120); do
-    if id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) && [[ -n $id ]]; then
-      echo "$id"
-      return 0
-    fi
-    sleep 0.5
-  done
-  echo "screenshots: no window \"$1\" appeared" >&2
-  return 1
-}
-
-main=$(wait_for "^Quib's Item Viewer")
-sleep 2
-import -window root "$out/main.png"
-
 # The shortcut keys belong to the main window: activate it by its title
 # bar before each key.
 press() {
@@ -61,19 +45,5 @@ press() {
   xdotool key "$1"
 }
 
-press F1
-wait_for "^About Quib's Item Viewer" >/dev/null
-sleep 1
-import -window root "$out/about.png"
-
-press F3
-wait_for "^Internet Sites To Visit" >/dev/null
-sleep 1
-import -window root "$out/sites.png"
-
-press ctrl+q
-for _ in $(seq 1 20); do
-  kill -0 "$program" 2>/dev/null || break
-  sleep 0.5
-done
-echo "screenshots: $out/main.png $out/about.png $out/sites.png"
+source "$root/scripts/screenshot-steps.sh"
+take_screenshots "$out"
