@@ -26,7 +26,8 @@ void LoadHugeFile(benchmark::State& state) {
   {
     std::ofstream out(huge, std::ios::binary);
     const auto bytes = FileImage(ItemFormat::ITM, ItemRecord{});
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.seekp(256 << 20);  // a sparse 256 MiB tail
     out.put('\0');
   }

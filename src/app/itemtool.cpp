@@ -61,9 +61,7 @@ std::string BoxTextOf(const ItemRecord& record, std::string_view box) {
   return DisplayText(record, *FieldByBox(box));
 }
 
-std::string Title(const ItemRecord& record) {
-  return ui::TitleFor(BoxTextOf(record, "tbIname"));
-}
+std::string Title(const ItemRecord& record) { return ui::TitleFor(BoxTextOf(record, "tbIname")); }
 
 std::string Hex(const std::uint8_t* bytes, std::size_t count) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -213,9 +211,9 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
     output += "." + std::string(Info(target).extension);
     const auto [earlier, fresh] = written.emplace(output, files[i]);
     if (!fresh) {
-      ReportFileError(Error{ErrorCode::Io, files[i],
-                            "not converted: " + PathText(output) + " already holds " +
-                                earlier->second});
+      ReportFileError(
+          Error{ErrorCode::Io, files[i],
+                "not converted: " + PathText(output) + " already holds " + earlier->second});
       status = kFileError;
       continue;
     }
@@ -227,8 +225,7 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"itemtool: show, dump and convert Diablo item files (.ITM, .DIE, .MIF)",
-               "itemtool"};
+  CLI::App app{"itemtool: show, dump and convert Diablo item files (.ITM, .DIE, .MIF)", "itemtool"};
   app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION);
   app.require_subcommand(1);
   const auto formatCheck = CLI::IsMember({"itm", "die", "mif"}, CLI::ignore_case);
@@ -254,8 +251,7 @@ int main(int argc, char** argv) {
       ->transform(formatCheck);
   convert->add_option("--out-dir", outDir,
                       "Write each INPUT here, named after it with the new extension");
-  convert->add_option("FILES", files, "INPUT OUTPUT, or with --out-dir: INPUT...")
-      ->required();
+  convert->add_option("FILES", files, "INPUT OUTPUT, or with --out-dir: INPUT...")->required();
 
   try {
     app.parse(argc, argv);

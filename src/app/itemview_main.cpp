@@ -1,6 +1,7 @@
 // ItemView.exe: creates the main window, runs its start-up handler with the
 // command-line text, and hands over to the message loop.
 #include <windows.h>
+
 #include <commctrl.h>
 
 #include "shell/windows_registration.h"
@@ -11,7 +12,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
 
-  itemview::win32::frmItemView window({&itemview::RegisterFileTypesForThisProgram, nullptr, nullptr});
+  itemview::win32::frmItemView window(
+      {&itemview::RegisterFileTypesForThisProgram, nullptr, nullptr});
   if (!window.Create()) return 1;
   window.Form_Load(itemview::ui::ArgumentsText(GetCommandLineW()));
   if (window.ended()) return 0;

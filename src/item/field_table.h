@@ -111,10 +111,10 @@ constexpr FieldAccess Access() {
 }  // namespace detail
 
 // A row names its member once: the name text and the accessor come from it.
-#define ITEMVIEW_FIELD(member, offset, width, kind, box, label, caption, display)          \
-  FieldDesc {                                                                              \
-    offset, width, FieldKind::kind, #member, box, label, caption, Display::display,        \
-        detail::Access<&ItemRecord::member>()                                              \
+#define ITEMVIEW_FIELD(member, offset, width, kind, box, label, caption, display)   \
+  FieldDesc {                                                                       \
+    offset, width, FieldKind::kind, #member, box, label, caption, Display::display, \
+        detail::Access<&ItemRecord::member>()                                       \
   }
 
 inline constexpr std::array<FieldDesc, 57> kFields{{
@@ -198,12 +198,12 @@ constexpr Totals Count() {
   for (const FieldDesc& f : kFields) {
     t.contiguous = t.contiguous && f.offset == t.size;
     t.size += f.width;
-    t.members_match = t.members_match && f.access.member_width == f.width &&
-                      f.access.member_kind == f.kind;
+    t.members_match =
+        t.members_match && f.access.member_width == f.width && f.access.member_kind == f.kind;
     const bool fits =
         (f.kind == FieldKind::Byte && (f.display == Display::Unsigned || !f.shown())) ||
-        (f.kind == FieldKind::Int32 && (f.display == Display::Signed ||
-                                        f.display == Display::SixtyFourths || !f.shown())) ||
+        (f.kind == FieldKind::Int32 &&
+         (f.display == Display::Signed || f.display == Display::SixtyFourths || !f.shown())) ||
         (f.kind == FieldKind::Text && (f.display == Display::Text || !f.shown()));
     t.displays_fit = t.displays_fit && fits && f.shown() == !f.box.empty();
     t.bytes += f.kind == FieldKind::Byte;

@@ -205,8 +205,8 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
 #ifndef _WIN32
   if (exists) {
     // Keep the old file's permission bits and, where allowed, its owner.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-      [[maybe_unused]] const int owned = ::fchown(fd, old.st_uid, old.st_gid);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) [[maybe_unused]]
+      const int owned = ::fchown(fd, old.st_uid, old.st_gid);
     if (::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   }
 #endif

@@ -12,8 +12,7 @@ namespace itemview {
 
 // Reads at most `count` bytes from the start of the file; fewer only when
 // the file ends first.
-Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path,
-                                             std::size_t count);
+Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, std::size_t count);
 
 // Writes `bytes` as the whole content of `path` without ever destroying what
 // was there: the bytes go to a new temporary file in the target's folder,

@@ -85,9 +85,15 @@ Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path) {
   return FromImage(image);
 }
 
-Result<ItemRecord> LoadITM(const std::filesystem::path& path) { return Load(ItemFormat::ITM, path); }
-Result<ItemRecord> LoadDIE(const std::filesystem::path& path) { return Load(ItemFormat::DIE, path); }
-Result<ItemRecord> LoadMIF(const std::filesystem::path& path) { return Load(ItemFormat::MIF, path); }
+Result<ItemRecord> LoadITM(const std::filesystem::path& path) {
+  return Load(ItemFormat::ITM, path);
+}
+Result<ItemRecord> LoadDIE(const std::filesystem::path& path) {
+  return Load(ItemFormat::DIE, path);
+}
+Result<ItemRecord> LoadMIF(const std::filesystem::path& path) {
+  return Load(ItemFormat::MIF, path);
+}
 
 std::vector<std::uint8_t> FileImage(ItemFormat format, const ItemRecord& record) {
   const FormatInfo& info = Info(format);

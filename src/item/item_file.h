@@ -21,8 +21,8 @@ inline constexpr ItemFormat kFormats[] = {ItemFormat::ITM, ItemFormat::DIE, Item
 
 struct FormatInfo {
   ItemFormat format;
-  std::string_view extension;    // "ITM", without the dot
-  std::string_view description;  // "Trader Item Format"
+  std::string_view extension;            // "ITM", without the dot
+  std::string_view description;          // "Trader Item Format"
   std::span<const std::uint8_t> header;  // compared and written as one unit
 };
 

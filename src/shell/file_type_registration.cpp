@@ -83,8 +83,8 @@ Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
   const std::filesystem::path path = process.FilePath(TemplatePath(process));
   const std::vector<std::uint8_t> blank = FileImage(ItemFormat::ITM, ItemRecord{});
   const auto current = ReadPrefix(path, blank.size() + 1);
-  const Status written = current.ok() && current.value() == blank ? Status(Done{})
-                                                                   : WriteFileSafely(path, blank);
+  const Status written =
+      current.ok() && current.value() == blank ? Status(Done{}) : WriteFileSafely(path, blank);
   if (!written) return written;
   std::string key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";
   registry.CreateKey(key);

@@ -110,7 +110,8 @@ std::string ExecArgument(std::string_view path) {
 std::string DesktopEntry(const fs::path& program) {
   std::string entry(data::kDesktopTemplate);
   const std::size_t at = entry.find(kExecPlaceholder);
-  if (at != std::string::npos) entry.replace(at, kExecPlaceholder.size(), ExecArgument(program.string()));
+  if (at != std::string::npos)
+    entry.replace(at, kExecPlaceholder.size(), ExecArgument(program.string()));
   return entry;
 }
 
@@ -193,10 +194,9 @@ Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> 
 
 Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> bytes,
                             const std::optional<std::string>& old) {
-  if (old && old->size() == bytes.size() && std::equal(bytes.begin(), bytes.end(), old->begin(),
-                                                       [](std::uint8_t b, char c) {
-                                                         return b == static_cast<std::uint8_t>(c);
-                                                       }))
+  if (old && old->size() == bytes.size() &&
+      std::equal(bytes.begin(), bytes.end(), old->begin(),
+                 [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); }))
     return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
@@ -205,14 +205,16 @@ Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> 
   return true;
 }
 
-Changes RegisterForUser(const Places& places, const fs::path& program, std::span<const std::uint8_t> icon_png) {
+Changes RegisterForUser(const Places& places, const fs::path& program,
+                        std::span<const std::uint8_t> icon_png) {
   const auto wrote = [](const Result<bool>& result) { return result.ok() && result.value(); };
   Changes changes;
-  changes.mime = wrote(WriteIfChanged(places.data_home / "mime/packages/itemview.xml", Bytes(MimePackage())));
-  changes.applications =
-      wrote(WriteIfChanged(places.data_home / "applications" / kDesktopId, Bytes(DesktopEntry(program))));
-  (void)WriteIfChanged(places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"),
-                       icon_png);
+  changes.mime =
+      wrote(WriteIfChanged(places.data_home / "mime/packages/itemview.xml", Bytes(MimePackage())));
+  changes.applications = wrote(
+      WriteIfChanged(places.data_home / "applications" / kDesktopId, Bytes(DesktopEntry(program))));
+  (void)WriteIfChanged(
+      places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"), icon_png);
 
   const fs::path mimeapps = places.config_home / "mimeapps.list";
   const std::optional<std::string> old = ReadAll(mimeapps);
@@ -225,7 +227,8 @@ Changes RegisterForUser(const Places& places, const fs::path& program, std::span
 
 void RefreshDatabases(const Places& places, Changes changes) {
   if (changes.mime) RunQuietly("update-mime-database", (places.data_home / "mime").string());
-  if (changes.applications) RunQuietly("update-desktop-database", (places.data_home / "applications").string());
+  if (changes.applications)
+    RunQuietly("update-desktop-database", (places.data_home / "applications").string());
 }
 
 bool InstalledWithEntry(const fs::path& program, const Places& places) {

@@ -23,8 +23,8 @@ std::string UserClassesKey(const std::string& subKey) {
 // Creates or opens the user's own copy of a key of HKEY_CLASSES_ROOT.
 long CreateUserClassesKey(const std::string& subKey, std::uint32_t& handle) {
   HKEY key = nullptr;
-  const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, UserClassesKey(subKey).c_str(), 0,
-                                      nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+  const LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, UserClassesKey(subKey).c_str(), 0, nullptr,
+                                      0, KEY_WRITE, nullptr, &key, nullptr);
   if (status == ERROR_SUCCESS) handle = FromHkey(key);
   return status;
 }
@@ -53,8 +53,8 @@ long WindowsRegistryApi::OpenKeyForWriting(std::uint32_t root, const std::string
   return status;
 }
 
-long WindowsRegistryApi::SetValue(std::uint32_t handle, const std::string& name,
-                                  std::uint32_t type, std::span<const std::uint8_t> bytes) {
+long WindowsRegistryApi::SetValue(std::uint32_t handle, const std::string& name, std::uint32_t type,
+                                  std::span<const std::uint8_t> bytes) {
   return RegSetValueExA(ToHkey(handle), name.c_str(), 0, type, bytes.data(),
                         static_cast<DWORD>(bytes.size()));
 }

@@ -1,6 +1,7 @@
 #include "shell/windows_registration.h"
 
 #include <windows.h>
+
 #include <shlobj.h>
 
 #include "shell/file_type_registration.h"

@@ -13,8 +13,9 @@ namespace {
 // Only a to z have upper-case forms here; every other byte stays.
 std::string Upper(std::string_view text) {
   std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
   return upper;
 }
 
@@ -104,7 +105,8 @@ void ItemViewPresenter::ShowItem() {
   const auto& name = CurrentItem_.IName;
   std::string title(kProgramTitle);
   title += " - ";
-  title += Windows1252ToUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
+  title +=
+      Windows1252ToUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
   ports_.view.SetTitle(title);
 
   for (const std::string_view box : kShowItemOrder)

@@ -28,7 +28,7 @@ class MainView {
   struct Size {
     float width, height;
   };
-  virtual Size OuterSize() const = 0;   // including border, title and menu bar
+  virtual Size OuterSize() const = 0;  // including border, title and menu bar
   virtual Size ScreenSize() const = 0;
   virtual void SetTop(float top) = 0;
   virtual void SetLeft(float left) = 0;

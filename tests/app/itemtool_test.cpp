@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <string>
@@ -42,7 +42,7 @@ class Itemtool : public testing::TempFolder {
     const int raw = std::system(command.c_str());
     const auto text = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
     Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(Read(Path("stdout"))),
-            text(Read(Path("stderr")))};
+                text(Read(Path("stderr")))};
     std::filesystem::remove(Path("stdout"));
     std::filesystem::remove(Path("stderr"));
     return run;
@@ -108,9 +108,9 @@ TEST_F(Itemtool, ConvertKeepsTheRecordBytes) {
 
 TEST_F(Itemtool, BatchConvertsEveryGoodFileAndReportsTheBadOne) {
   Write(Path("Broken.mif"), Bytes(394, 'x'));
-  const Outcome run = Tool({"convert", "--to", "itm", "--out-dir", Path("out").string(),
-                        Sample("ShortSword.DIE"), Path("Broken.mif").string(),
-                        Sample("StaffOfFirebolt.MIF")});
+  const Outcome run =
+      Tool({"convert", "--to", "itm", "--out-dir", Path("out").string(), Sample("ShortSword.DIE"),
+            Path("Broken.mif").string(), Sample("StaffOfFirebolt.MIF")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Broken.mif: Invalid File Format!"), std::string::npos) << run.err;
   EXPECT_EQ(Read(Path("out/ShortSword.ITM")), Read(Sample("ShortSword.ITM")));
@@ -123,7 +123,7 @@ TEST_F(Itemtool, BatchNeverWritesTwoInputsToOneOutput) {
   std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("a/Item.DIE"));
   std::filesystem::copy_file(Sample("GladiatorsBane.MIF"), Path("Item.MIF"));
   const Outcome run = Tool({"convert", "--to", "ITM", "--out-dir", Path("out").string(),
-                        Path("a/Item.DIE").string(), Path("Item.MIF").string()});
+                            Path("a/Item.DIE").string(), Path("Item.MIF").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("already holds"), std::string::npos) << run.err;
   EXPECT_EQ(Read(Path("out/Item.ITM")), Read(Sample("ShortSword.ITM")));
@@ -147,7 +147,9 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
       {{"show", Path("notes.txt").string()}, 2, "cannot tell the format"},
       {{"show", "--format", "zip", Sample("ShortSword.ITM")}, 2, "zip"},
       {{"show", Path("missing.DIE").string()}, 1, "missing.DIE: No such file or directory"},
-      {{"show", Path("short.ITM").string()}, 1, "is 100 bytes; an ITM item file holds at least 400"},
+      {{"show", Path("short.ITM").string()},
+       1,
+       "is 100 bytes; an ITM item file holds at least 400"},
       {{"show", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
       {{"convert", Sample("ShortSword.ITM")}, 2, "INPUT and OUTPUT"},
       {{"convert", "--out-dir", Path("o").string(), Sample("ShortSword.ITM")}, 2, "--to"},

@@ -71,7 +71,7 @@ TEST(Display, NamesShowUpToTheirFirstNul) {
       {std::string("\0Hidden", 7), ""},
       {"", ""},
       {std::string(64, 'x'), std::string(64, 'x')},  // no NUL at all: all 64
-      {"Caf\xE9", "Caf\xE9"},  // 8-bit, unconverted
+      {"Caf\xE9", "Caf\xE9"},                        // 8-bit, unconverted
   };
   for (const Case& c : cases) {
     ItemRecord r;

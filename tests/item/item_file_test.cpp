@@ -25,7 +25,9 @@ Bytes MifHeader() {
   return h;
 }
 Bytes HeaderOf(ItemFormat format) {
-  return format == ItemFormat::ITM ? ItmHeader() : format == ItemFormat::MIF ? MifHeader() : Bytes{};
+  return format == ItemFormat::ITM   ? ItmHeader()
+         : format == ItemFormat::MIF ? MifHeader()
+                                     : Bytes{};
 }
 
 // A record image that holds every byte value, the line-end and end-of-file
@@ -153,8 +155,7 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::Io);
   EXPECT_EQ(loaded.error().path, PathText(Path("missing.ITM")));
-  EXPECT_NE(loaded.error().reason.find("No such file"), std::string::npos)
-      << loaded.error().reason;
+  EXPECT_NE(loaded.error().reason.find("No such file"), std::string::npos) << loaded.error().reason;
 }
 
 TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {

@@ -47,9 +47,7 @@ class SafeSave : public testing::TempFolder {
     setrlimit(RLIMIT_FSIZE, &limit);
   }
 
-  void ExpectOldFileWhole() {
-    EXPECT_EQ(Read(Path("item.ITM")), old_);
-  }
+  void ExpectOldFileWhole() { EXPECT_EQ(Read(Path("item.ITM")), old_); }
 
   Bytes old_;
 };
@@ -89,7 +87,7 @@ TEST_F(SafeSave, AFolderTheUserMayNotWriteKeepsTheOldFile) {
     }
     const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
     return !saved.ok() && saved.error().reason.find("Permission denied") != std::string::npos ? 0
-                                                                                                : 1;
+                                                                                              : 1;
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -34,7 +34,8 @@ class TempFolder : public ::testing::Test {
 
   static void Write(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   static Bytes Read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

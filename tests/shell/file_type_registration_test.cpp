@@ -27,14 +27,13 @@ constexpr char kTemplate[] = "C:\\Program Files\\Quib Item Viewer\\Item.ITM";
 // One step of a registration: a key created, or a value written into a key
 // opened for it. Each step takes the next handle.
 struct Step {
-  const char* key;  // "%" stands for the extension's key
+  const char* key;             // "%" stands for the extension's key
   const char* name = nullptr;  // nullptr: the step creates the key
   std::uint32_t type = 0;
   std::string data = "";
 };
 
-Calls Expected(const std::vector<Step>& steps, const std::string& extension,
-               std::uint32_t handle) {
+Calls Expected(const std::vector<Step>& steps, const std::string& extension, std::uint32_t handle) {
   Calls calls;
   for (const Step& step : steps) {
     std::string key = step.key;
@@ -176,8 +175,7 @@ struct PlaceCase {
   const char* templatePath;
 };
 
-class Places : public FileTypeRegistration,
-               public ::testing::WithParamInterface<PlaceCase> {};
+class Places : public FileTypeRegistration, public ::testing::WithParamInterface<PlaceCase> {};
 
 TEST_P(Places, GiveIconCommandAndTemplateTexts) {
   const PlaceCase& c = GetParam();
@@ -193,16 +191,17 @@ TEST_P(Places, GiveIconCommandAndTemplateTexts) {
 
 INSTANTIATE_TEST_SUITE_P(
     FileTypeRegistration, Places,
-    ::testing::Values(
-        PlaceCase{"FolderWithSpaces", kExe, kIcon, kCommand, kTemplate},
-        PlaceCase{"DriveRoot", "C:\\ItemView.EXE", "C:\\\\ItemView.EXE,0",
-                  "\"C:\\\\ItemView.EXE\" %1", "C:\\\\Item.ITM"},
-        PlaceCase{"SmallLetterExtension", "C:\\Program Files\\itemview.exe",
-                  "C:\\Program Files\\itemview.EXE,0", "\"C:\\Program Files\\itemview.EXE\" %1",
-                  "C:\\Program Files\\Item.ITM"},
-        PlaceCase{"DotsInTheName", "C:\\Quib.Tools\\Item.View.exe",
-                  "C:\\Quib.Tools\\Item.View.EXE,0", "\"C:\\Quib.Tools\\Item.View.EXE\" %1",
-                  "C:\\Quib.Tools\\Item.ITM"}),
+    ::testing::Values(PlaceCase{"FolderWithSpaces", kExe, kIcon, kCommand, kTemplate},
+                      PlaceCase{"DriveRoot", "C:\\ItemView.EXE", "C:\\\\ItemView.EXE,0",
+                                "\"C:\\\\ItemView.EXE\" %1", "C:\\\\Item.ITM"},
+                      PlaceCase{"SmallLetterExtension", "C:\\Program Files\\itemview.exe",
+                                "C:\\Program Files\\itemview.EXE,0",
+                                "\"C:\\Program Files\\itemview.EXE\" %1",
+                                "C:\\Program Files\\Item.ITM"},
+                      PlaceCase{"DotsInTheName", "C:\\Quib.Tools\\Item.View.exe",
+                                "C:\\Quib.Tools\\Item.View.EXE,0",
+                                "\"C:\\Quib.Tools\\Item.View.EXE\" %1",
+                                "C:\\Quib.Tools\\Item.ITM"}),
     [](const auto& param) { return std::string(param.param.what); });
 
 // Each use of the executable's path asks the process again, so a change

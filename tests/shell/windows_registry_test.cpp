@@ -40,8 +40,7 @@ void PrintTo(const Stored& stored, std::ostream* out) {
 std::optional<Stored> ReadValue(const std::string& key, const std::string& name,
                                 HKEY root = HKEY_CLASSES_ROOT) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-    return std::nullopt;
+  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::nullopt;
   const std::wstring wideName(name.begin(), name.end());  // the names are ASCII
   DWORD type = 0;
   DWORD size = 0;
@@ -67,9 +66,7 @@ std::optional<Stored> ReadValue(const std::string& key, const std::string& name,
 // characters without a terminator; the registry adds the NUL that follows
 // them in memory, as Windows does for a string that forgot to count it. An
 // empty text stays a value of length 0.
-Stored Sz(const std::string& text) {
-  return Stored{REG_SZ, text.empty() ? text : text + '\0'};
-}
+Stored Sz(const std::string& text) { return Stored{REG_SZ, text.empty() ? text : text + '\0'}; }
 
 bool KeyExists(const std::string& key) {
   HKEY handle = nullptr;
@@ -190,8 +187,8 @@ TEST_F(RealRegistry, WritesTheUsersOwnClassesWhereTheSharedOnesAreClosed) {
   ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "DiabloItem", &key), ERROR_SUCCESS);
   SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
   PSID everyone = nullptr;
-  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
-                                       &everyone));
+  ASSERT_TRUE(
+      AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
   std::vector<std::uint8_t> aclBytes(256);
   auto* acl = reinterpret_cast<ACL*>(aclBytes.data());
   ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION));

@@ -17,15 +17,16 @@ TEST(ArgumentsText, IsEverythingAfterTheNameAndItsBlanks) {
       {L"ItemView.exe   ", L""},
       {L"ItemView.exe /SETUP", L"/SETUP"},
       {L"ItemView.exe \t C:\\My Items\\Sword.itm", L"C:\\My Items\\Sword.itm"},
-      {L"ItemView.exe C:\\a.itm  ", L"C:\\a.itm  "},                 // not trimmed
+      {L"ItemView.exe C:\\a.itm  ", L"C:\\a.itm  "},                          // not trimmed
       {L"ItemView.exe \"C:\\My Items\\a.itm\"", L"\"C:\\My Items\\a.itm\""},  // quotes kept
       {L"\"C:\\Program Files\\ItemView.exe\" x.die", L"x.die"},
-      {L"\"C:\\Program Files\\ItemView.exe\"x.die", L""},           // glued to the name
+      {L"\"C:\\Program Files\\ItemView.exe\"x.die", L""},  // glued to the name
       {L"C:\\Pro\"gram Fi\"les\\ItemView.exe a b", L"a b"},
       {L"\"C:\\unterminated name a.itm", L""},
       {L"", L""},
   };
-  for (const auto& [line, text] : cases) EXPECT_EQ(ArgumentsText(line), text) << std::string(line.begin(), line.end());
+  for (const auto& [line, text] : cases)
+    EXPECT_EQ(ArgumentsText(line), text) << std::string(line.begin(), line.end());
 }
 
 TEST(VersionCaption, ReadsBetaMajorBuildMinor) {

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 
 std::string TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
 }
 
@@ -94,7 +95,8 @@ class FrmItemViewTest : public ::testing::Test {
     const fs::path path = dir / name;
     const auto bytes = FileImage(format, record);
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
@@ -103,7 +105,8 @@ class FrmItemViewTest : public ::testing::Test {
   void ExpectShows(const ItemRecord& record) {
     for (const FieldDesc& field : kFields) {
       if (!field.shown()) continue;
-      EXPECT_EQ(TextOf(window.Box(field.box)), Windows1252ToUtf8(DisplayText(record, field))) << field.box;
+      EXPECT_EQ(TextOf(window.Box(field.box)), Windows1252ToUtf8(DisplayText(record, field)))
+          << field.box;
     }
   }
 
@@ -151,7 +154,8 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
 
       // The label on the box's row, with its caption.
       HWND label = nullptr;
-      for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child;
+           child = GetWindow(child, GW_HWNDNEXT)) {
         const RECT c = at(child);
         wchar_t kind[16];
         GetClassNameW(child, kind, 16);
@@ -200,7 +204,8 @@ TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
 }
 
 TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
-  dialog.next = {Write("sword.die", ItemFormat::ITM, Sword()), 1};  // the filter decides, not the name
+  dialog.next = {Write("sword.die", ItemFormat::ITM, Sword()),
+                 1};  // the filter decides, not the name
   Command(frmItemView::mnLoad);
   ASSERT_EQ(dialog.forms, std::vector<ui::FileDialog::Form>{ui::FileDialog::Form::Open});
   EXPECT_TRUE(messages.shown.empty());
@@ -212,8 +217,9 @@ TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
 }
 
 TEST_F(FrmItemViewTest, TextSetIntoTheNameBoxRetitlesTheWindow) {
-  const std::pair<const wchar_t*, std::string> cases[] = {
-      {L"A", "Quib's Item Viewer - A"}, {L"", "Quib's Item Viewer"}, {L"Gore ", "Quib's Item Viewer - Gore "}};
+  const std::pair<const wchar_t*, std::string> cases[] = {{L"A", "Quib's Item Viewer - A"},
+                                                          {L"", "Quib's Item Viewer"},
+                                                          {L"Gore ", "Quib's Item Viewer - Gore "}};
   for (const auto& [text, title] : cases) {
     SendMessageW(window.Box("tbIname"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(TextOf(window.hwnd()), title);
@@ -244,7 +250,8 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   };
 
   EXPECT_TRUE(press({'S', true}));
-  EXPECT_EQ(ui::ReadAll(target), FileImage(ItemFormat::MIF, ItemRecord{})) << "Ctrl+S saved the empty item";
+  EXPECT_EQ(ui::ReadAll(target), FileImage(ItemFormat::MIF, ItemRecord{}))
+      << "Ctrl+S saved the empty item";
   dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 1};
   EXPECT_TRUE(press({'L', true}));
   ExpectShows(Sword());
@@ -273,7 +280,8 @@ TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
   EXPECT_FALSE(style & WS_SYSMENU) << "no title-bar buttons";
   EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbVer)), "Beta 1 Build 7");
   EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbDesc)), "Quib's Item Viewer");
-  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbCopy)), "Copyright (C) 2026 the itemview developers");
+  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbCopy)),
+            "Copyright (C) 2026 the itemview developers");
   EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbName)), "Quib's Item Viewer");
   ExpectCentred(about);
 
@@ -326,7 +334,8 @@ TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
   EXPECT_FALSE(IsWindow(about));
   EXPECT_FALSE(IsWindow(sites));
   MSG msg;
-  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the message loop ends";
+  EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+      << "the message loop ends";
 }
 
 TEST_F(FrmItemViewTest, AWrongHeaderSaysSoAndEnds) {
@@ -354,7 +363,8 @@ TEST_F(FrmItemViewTest, ADroppedFileLoadsByItsLastThreeLetters) {
   auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
   drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(), name.size() * sizeof(wchar_t));
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(),
+              name.size() * sizeof(wchar_t));
   GlobalUnlock(memory);
   SendMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   ExpectShows(Sword());

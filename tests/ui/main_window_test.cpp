@@ -101,8 +101,7 @@ class MainWindowTest : public ::testing::Test {
   FakeView view;
   FakeDialog dialog;
   FakeMessages messages;
-  ItemViewPresenter presenter{
-      {view, dialog, messages, [this] { view.log.push_back("register"); }}};
+  ItemViewPresenter presenter{{view, dialog, messages, [this] { view.log.push_back("register"); }}};
   fs::path dir;
 };
 
@@ -110,20 +109,25 @@ TEST_F(MainWindowTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 1);
   presenter.mnLoad_Click();
 
-  std::vector<std::string> expected = {"title Quib's Item Viewer - Brutal Long Sword of Gore" +
-                                           std::string(64 - 25, '\0'),
-                                       "box tbIname",
-                                       "title Quib's Item Viewer - Brutal Long Sword of Gore"};
+  std::vector<std::string> expected = {
+      "title Quib's Item Viewer - Brutal Long Sword of Gore" + std::string(64 - 25, '\0'),
+      "box tbIname", "title Quib's Item Viewer - Brutal Long Sword of Gore"};
   for (std::size_t i = 1; i < kShowItemOrder.size(); ++i)
     expected.push_back("box " + std::string(kShowItemOrder[i]));
   EXPECT_EQ(view.log, expected);
   EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
 
-  const std::map<std::string, std::string> shown = {
-      {"tbIname", "Brutal Long Sword of Gore"}, {"tbUName", "Long Sword"},
-      {"tbTable", "255"},   {"tbMinDam", "-1"},   {"tbMaxDam", "10000"},
-      {"tbArmor", "-2147483648"}, {"tbHP", "1.5"}, {"tbMana", "1"},
-      {"tbFir", "30"},      {"tbMag", "40"},      {"tbLit", "0"}};
+  const std::map<std::string, std::string> shown = {{"tbIname", "Brutal Long Sword of Gore"},
+                                                    {"tbUName", "Long Sword"},
+                                                    {"tbTable", "255"},
+                                                    {"tbMinDam", "-1"},
+                                                    {"tbMaxDam", "10000"},
+                                                    {"tbArmor", "-2147483648"},
+                                                    {"tbHP", "1.5"},
+                                                    {"tbMana", "1"},
+                                                    {"tbFir", "30"},
+                                                    {"tbMag", "40"},
+                                                    {"tbLit", "0"}};
   for (const auto& [box, text] : shown) EXPECT_EQ(view.boxes[box], text) << box;
   EXPECT_EQ(view.boxes.size(), 36u);
   EXPECT_EQ(presenter.CurrentItem(), Sword());
@@ -173,10 +177,15 @@ TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
     bool loads;
   };
   const Case cases[] = {
-      {itm, 1, true}, {die, 2, true}, {mif, 3, true},
+      {itm, 1, true},
+      {die, 2, true},
+      {mif, 3, true},
       // The DIE reader takes any file: an ITM file's header becomes record bytes.
       {itm, 2, true},
-      {itm, 0, false}, {itm, 4, false}, {itm, -1, false}, {"", 1, false},
+      {itm, 0, false},
+      {itm, 4, false},
+      {itm, -1, false},
+      {"", 1, false},
   };
   for (const Case& c : cases) {
     FakeView fresh;
@@ -190,7 +199,8 @@ TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
     if (c.loads) {
       const auto bytes = ReadAll(c.file);
       RecordImage tail{};
-      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize), tail.begin());
+      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize),
+                tail.begin());
       const ItemRecord expected = c.filter == 2 ? FromImage(tail) : record;
       EXPECT_EQ(p.CurrentItem(), expected) << c.file << " " << c.filter;
     }
@@ -289,9 +299,9 @@ TEST_F(MainWindowTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
       {"/SETUP ", false, false},
       {" /SETUP", false, false},
       {"/SETUPx", false, false},
-      {base + "my items/Sword.itm", false, true},   // lower case, spaces, no quotes
+      {base + "my items/Sword.itm", false, true},  // lower case, spaces, no quotes
       {base + "my items/Sword.DIE", false, true},
-      {base + "Swordmif", false, true},             // no dot before the tag
+      {base + "Swordmif", false, true},                      // no dot before the tag
       {"\"" + base + "my items/Sword.itm\"", false, false},  // ends in a quote
       {base + "my items/Sword.itm ", false, false},          // ends in a blank
       {"/x", false, false},
@@ -321,7 +331,7 @@ TEST_F(MainWindowTest, FormLoadCentresTopFirstThenLeft) {
   };
   const Case cases[] = {
       {{19200, 14400}, {10815, 6450}, 3975, 4192.5f},
-      {{9600, 7200}, {10815, 6450}, 375, -607.5f},    // narrower than the window
+      {{9600, 7200}, {10815, 6450}, 375, -607.5f},  // narrower than the window
       {{4800, 3600}, {10815, 6451}, -1425.5f, -3007.5f},
   };
   for (const Case& c : cases) {
@@ -346,8 +356,14 @@ TEST_F(MainWindowTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
 
 TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
   const std::pair<std::string, std::string> cases[] = {
-      {"C:\\Items\\Sword.itm", "ITM"}, {"x.DiE", "DIE"}, {"mif", "MIF"}, {"ab", "AB"},
-      {"", ""}, {"a.\"", "A.\""}, {"caf\xC3\xA9", "AF\xC3\xA9"}, {"\xC3\xA9xy", "\xC3\xA9XY"},
+      {"C:\\Items\\Sword.itm", "ITM"},
+      {"x.DiE", "DIE"},
+      {"mif", "MIF"},
+      {"ab", "AB"},
+      {"", ""},
+      {"a.\"", "A.\""},
+      {"caf\xC3\xA9", "AF\xC3\xA9"},
+      {"\xC3\xA9xy", "\xC3\xA9XY"},
   };
   for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
 }

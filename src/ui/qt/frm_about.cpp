@@ -11,7 +11,8 @@ namespace itemview::qt {
 
 namespace {
 
-QLabel* AddLabel(QWidget* parent, const char* name, std::string_view text, const QFont& font, int left, int top) {
+QLabel* AddLabel(QWidget* parent, const char* name, std::string_view text, const QFont& font,
+                 int left, int top) {
   auto* label = new QLabel(Q(text), parent);
   label->setObjectName(QString::fromUtf8(name));
   label->setTextFormat(Qt::PlainText);
@@ -81,8 +82,6 @@ void frmAbout::Form_Load() {
   for (QLabel* label : {lbCopy_, lbDesc_, lbVer_}) label->adjustSize();  // fit the new texts
 }
 
-void frmAbout::ShowAgain() {
-  ShowInFront(*this, shown_);
-}
+void frmAbout::ShowAgain() { ShowInFront(*this, shown_); }
 
 }  // namespace itemview::qt

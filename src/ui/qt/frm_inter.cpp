@@ -15,8 +15,9 @@ frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   setWindowIcon(ProgramIcon());
   // Owned by the main window, above it. System menu, minimize and close; no
   // maximize; not resizable.
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setFixedSize(Pixels(3990), Pixels(1665));
 
   QFont font(QStringLiteral("Tahoma"));
@@ -44,8 +45,6 @@ frmInter::frmInter(QWidget* owner) : QWidget(owner, Qt::Dialog) {
   lbSites->setFocus();
 }
 
-void frmInter::ShowAgain() {
-  ShowInFront(*this, shown_);
-}
+void frmInter::ShowAgain() { ShowInFront(*this, shown_); }
 
 }  // namespace itemview::qt

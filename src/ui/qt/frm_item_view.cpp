@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontMetrics>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -74,13 +74,15 @@ QFileDialog& ItemFileDialog::dialog() {
   QStringList filters;
   for (const ItemFormat format : kFormats) {
     const QString extension = Q(Info(format).extension);
-    filters << Q(Info(format).description) + QStringLiteral(" (*.") + extension + QStringLiteral(")");
+    filters << Q(Info(format).description) + QStringLiteral(" (*.") + extension +
+                   QStringLiteral(")");
   }
   dialog_->setNameFilters(filters);
   dialog_->setDefaultSuffix(Q(Info(ItemFormat::ITM).extension));
   // A name typed without an extension gets the chosen filter's.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_, [this](const QString& filter) {
-    const auto format = FormatFromIndex(static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1);
+    const auto format =
+        FormatFromIndex(static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1);
     dialog_->setDefaultSuffix(format ? Q(Info(*format).extension) : QString());
   });
   return *dialog_;
@@ -94,7 +96,8 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
   cdItem.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (cdItem.exec() != QDialog::Accepted || cdItem.selectedFiles().isEmpty()) return {};
   const auto index = cdItem.nameFilters().indexOf(cdItem.selectedNameFilter());
-  return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())), static_cast<int>(index) + 1};
+  return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())),
+          static_cast<int>(index) + 1};
 }
 
 // ---- frmItemView -------------------------------------------------------------
@@ -108,8 +111,9 @@ frmItemView::frmItemView(Options options)
   setWindowTitle(Q(ui::kProgramTitle));
   setWindowIcon(ProgramIcon());
   // Minimize and close, no maximize; the size is fixed.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
   setAcceptDrops(true);
   CreateMenus();
   CreateControls();
@@ -117,7 +121,8 @@ frmItemView::frmItemView(Options options)
 }
 
 void frmItemView::CreateMenus() {
-  const auto add = [this](const char* name, const char* title, std::initializer_list<MenuCommand> commands) {
+  const auto add = [this](const char* name, const char* title,
+                          std::initializer_list<MenuCommand> commands) {
     QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
     menu->setObjectName(QString::fromUtf8(name));
     for (const MenuCommand& c : commands) {
@@ -227,7 +232,9 @@ void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
   edit->setCursorPosition(0);  // a long text shows its beginning
 }
 
-std::string frmItemView::BoxText(std::string_view box) const { return Box(box)->text().toStdString(); }
+std::string frmItemView::BoxText(std::string_view box) const {
+  return Box(box)->text().toStdString();
+}
 
 ui::MainView::Size frmItemView::OuterSize() const {
   const QRect outer = frameGeometry();

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   const auto register_file_types = [] {
     const QByteArray icon = itemview::qt::ProgramIconPng();
     itemview::desktop::RegisterFileTypesForThisProgram(
-        std::span(reinterpret_cast<const std::uint8_t*>(icon.constData()), static_cast<std::size_t>(icon.size())));
+        std::span(reinterpret_cast<const std::uint8_t*>(icon.constData()),
+                  static_cast<std::size_t>(icon.size())));
   };
   itemview::qt::frmItemView window({register_file_types, nullptr, nullptr});
   window.Form_Load(itemview::qt::ArgumentsText(argc, argv));

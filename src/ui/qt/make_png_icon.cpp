@@ -8,5 +8,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   QImage image(QString::fromLocal8Bit(argv[1]));
   if (image.isNull()) return 1;
-  return image.convertToFormat(QImage::Format_ARGB32).save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+  return image.convertToFormat(QImage::Format_ARGB32).save(QString::fromLocal8Bit(argv[2]), "PNG")
+             ? 0
+             : 1;
 }

@@ -47,7 +47,8 @@ QPoint CentredOnScreen(QSize size) {
     return static_cast<int>(std::lround(
         ui::CentredStart(static_cast<float>(screen_extent), static_cast<float>(window_extent))));
   };
-  return area.topLeft() + QPoint(start(area.width(), size.width()), start(area.height(), size.height()));
+  return area.topLeft() +
+         QPoint(start(area.width(), size.width()), start(area.height(), size.height()));
 }
 
 void ShowInFront(QWidget& window, bool& shown) {

@@ -54,8 +54,8 @@ OwnVersion ReadOwnVersion() {
 
 void frmAbout::Show(HWND owner) {
   if (!hwnd()) {
-    Create(L"frmAbout", Widen(ui::kAboutTitle), WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, owner, 4680, 2385,
-           nullptr);
+    Create(L"frmAbout", Widen(ui::kAboutTitle), WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, owner,
+           4680, 2385, nullptr);
     Form_Load();
     Centre();
   }
@@ -74,7 +74,6 @@ void frmAbout::Form_Load() {
 
 namespace {
 
-
 // The program's name in its rounded face. Where that face is missing, Arial
 // stands in, made smaller if need be so that the name keeps to the width the
 // box was laid out for.
@@ -91,7 +90,8 @@ HFONT NameFont(HWND label, UINT dpi) {
 }  // namespace
 
 void frmAbout::SizeToText(HWND label, int left, int top, UINT dpi) {
-  const SIZE extent = TextExtent(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  const SIZE extent =
+      TextExtent(label, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
   SetWindowPos(label, nullptr, Pixels(left, dpi), Pixels(top, dpi), extent.cx, extent.cy,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -105,14 +105,16 @@ void frmAbout::Layout(UINT dpi) {
   const int icon = MulDiv(32, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
   HWND picture = GetDlgItem(hwnd(), kPicIcon);
   SendMessageW(picture, STM_SETICON, reinterpret_cast<WPARAM>(ProgramIcon(icon)), 0);
-  SetWindowPos(picture, nullptr, Pixels(120, dpi), Pixels(120, dpi), icon, icon, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(picture, nullptr, Pixels(120, dpi), Pixels(120, dpi), icon, icon,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 
   struct LabelAt {
     int id, left, top;
     HFONT font;
   };
-  for (const LabelAt& label : {LabelAt{kLbName, 840, 120, name_font_}, LabelAt{kLbCopy, 120, 720, text_font_},
-                               LabelAt{kLbVer, 120, 1080, text_font_}, LabelAt{kLbDesc, 120, 1440, text_font_}}) {
+  for (const LabelAt& label :
+       {LabelAt{kLbName, 840, 120, name_font_}, LabelAt{kLbCopy, 120, 720, text_font_},
+        LabelAt{kLbVer, 120, 1080, text_font_}, LabelAt{kLbDesc, 120, 1440, text_font_}}) {
     HWND control = GetDlgItem(hwnd(), label.id);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(label.font), FALSE);
     SizeToText(control, label.left, label.top, dpi);

@@ -6,8 +6,9 @@ namespace itemview::win32 {
 
 void frmInter::Show(HWND owner) {
   if (!hwnd()) {
-    Create(L"frmInter", Widen(ui::kSitesTitle), WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner,
-           3990, 1665, ProgramIcon(32));
+    Create(L"frmInter", Widen(ui::kSitesTitle),
+           WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner, 3990, 1665,
+           ProgramIcon(32));
     Centre();
   }
   ShowWindow(hwnd(), SW_SHOWNORMAL);
@@ -33,8 +34,8 @@ void frmInter::Layout(UINT dpi) {
 LRESULT frmInter::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE: {
-      HWND sites = AddControl(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                              kLbSites);
+      HWND sites = AddControl(L"LISTBOX", L"", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                              WS_EX_CLIENTEDGE, kLbSites);
       for (const std::string_view site : ui::kSites)
         SendMessageW(sites, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(site).c_str()));
       AddControl(L"BUTTON", L"&Ok", BS_PUSHBUTTON | WS_TABSTOP, 0, kBtnOk);

@@ -61,7 +61,8 @@ HACCEL MakeAccelerators() {
   const auto add = [&table](const auto& commands) {
     for (const MenuCommand& c : commands)
       if (c.caption)
-        table.push_back({static_cast<BYTE>(FVIRTKEY | c.modifiers), c.key, static_cast<WORD>(c.id)});
+        table.push_back(
+            {static_cast<BYTE>(FVIRTKEY | c.modifiers), c.key, static_cast<WORD>(c.id)});
   };
   add(kFileMenu);
   add(kHelpMenu);
@@ -91,9 +92,9 @@ namespace {
 // The extension of the filter at this 1-based position, for names typed
 // without one.
 const wchar_t* DefaultExtension(DWORD filter_index) {
-  static const std::array<std::wstring, 3> extensions = {
-      Widen(Info(ItemFormat::ITM).extension), Widen(Info(ItemFormat::DIE).extension),
-      Widen(Info(ItemFormat::MIF).extension)};
+  static const std::array<std::wstring, 3> extensions = {Widen(Info(ItemFormat::ITM).extension),
+                                                         Widen(Info(ItemFormat::DIE).extension),
+                                                         Widen(Info(ItemFormat::MIF).extension)};
   return filter_index >= 1 && filter_index <= 3 ? extensions[filter_index - 1].c_str() : nullptr;
 }
 
@@ -104,15 +105,16 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
     const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lparam);
     if (notify->hdr.code == CDN_TYPECHANGE) {
       const wchar_t* extension = DefaultExtension(notify->lpOFN->nFilterIndex);
-      SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(extension ? extension : L""));
+      SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0,
+                   reinterpret_cast<LPARAM>(extension ? extension : L""));
     }
   }
   return 0;
 }
 
 ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
-  ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-               (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+  ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
+               OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
   ofn_.lpstrDefExt = DefaultExtension(ofn_.nFilterIndex);
   const BOOL chosen = form == Form::Open ? GetOpenFileNameW(&ofn_) : GetSaveFileNameW(&ofn_);
   if (!chosen) return {};  // cancelled: no name, whatever was chosen before
@@ -142,7 +144,9 @@ bool frmItemView::Create() {
   return true;
 }
 
-void frmItemView::Form_Load(std::wstring_view commandLine) { presenter_.Form_Load(Narrow(commandLine)); }
+void frmItemView::Form_Load(std::wstring_view commandLine) {
+  presenter_.Form_Load(Narrow(commandLine));
+}
 
 void frmItemView::Show(int how) {
   ShowWindow(hwnd(), how);
@@ -163,10 +167,12 @@ void frmItemView::CreateControls() {
                            kFirstBoxId + static_cast<int>(i));
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < order.size(); ++i)
-    labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption), SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0,
-                            kFirstLabelId + static_cast<int>(i));
+    labels_[i] =
+        AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
+                   0, kFirstLabelId + static_cast<int>(i));
   for (std::size_t i = 0; i < frames_.size(); ++i)
-    frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0, kFirstFrameId + static_cast<int>(i));
+    frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
+                            kFirstFrameId + static_cast<int>(i));
 }
 
 void frmItemView::Layout(UINT dpi) {
@@ -199,9 +205,12 @@ void frmItemView::Layout(UINT dpi) {
   // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
   for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
     Place(Box(box.box), box.left, box.top, ui::kBoxWidth, ui::kBoxHeight, dpi);
-  for (HWND control : boxes_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  for (HWND control : labels_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  for (HWND control : frames_) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : boxes_)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : labels_)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : frames_)
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -229,14 +238,16 @@ void frmItemView::SetTop(float top) {
   RECT outer{};
   GetWindowRect(hwnd(), &outer);
   const int pixels = static_cast<int>(std::lround(top * static_cast<float>(dpi()) / 1440.0f));
-  SetWindowPos(hwnd(), nullptr, outer.left, pixels, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, outer.left, pixels, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frmItemView::SetLeft(float left) {
   RECT outer{};
   GetWindowRect(hwnd(), &outer);
   const int pixels = static_cast<int>(std::lround(left * static_cast<float>(dpi()) / 1440.0f));
-  SetWindowPos(hwnd(), nullptr, pixels, outer.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(hwnd(), nullptr, pixels, outer.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frmItemView::Quit() {
@@ -312,7 +323,8 @@ int RunMessageLoop(const frmItemView& window) {
     if (got == 0) return static_cast<int>(msg.wParam);
     if (got == -1) return 1;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && root == window.hwnd() && TranslateAcceleratorW(root, window.accelerators(), &msg)) continue;
+    if (root && root == window.hwnd() && TranslateAcceleratorW(root, window.accelerators(), &msg))
+      continue;
     if (root && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -10,8 +10,9 @@ namespace itemview::win32 {
 std::wstring Widen(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
-  std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-                    L'\0');
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
+      L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
   return wide;
 }
@@ -19,11 +20,11 @@ std::wstring Widen(std::string_view utf8) {
 std::string Narrow(std::wstring_view wide) {
   if (wide.empty()) return {};
   const int size = static_cast<int>(wide.size());
-  std::string utf8(static_cast<std::size_t>(
-                       WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
+  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size,
+                                                                nullptr, 0, nullptr, nullptr)),
                    '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()),
+                      nullptr, nullptr);
   return utf8;
 }
 
@@ -55,14 +56,15 @@ bool HasFont(const wchar_t* name) {
 
 HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi, const wchar_t* fallback) {
   const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
-  return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                     OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH,
-                     HasFont(name) ? name : fallback);
+  return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
+                     DEFAULT_PITCH, HasFont(name) ? name : fallback);
 }
 
 std::wstring WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -71,7 +73,8 @@ SIZE TextExtent(HWND control, HFONT font) {
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, font);
   RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   return {extent.right, extent.bottom};
@@ -114,8 +117,8 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
   client_width_ = client_width;
   client_height_ = client_height;
   const std::wstring caption(title);
-  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, owner,
-                  nullptr, instance, this);
+  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
+                  owner, nullptr, instance, this);
   if (!hwnd_) return false;
   if (icon) {
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -126,12 +129,12 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
   return true;
 }
 
-HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
-                        int id) {
+HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style,
+                        DWORD ex_style, int id) {
   const std::wstring caption(text);
-  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                         hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                         nullptr);
+  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0,
+                         0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
 }
 
 void Window::Place(HWND control, int left, int top, int width, int height, UINT dpi) {
@@ -142,8 +145,8 @@ void Window::Place(HWND control, int left, int top, int width, int height, UINT 
 void Window::SetClientSize(UINT dpi) {
   RECT rect{0, 0, Pixels(client_width_, dpi), Pixels(client_height_, dpi)};
   AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                           GetMenu(hwnd_) != nullptr, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
-                           dpi);
+                           GetMenu(hwnd_) != nullptr,
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
   SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -152,9 +155,12 @@ void Window::Centre() {
   RECT outer{};
   GetWindowRect(hwnd_, &outer);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
-  const float top = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CYSCREEN)), static_cast<float>(height));
-  const float left = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CXSCREEN)), static_cast<float>(width));
-  SetWindowPos(hwnd_, nullptr, static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), 0, 0,
+  const float top = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CYSCREEN)),
+                                     static_cast<float>(height));
+  const float left = ui::CentredStart(static_cast<float>(GetSystemMetrics(SM_CXSCREEN)),
+                                      static_cast<float>(width));
+  SetWindowPos(hwnd_, nullptr, static_cast<int>(std::lround(left)),
+               static_cast<int>(std::lround(top)), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -162,8 +168,9 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_DPICHANGED: {
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                   suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
       Layout(HIWORD(wparam));
       return 0;
     }

@@ -53,8 +53,8 @@ class Window {
   // whenever the window moves to a monitor with another DPI.
   virtual void Layout(UINT dpi) = 0;
   // A control at twips, relative to the client area.
-  HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style,
-                  DWORD ex_style, int id);
+  HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
+                  int id);
   static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
   void SetClientSize(UINT dpi);
   // Moves the window to the screen's centre.

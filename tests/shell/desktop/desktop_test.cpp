@@ -57,8 +57,9 @@ TEST(ExecArgument, QuotesAndEscapesAsDesktopEntriesRequire) {
 TEST(DesktopEntry, StartsTheProgramOnOneFile) {
   const std::string entry = DesktopEntry("/home/u/bin/item view");
   EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n"));
-  for (const char* line : {"\nExec=\"/home/u/bin/item view\" %f\n", "\nMimeType=application/x-diablo-item;\n",
-                           "\nIcon=itemview\n", "\nNoDisplay=false\n", "\nType=Application\n"})
+  for (const char* line :
+       {"\nExec=\"/home/u/bin/item view\" %f\n", "\nMimeType=application/x-diablo-item;\n",
+        "\nIcon=itemview\n", "\nNoDisplay=false\n", "\nType=Application\n"})
     EXPECT_NE(entry.find(line), std::string::npos) << line;
 }
 
@@ -70,19 +71,24 @@ TEST(WithDefaultApplication, EditsOnlyTheItemTypesLine) {
   } cases[] = {
       {"no file", "", "[Default Applications]\n" + ours},
       {"section added after the others, last line without its end",
-       "[Added Associations]\nimage/png=eog.desktop;", "[Added Associations]\nimage/png=eog.desktop;\n\n"
-                                                       "[Default Applications]\n" + ours},
+       "[Added Associations]\nimage/png=eog.desktop;",
+       "[Added Associations]\nimage/png=eog.desktop;\n\n"
+       "[Default Applications]\n" +
+           ours},
       {"added after the section's last entry, blank line and next section kept",
-       "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\nx/y=z.desktop;\n",
+       "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added "
+       "Associations]\nx/y=z.desktop;\n",
        "# mine\n[Default Applications]\ntext/plain=gedit.desktop;\n" + ours +
            "\n[Added Associations]\nx/y=z.desktop;\n"},
       {"replaced in place, once",
-       "[Default Applications]\na/b=c.desktop;\napplication/x-diablo-item = other.desktop;\nd/e=f.desktop;\n"
+       "[Default Applications]\na/b=c.desktop;\napplication/x-diablo-item = "
+       "other.desktop;\nd/e=f.desktop;\n"
        "application/x-diablo-item=again.desktop;\n",
        "[Default Applications]\na/b=c.desktop;\n" + ours + "d/e=f.desktop;\n"},
       {"the same key in another section is not ours to change",
        "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n",
-       "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n" + ours},
+       "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n" +
+           ours},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(WithDefaultApplication(c.before), c.after) << c.what;
@@ -96,7 +102,8 @@ class Registration : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device random;
-    home_ = fs::temp_directory_path() / ("itemview-desktop-" + std::to_string(random()) + std::to_string(random()));
+    home_ = fs::temp_directory_path() /
+            ("itemview-desktop-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(home_);
     places_ = {home_, home_ / "data", home_ / "config"};
   }
@@ -128,7 +135,9 @@ TEST_F(Registration, FindsTheTemplatesFolderInUserDirs) {
     const char* dirs;
     std::optional<fs::path> folder;
   } cases[] = {
-      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n",
+      {"# written by "
+       "xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_TEMPLATES_DIR=\"$HOME/"
+       "Vorlagen\"\n",
        home_ / "Vorlagen"},
       {"XDG_TEMPLATES_DIR=\"/srv/templates\"\n", fs::path("/srv/templates")},
       {"XDG_TEMPLATES_DIR=\"$HOME/\"\n", std::nullopt},  // switched off
@@ -142,8 +151,9 @@ TEST_F(Registration, FindsTheTemplatesFolderInUserDirs) {
 
 TEST_F(Registration, WritesEveryFileOnceAndThenLeavesThemAlone) {
   WriteText(places_.config_home / "user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
-  const std::string others = "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\n"
-                             "image/png=eog.desktop;\n";
+  const std::string others =
+      "[Default Applications]\ntext/plain=gedit.desktop;\n\n[Added Associations]\n"
+      "image/png=eog.desktop;\n";
   WriteText(places_.config_home / "mimeapps.list", others);
 
   const Changes first = RegisterForUser(places_, program_, kIcon);
@@ -159,9 +169,10 @@ TEST_F(Registration, WritesEveryFileOnceAndThenLeavesThemAlone) {
   EXPECT_EQ(ReadText(mime), ReadText(fs::path(ITEMVIEW_SOURCE_DIR) / "data/itemview.xml"));
   EXPECT_EQ(ReadText(entry), DesktopEntry(program_));
   EXPECT_EQ(ReadText(icon), std::string(kIcon.begin(), kIcon.end()));
-  EXPECT_EQ(ReadText(mimeapps), "[Default Applications]\ntext/plain=gedit.desktop;\n"
-                                "application/x-diablo-item=itemview.desktop;\n\n[Added Associations]\n"
-                                "image/png=eog.desktop;\n");
+  EXPECT_EQ(ReadText(mimeapps),
+            "[Default Applications]\ntext/plain=gedit.desktop;\n"
+            "application/x-diablo-item=itemview.desktop;\n\n[Added Associations]\n"
+            "image/png=eog.desktop;\n");
   const std::vector<std::uint8_t> image = FileImage(ItemFormat::ITM, ItemRecord{});
   ASSERT_EQ(image.size(), 400u);
   EXPECT_EQ(ReadText(blank), std::string(image.begin(), image.end()));
@@ -259,10 +270,13 @@ Output RunTool(std::vector<std::string> args) {
 }
 
 std::string GioContentType(const fs::path& file) {
-  const std::string info = RunTool({"gio", "info", "--attributes=standard::content-type", file.string()}).text;
+  const std::string info =
+      RunTool({"gio", "info", "--attributes=standard::content-type", file.string()}).text;
   const std::string key = "standard::content-type: ";
   const std::size_t at = info.find(key);
-  return at == std::string::npos ? info : info.substr(at + key.size(), info.find('\n', at) - at - key.size());
+  return at == std::string::npos
+             ? info
+             : info.substr(at + key.size(), info.find('\n', at) - at - key.size());
 }
 
 class DesktopTools : public Registration {
@@ -274,8 +288,9 @@ class DesktopTools : public Registration {
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_DATA_HOME", places_.data_home.c_str(), 1);
     setenv("XDG_CONFIG_HOME", places_.config_home.c_str(), 1);
-    for (const char* name : {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
-                             "GNOME_DESKTOP_SESSION_ID", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
+    for (const char* name :
+         {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+          "GNOME_DESKTOP_SESSION_ID", "XDG_DATA_DIRS", "XDG_CONFIG_DIRS"})
       unsetenv(name);
   }
 
@@ -289,10 +304,13 @@ class DesktopTools : public Registration {
 
 TEST_F(DesktopTools, RecogniseItemFilesOfAllThreeNamesAndOpenThemWithThisProgram) {
   RefreshDatabases(places_, RegisterForUser(places_, program_, kIcon));
-  ASSERT_TRUE(fs::exists(places_.data_home / "mime/mime.cache")) << "update-mime-database did not run";
-  ASSERT_TRUE(fs::exists(places_.data_home / "applications/mimeinfo.cache")) << "update-desktop-database did not run";
+  ASSERT_TRUE(fs::exists(places_.data_home / "mime/mime.cache"))
+      << "update-mime-database did not run";
+  ASSERT_TRUE(fs::exists(places_.data_home / "applications/mimeinfo.cache"))
+      << "update-desktop-database did not run";
 
-  const fs::path items[] = {Sample("GladiatorsBane.ITM", "a.ITM"), Sample("GladiatorsBane.DIE", "b.die"),
+  const fs::path items[] = {Sample("GladiatorsBane.ITM", "a.ITM"),
+                            Sample("GladiatorsBane.DIE", "b.die"),
                             Sample("GladiatorsBane.MIF", "c.Mif")};
   for (const fs::path& item : items) {
     EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", item.string()}).text, kMimeType) << item;
@@ -303,7 +321,8 @@ TEST_F(DesktopTools, RecogniseItemFilesOfAllThreeNamesAndOpenThemWithThisProgram
   EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", frame.string()}).text, "application/x-mif");
 
   EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
-  const Output valid = RunTool({"desktop-file-validate", (places_.data_home / "applications/itemview.desktop").string()});
+  const Output valid = RunTool(
+      {"desktop-file-validate", (places_.data_home / "applications/itemview.desktop").string()});
   EXPECT_EQ(valid.status, 0) << valid.text;
   EXPECT_EQ(valid.text, "");
 }

@@ -94,17 +94,28 @@ class FrmItemViewTest : public QObject {
   void boxesAndTitleAfterALoad_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
-    QTest::newRow("unidentified name") << "tbUName" << "Sword";
-    QTest::newRow("identified name") << "tbIname" << "Sword of Test";
-    QTest::newRow("negative integer") << "tbMinDam" << "-5";
-    QTest::newRow("largest integer") << "tbMaxDam" << "2147483647";
-    QTest::newRow("hit points in 64ths") << "tbHP" << "1.5";
-    QTest::newRow("negative mana in 64ths") << "tbMana" << "-0.5";
-    QTest::newRow("unsigned byte") << "tbPrefix" << "200";
-    QTest::newRow("window-level tbFir") << "tbFir" << "7";
-    QTest::newRow("window-level tbInvGfx") << "tbInvGfx" << "61";
-    QTest::newRow("zero") << "tbArmor" << "0";
-    QTest::newRow("last box") << "tbExtra" << "9";
+    QTest::newRow("unidentified name") << "tbUName"
+                                       << "Sword";
+    QTest::newRow("identified name") << "tbIname"
+                                     << "Sword of Test";
+    QTest::newRow("negative integer") << "tbMinDam"
+                                      << "-5";
+    QTest::newRow("largest integer") << "tbMaxDam"
+                                     << "2147483647";
+    QTest::newRow("hit points in 64ths") << "tbHP"
+                                         << "1.5";
+    QTest::newRow("negative mana in 64ths") << "tbMana"
+                                            << "-0.5";
+    QTest::newRow("unsigned byte") << "tbPrefix"
+                                   << "200";
+    QTest::newRow("window-level tbFir") << "tbFir"
+                                        << "7";
+    QTest::newRow("window-level tbInvGfx") << "tbInvGfx"
+                                           << "61";
+    QTest::newRow("zero") << "tbArmor"
+                          << "0";
+    QTest::newRow("last box") << "tbExtra"
+                              << "9";
   }
   void boxesAndTitleAfterALoad() {
     QFETCH(QString, box);
@@ -144,14 +155,22 @@ class FrmItemViewTest : public QObject {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");  // 15 twips to the pixel
-    QTest::newRow("first box") << "tbUName" << "frName" << QRect(104, 16, 121, 19);
-    QTest::newRow("second row") << "tbIname" << "frName" << QRect(104, 40, 121, 19);
-    QTest::newRow("fourth row") << "tbLitMax" << "frFirLit" << QRect(104, 88, 121, 19);
-    QTest::newRow("window-level tbFir") << "tbFir" << "client" << QRect(584, 16, 121, 19);
-    QTest::newRow("window-level tbInvGfx") << "tbInvGfx" << "client" << QRect(344, 16, 121, 19);
-    QTest::newRow("a label") << "lbMinDam" << "frDamage" << QRect(8, 16, 97, 17);
-    QTest::newRow("a frame") << "frExtra" << "client" << QRect(480, 336, 233, 41);
-    QTest::newRow("client area") << "client" << "frmItemView" << QRect(0, 0, 713, 378);
+    QTest::newRow("first box") << "tbUName"
+                               << "frName" << QRect(104, 16, 121, 19);
+    QTest::newRow("second row") << "tbIname"
+                                << "frName" << QRect(104, 40, 121, 19);
+    QTest::newRow("fourth row") << "tbLitMax"
+                                << "frFirLit" << QRect(104, 88, 121, 19);
+    QTest::newRow("window-level tbFir") << "tbFir"
+                                        << "client" << QRect(584, 16, 121, 19);
+    QTest::newRow("window-level tbInvGfx") << "tbInvGfx"
+                                           << "client" << QRect(344, 16, 121, 19);
+    QTest::newRow("a label") << "lbMinDam"
+                             << "frDamage" << QRect(8, 16, 97, 17);
+    QTest::newRow("a frame") << "frExtra"
+                             << "client" << QRect(480, 336, 233, 41);
+    QTest::newRow("client area") << "client"
+                                 << "frmItemView" << QRect(0, 0, 713, 378);
   }
   void layoutInPixels() {
     QFETCH(QString, control);
@@ -185,7 +204,8 @@ class FrmItemViewTest : public QObject {
       visited << QApplication::focusWidget()->objectName();
     }
     QStringList expected;
-    for (const std::string_view box : ui::TabOrder()) expected << QString::fromUtf8(box.data(), static_cast<qsizetype>(box.size()));
+    for (const std::string_view box : ui::TabOrder())
+      expected << QString::fromUtf8(box.data(), static_cast<qsizetype>(box.size()));
     QCOMPARE(visited, expected);
     QCOMPARE(visited.mid(10, 4), (QStringList{"tbDexBon", "tbVitBon", "tbInvGfx", "tbUPrice"}));
   }
@@ -216,16 +236,18 @@ class FrmItemViewTest : public QObject {
 
   void menusCarryCaptionsAndAccessKeys() {
     auto w = Make();
-    const std::pair<const char*, const char*> captions[] = {
-        {"mnFile", "&File"}, {"mnHelp", "&Help"}};
+    const std::pair<const char*, const char*> captions[] = {{"mnFile", "&File"},
+                                                            {"mnHelp", "&Help"}};
     for (const auto& [name, caption] : captions)
       QCOMPARE(w->view->findChild<QMenu*>(name)->title(), QString(caption));
-    const std::pair<const char*, const char*> items[] = {{"mnLoad", "&Load Item..."},
-                                                         {"mnSaveItem", "&Save Item..."},
-                                                         {"mnExit", "E&xit"},
-                                                         {"mnAbout", "&About"},
-                                                         {"mnInternet", "&Internet Sites To Visit"}};
-    for (const auto& [name, caption] : items) QCOMPARE(w->view->findChild<QAction*>(name)->text(), QString(caption));
+    const std::pair<const char*, const char*> items[] = {
+        {"mnLoad", "&Load Item..."},
+        {"mnSaveItem", "&Save Item..."},
+        {"mnExit", "E&xit"},
+        {"mnAbout", "&About"},
+        {"mnInternet", "&Internet Sites To Visit"}};
+    for (const auto& [name, caption] : items)
+      QCOMPARE(w->view->findChild<QAction*>(name)->text(), QString(caption));
   }
 
   void oneAboutBoxWithTheVersion() {
@@ -244,7 +266,8 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(about->findChild<QLabel*>("lbName")->text(), QString("Quib's Item Viewer"));
     QCOMPARE(about->findChild<QLabel*>("lbVer")->text(), QString("Beta 1 Build 7"));
     QCOMPARE(about->findChild<QLabel*>("lbDesc")->text(), QString("Quib's Item Viewer"));
-    QCOMPARE(about->findChild<QLabel*>("lbCopy")->text(), QString("Copyright (C) 2026 the itemview developers"));
+    QCOMPARE(about->findChild<QLabel*>("lbCopy")->text(),
+             QString("Copyright (C) 2026 the itemview developers"));
     QCOMPARE(about->findChild<QLabel*>("lbVer")->pos(), QPoint(8, 72));
 
     // "&Ok" closes it for good; the next F1 shows a new one, centred.
@@ -288,8 +311,9 @@ class FrmItemViewTest : public QObject {
     QTimer::singleShot(0, [&] {
       QFileDialog& dialog = cdItem.dialog();
       QVERIFY(dialog.isVisible());
-      QCOMPARE(dialog.nameFilters(), (QStringList{"Trader Item Format (*.ITM)", "Diablo Item Extractor (*.DIE)",
-                                                  "Mandrak's Item File (*.MIF)"}));
+      QCOMPARE(dialog.nameFilters(),
+               (QStringList{"Trader Item Format (*.ITM)", "Diablo Item Extractor (*.DIE)",
+                            "Mandrak's Item File (*.MIF)"}));
       QCOMPARE(dialog.selectedNameFilter(), QString("Trader Item Format (*.ITM)"));
       auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
@@ -315,8 +339,10 @@ class FrmItemViewTest : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("ends");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong signature ends the program") << QByteArray(400, 'x') << true << "Invalid File Format!";
-    QTest::newRow("too short: path and reason, goes on") << QByteArray("ITM01.") << false << "bad.ITM: ";
+    QTest::newRow("wrong signature ends the program")
+        << QByteArray(400, 'x') << true << "Invalid File Format!";
+    QTest::newRow("too short: path and reason, goes on")
+        << QByteArray("ITM01.") << false << "bad.ITM: ";
   }
   void fileErrors() {
     QFETCH(QByteArray, content);
@@ -330,7 +356,8 @@ class FrmItemViewTest : public QObject {
     w->view->Form_Load(file.fileName().toStdString());
     QCOMPARE(w->view->ended(), ends);
     QCOMPARE(w->messages.shown.size(), std::size_t{1});
-    QVERIFY2(QString::fromStdString(w->messages.shown[0]).contains(message), w->messages.shown[0].c_str());
+    QVERIFY2(QString::fromStdString(w->messages.shown[0]).contains(message),
+             w->messages.shown[0].c_str());
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
   }
 
@@ -345,8 +372,10 @@ class FrmItemViewTest : public QObject {
   void aDroppedFileLoadsByItsLastThreeLetters_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("DIE in small letters") << "dropped.die" << "Quib's Item Viewer - Sword of Test";
-    QTest::newRow("no item ending") << "dropped.txt" << "Quib's Item Viewer";
+    QTest::newRow("DIE in small letters") << "dropped.die"
+                                          << "Quib's Item Viewer - Sword of Test";
+    QTest::newRow("no item ending") << "dropped.txt"
+                                    << "Quib's Item Viewer";
   }
   void aDroppedFileLoadsByItsLastThreeLetters() {
     QFETCH(QString, name);
@@ -368,8 +397,8 @@ class FrmItemViewTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::newRow("none") << QStringList{"itemview"} << "";
     QTest::newRow("switch") << QStringList{"itemview", "/SETUP"} << "/SETUP";
-    QTest::newRow("a path with a space, split") << QStringList{"itemview", "/tmp/my", "sword.ITM"}
-                                                << "/tmp/my sword.ITM";
+    QTest::newRow("a path with a space, split")
+        << QStringList{"itemview", "/tmp/my", "sword.ITM"} << "/tmp/my sword.ITM";
     QTest::newRow("one argument with spaces kept") << QStringList{"itemview", "a  b "} << "a  b ";
     QTest::newRow("empty arguments keep their places") << QStringList{"itemview", "", "x"} << " x";
   }
@@ -380,7 +409,8 @@ class FrmItemViewTest : public QObject {
     for (const QString& a : arguments) bytes.push_back(a.toUtf8());
     std::vector<const char*> argv;
     for (const QByteArray& b : bytes) argv.push_back(b.constData());
-    QCOMPARE(QString::fromStdString(qt::ArgumentsText(static_cast<int>(argv.size()), argv.data())), text);
+    QCOMPARE(QString::fromStdString(qt::ArgumentsText(static_cast<int>(argv.size()), argv.data())),
+             text);
   }
 };
 
