@@ -1,10 +1,35 @@
-# Packages of the Linux program: `cpack -G DEB` in the build folder makes a
-# .deb of what `cmake --install` puts in place (the program, its desktop
-# entry, MIME package and icon), installed below /usr. Debian's own triggers
-# refresh the MIME and desktop databases when the package is installed.
-if(WIN32 OR NOT TARGET itemview)
-  return()
-endif()
+# Installation of the Linux program and its packages. `cmake --install`
+# puts the program, its desktop entry, MIME package and icon in the prefix's
+# standard places; `cpack -G DEB` in the build folder makes a .deb of the
+# same, installed below /usr. Debian's own triggers refresh the MIME and
+# desktop databases when the package is installed.
+include(GNUInstallDirs)
+
+# The entry's Exec names the program where it is finally installed (the
+# prefix at install time, which CPack sets too).
+install(TARGETS itemview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/itemview.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+install(FILES ${ITEMVIEW_PNG_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(CODE "
+  set(bindir \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${bindir}\")
+    set(bindir \"\${CMAKE_INSTALL_PREFIX}/\${bindir}\")
+  endif()
+  set(datadir \"${CMAKE_INSTALL_DATADIR}\")
+  if(NOT IS_ABSOLUTE \"\${datadir}\")
+    set(datadir \"\${CMAKE_INSTALL_PREFIX}/\${datadir}\")
+  endif()
+  file(READ \"${PROJECT_SOURCE_DIR}/data/itemview.desktop.in\" entry)
+  string(REPLACE \"@ITEMVIEW_EXEC@\" \"\\\"\${bindir}/itemview\\\"\" entry \"\${entry}\")
+  set(target \"\$ENV{DESTDIR}\${datadir}/applications/itemview.desktop\")
+  message(STATUS \"Installing: \${target}\")
+  file(WRITE \"\${target}\" \"\${entry}\")
+  # Straight into a live system (no staging folder): refresh its databases.
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    execute_process(COMMAND update-mime-database \"\${datadir}/mime\" OUTPUT_QUIET ERROR_QUIET)
+    execute_process(COMMAND update-desktop-database \"\${datadir}/applications\" OUTPUT_QUIET ERROR_QUIET)
+  endif()
+")
 
 set(CPACK_PACKAGE_NAME itemview)
 set(CPACK_PACKAGE_VENDOR "the itemview developers")

@@ -16,6 +16,7 @@
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
+#include "itemview_version.h"
 #include "ui/layout.h"
 
 namespace {
@@ -31,13 +32,35 @@ struct UsageError {
   std::string message;
 };
 
+// The formats' extensions, lower-case, as the options take them.
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  for (const ItemFormat format : kFormats) {
+    std::string name(Info(format).extension);
+    for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
+    names.push_back(name);
+  }
+  return names;
+}
+
+// "itm|die|mif" with `separator` "|"; "itm, die or mif" with ", " and " or ".
+std::string FormatList(std::string_view separator, std::string_view last_separator) {
+  const std::vector<std::string> names = FormatNames();
+  std::string list;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) list += i + 1 == names.size() ? last_separator : separator;
+    list += names[i];
+  }
+  return list;
+}
+
 void ReportFileError(const Error& error) { std::cerr << "itemtool: " << error.Message() << '\n'; }
 
 ItemFormat FormatFor(const std::string& flag, const fs::path& path, const char* option) {
   if (!flag.empty()) return *FormatFromExtension(flag);
   if (const auto format = FormatFromPath(path)) return *format;
   throw UsageError{"cannot tell the format of '" + PathText(path) +
-                   "' from its extension; name it with " + option + " itm|die|mif"};
+                   "' from its extension; name it with " + option + " " + FormatList("|", "|")};
 }
 
 // A box's text for a terminal: UTF-8, with control characters written as
@@ -193,7 +216,7 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
     return ConvertOne(files[0], FormatFor(from, files[0], "--from"), files[1],
                       FormatFor(to, files[1], "--to"));
   }
-  if (to.empty()) throw UsageError{"--out-dir needs --to itm|die|mif"};
+  if (to.empty()) throw UsageError{"--out-dir needs --to " + FormatList("|", "|")};
   const ItemFormat target = *FormatFromExtension(to);
   std::vector<ItemFormat> sources;
   for (const std::string& file : files) sources.push_back(FormatFor(from, file, "--from"));
@@ -225,19 +248,26 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"itemtool: show, dump and convert Diablo item files (.ITM, .DIE, .MIF)", "itemtool"};
-  app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION);
+  std::string extensions;
+  for (const ItemFormat f : kFormats)
+    extensions += (extensions.empty() ? "." : ", .") + std::string(Info(f).extension);
+  CLI::App app{"itemtool: show, dump and convert Diablo item files (" + extensions + ")",
+               "itemtool"};
+  app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
   app.require_subcommand(1);
-  const auto formatCheck = CLI::IsMember({"itm", "die", "mif"}, CLI::ignore_case);
+  const auto formatCheck = CLI::IsMember(FormatNames(), CLI::ignore_case);
 
   std::string file, format, from, to, outDir;
   std::vector<std::string> files;
   bool json = false;
 
   CLI::App* show = app.add_subcommand("show", "Show an item as the viewer's window does");
-  CLI::App* dump = app.add_subcommand("dump", "List all 57 fields of an item, hidden ones too");
+  CLI::App* dump = app.add_subcommand(
+      "dump", "List all " + std::to_string(kFields.size()) + " fields of an item, hidden ones too");
   for (CLI::App* command : {show, dump}) {
-    command->add_option("--format", format, "itm, die or mif (default: from the extension)")
+    command
+        ->add_option("--format", format,
+                     FormatList(", ", " or ") + " (default: from the extension)")
         ->transform(formatCheck);
     command->add_flag("--json", json, "Print JSON");
     command->add_option("FILE", file, "The item file")->required();

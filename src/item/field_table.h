@@ -131,6 +131,8 @@ inline constexpr std::array<FieldDesc, 57> kFields{{
     ITEMVIEW_FIELD(DColor, 60, 1, Byte, "tbDColor", "lbDColor", "Display Color:", Unsigned),
     ITEMVIEW_FIELD(UName, 61, 64, Text, "tbUName", "lbUname", "Unidentified Name:", Text),
     ITEMVIEW_FIELD(IName, 125, 64, Text, "tbIname", "frIname", "Identified Name:", Text),
+    // "Equippement" and "Strenght" below are spelled as the program has
+    // always spelled them: keep them so.
     ITEMVIEW_FIELD(Put, 189, 1, Byte, "tbPut", "lbPut", "Equippement Place:", Unsigned),
     ITEMVIEW_FIELD(DStat, 190, 1, Byte, "tbDStat", "lbDStat", "Display Status:", Unsigned),
     ITEMVIEW_FIELD(Raw191, 191, 1, Byte, "", "", "", Hidden),
@@ -181,6 +183,9 @@ inline constexpr std::array<FieldDesc, 57> kFields{{
 
 #undef ITEMVIEW_FIELD
 
+// How many fields the main window shows, each in a box of its own.
+inline constexpr std::size_t kShownFieldCount = 36;
+
 // The field shown in the box with this control name, or nullptr.
 const FieldDesc* FieldByBox(std::string_view box);
 // The field with this member name, or nullptr.
@@ -221,7 +226,7 @@ static_assert(kTotals.members_match, "each row's width and kind match its member
 static_assert(kTotals.displays_fit, "each shown field has a box and a conversion for its kind");
 static_assert(kTotals.bytes == 18 && kTotals.ints == 32 && kTotals.texts == 7,
               "18 byte, 32 int32 and 7 text fields");
-static_assert(kTotals.shown == 36, "36 fields are shown");
+static_assert(kTotals.shown == kShownFieldCount, "36 fields are shown");
 
 }  // namespace detail
 

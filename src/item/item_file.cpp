@@ -20,11 +20,19 @@ constexpr std::array<std::uint8_t, 26> kMifHeader = {
     0x4D, 0x41, 0x4E, 0x44, 0x52, 0x41, 0x4B, 0x20, 0x49, 0x54, 0x45, 0x4D, 0x20,
     0x44, 0x55, 0x4D, 0x50, 0x20, 0x46, 0x49, 0x4C, 0x45, 0x20, 0x76, 0x31, 0x00};
 
-const std::array<FormatInfo, 3> kInfo = {{
+constexpr std::array<FormatInfo, kFormatCount> kInfo = {{
     {ItemFormat::ITM, "ITM", "Trader Item Format", kItmHeader},
     {ItemFormat::DIE, "DIE", "Diablo Item Extractor", {}},
     {ItemFormat::MIF, "MIF", "Mandrak's Item File", kMifHeader},
 }};
+
+constexpr bool InFormatOrder() {
+  for (std::size_t i = 0; i < kFormatCount; ++i)
+    if (kInfo[i].format != kFormats[i] || static_cast<std::size_t>(kFormats[i]) != i + 1)
+      return false;
+  return true;
+}
+static_assert(InFormatOrder(), "one row per format, in the order of the formats' numbers");
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -35,7 +43,7 @@ const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t
 std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
 
 std::optional<ItemFormat> FormatFromIndex(int index) {
-  if (index < 1 || index > 3) return std::nullopt;
+  if (index < 1 || index > static_cast<int>(kFormatCount)) return std::nullopt;
   return static_cast<ItemFormat>(index);
 }
 
@@ -61,28 +69,42 @@ std::string PathText(const std::filesystem::path& path) {
   return {text.begin(), text.end()};
 }
 
-Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path) {
+std::filesystem::path PathFromUtf8(std::string_view text) {
+  return {std::u8string(text.begin(), text.end())};
+}
+
+Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes) {
   const FormatInfo& info = Info(format);
   const std::size_t length = FileLength(format);
-  auto read = ReadPrefix(path, length);
-  if (!read) return read.error();
-  const std::vector<std::uint8_t>& bytes = read.value();
-
   // A header present in full but wrong is rejected as such, even when the
-  // file is too short for its record as well.
+  // bytes are too few for its record as well.
   const std::size_t headerSize = info.header.size();
   if (bytes.size() >= headerSize &&
       !std::equal(info.header.begin(), info.header.end(), bytes.begin()))
-    return Error{ErrorCode::InvalidFormat, PathText(path), "Invalid File Format!"};
+    return Error{ErrorCode::InvalidFormat, {}, "Invalid File Format!"};
   if (bytes.size() < length) {
-    return Error{ErrorCode::TooShort, PathText(path),
+    return Error{ErrorCode::TooShort,
+                 {},
                  "is " + std::to_string(bytes.size()) + " bytes; an " +
                      std::string(info.extension) + " item file holds at least " +
                      std::to_string(length)};
   }
   RecordImage image;
-  std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(headerSize), bytes.end(), image.begin());
+  const auto record = bytes.subspan(headerSize, kRecordSize);
+  std::copy(record.begin(), record.end(), image.begin());
   return FromImage(image);
+}
+
+Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path) {
+  auto read = ReadPrefix(path, FileLength(format));
+  if (!read) return read.error();
+  Result<ItemRecord> parsed = Parse(format, read.value());
+  if (!parsed) {
+    Error error = parsed.error();
+    error.path = PathText(path);
+    return error;
+  }
+  return parsed;
 }
 
 Result<ItemRecord> LoadITM(const std::filesystem::path& path) {

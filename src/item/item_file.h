@@ -2,6 +2,8 @@
 // carries the same 368-byte record; ITM and MIF put a fixed header before it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -17,7 +19,9 @@ namespace itemview {
 // The number of each format is its position in the file dialogs' filter list.
 enum class ItemFormat { ITM = 1, DIE = 2, MIF = 3 };
 
-inline constexpr ItemFormat kFormats[] = {ItemFormat::ITM, ItemFormat::DIE, ItemFormat::MIF};
+// Every format, in the order of their numbers.
+inline constexpr std::array kFormats = {ItemFormat::ITM, ItemFormat::DIE, ItemFormat::MIF};
+inline constexpr std::size_t kFormatCount = kFormats.size();
 
 struct FormatInfo {
   ItemFormat format;
@@ -29,16 +33,22 @@ struct FormatInfo {
 const FormatInfo& Info(ItemFormat format);
 // The length of a file of this format as written: header plus record.
 std::size_t FileLength(ItemFormat format);
-// The format with this filter position (1 to 3).
+// The format with this number, its filter position (1 to kFormatCount).
 std::optional<ItemFormat> FormatFromIndex(int index);
 // The format with this extension, case-insensitive, with or without the dot.
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).
 std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path);
 
-// The readers: check the header (ITM, MIF), then read the record that
-// follows it. Exactly header plus 368 bytes are read; anything after is
-// never looked at. A wrong header fails with "Invalid File Format!".
+// The item that `bytes` hold in `format`: the header is compared (ITM, MIF),
+// then the record that follows it is read; bytes after it are never looked
+// at. A wrong header fails with "Invalid File Format!", too few bytes with
+// their count. The error names no path: the caller knows where the bytes
+// came from.
+Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes);
+
+// The readers: read exactly header plus 368 bytes of the file, or fewer when
+// it is shorter, and Parse them. Errors name the path.
 Result<ItemRecord> LoadITM(const std::filesystem::path& path);
 Result<ItemRecord> LoadDIE(const std::filesystem::path& path);
 Result<ItemRecord> LoadMIF(const std::filesystem::path& path);
@@ -53,7 +63,8 @@ Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
 Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
 
-// The text of a path for messages, in UTF-8.
+// The text of a path for messages, in UTF-8, and a path from such a text.
 std::string PathText(const std::filesystem::path& path);
+std::filesystem::path PathFromUtf8(std::string_view text);
 
 }  // namespace itemview

@@ -1,5 +1,7 @@
 #include "ui/command_line.h"
 
+#include <algorithm>
+
 namespace itemview::ui {
 
 namespace {
@@ -17,6 +19,24 @@ std::wstring_view ArgumentsText(std::wstring_view commandLine) {
   }
   while (i < commandLine.size() && IsBlank(commandLine[i])) ++i;
   return commandLine.substr(i);
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return upper;
+}
+
+std::string LastThreeUpper(std::string_view text) {
+  std::size_t start = text.size();
+  for (int characters = 0; characters < 3 && start > 0; ++characters) {
+    do {
+      --start;  // step back over UTF-8 continuation bytes to a lead byte
+    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
+  }
+  return UpperAscii(text.substr(start));
 }
 
 }  // namespace itemview::ui

@@ -1,7 +1,8 @@
 // The command-line text the program works with: everything after its own
-// name, one unsplit text.
+// name, one unsplit text, and how it is read.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace itemview::ui {
@@ -11,5 +12,12 @@ namespace itemview::ui {
 // The name ends at the first blank outside double quotes. The rest is kept
 // as it is: not split, not trimmed at its end, its quotes kept.
 std::wstring_view ArgumentsText(std::wstring_view commandLine);
+
+// A text with a to z upper-cased; every other byte stays.
+std::string UpperAscii(std::string_view text);
+
+// The last three characters of a text, upper-cased (the whole text when it
+// is shorter). Characters are UTF-8 sequences; only a to z change.
+std::string LastThreeUpper(std::string_view text);
 
 }  // namespace itemview::ui

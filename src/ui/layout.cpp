@@ -2,27 +2,29 @@
 
 #include <algorithm>
 
+#include "ui/controls.h"
+
 namespace itemview::ui {
 
-std::string TitleFor(std::string_view inameBoxText) {
+std::string TitleFor(std::string_view name) {
   std::string title(kProgramTitle);
-  if (!inameBoxText.empty()) {
+  if (!name.empty()) {
     title += " - ";
-    title += inameBoxText;
+    title += name;
   }
   return title;
 }
 
-std::array<Row, 36> TabOrderRows() {
-  std::array<Row, 36> rows{};
+std::array<Row, kShownFieldCount> TabOrderRows() {
+  std::array<Row, kShownFieldCount> rows{};
   std::size_t next = 0;
   for (const Frame& frame : kFrames)
     for (std::size_t i = 0; i < frame.row_count; ++i) rows[next++] = frame.rows[i];
   return rows;
 }
 
-std::array<std::string_view, 36> TabOrder() {
-  std::array<std::string_view, 36> order{};
+std::array<std::string_view, kShownFieldCount> TabOrder() {
+  std::array<std::string_view, kShownFieldCount> order{};
   const auto rows = TabOrderRows();
   for (std::size_t i = 0; i < rows.size(); ++i) order[i] = rows[i].box;
   return order;
@@ -31,6 +33,16 @@ std::array<std::string_view, 36> TabOrder() {
 std::size_t TabIndex(std::string_view box) {
   const auto order = TabOrder();
   return static_cast<std::size_t>(std::find(order.begin(), order.end(), box) - order.begin());
+}
+
+double LabelFitScale(
+    const std::function<double(std::size_t label, std::string_view caption)>& caption_width) {
+  double scale = 1.0;
+  const auto rows = TabOrderRows();
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    scale = std::min(
+        scale, FitScale(rows[i].label_width, caption_width(i, FieldByBox(rows[i].box)->caption)));
+  return scale;
 }
 
 }  // namespace itemview::ui

@@ -5,16 +5,23 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "item/field_table.h"
 
 namespace itemview::ui {
 
 inline constexpr std::string_view kProgramTitle = "Quib's Item Viewer";
 
-// The title rule: the program's title, followed by " - " and the
-// identified-name box's text when that text is not empty.
-std::string TitleFor(std::string_view inameBoxText);
+// The title rule, the one place the window's title is made: the program's
+// title, followed by " - " and the name when the name is not empty.
+std::string TitleFor(std::string_view name);
+
+// Where a window of `window` extent starts so that it stands in the middle
+// of `screen`: negative when the screen is the smaller.
+inline float CentredStart(float screen, float window) { return screen / 2.0f - window / 2.0f; }
 
 inline constexpr int kClientWidth = 10695;
 inline constexpr int kClientHeight = 5670;
@@ -43,91 +50,47 @@ struct Frame {
 };
 
 // In tab order: column by column, top to bottom.
-inline constexpr std::array<Frame, 12> kFrames = {{
-    {"frName", 0, 0, 3495, 975, {{{"lbUname", 1455, "tbUName"}, {"frIname", 1335, "tbIname"}}}, 2},
-    {"frDamage",
-     0,
-     1080,
-     3495,
-     1695,
-     {{{"lbMinDam", 1455, "tbMinDam"},
-       {"lbMaxDam", 1455, "tbMaxDam"},
-       {"lbToHit", 1335, "tbToHit"},
-       {"lbDamBon", 1335, "tbDamBon"}}},
-     4},
-    {"frArmor",
-     0,
-     2880,
-     3495,
-     975,
-     {{{"lbArmor", 1455, "tbArmor"}, {"lbABon", 1455, "tbABon"}}},
-     2},
-    {"frStats",
-     0,
-     3960,
-     3495,
-     1695,
-     {{{"lbStrBon", 1335, "tbStrBon"},
-       {"lbMagBon", 1455, "tbMagBon"},
-       {"lbDexBon", 1335, "tbDexBon"},
-       {"lbVitBon", 1215, "tbVitBon"}}},
-     4},
-    {"frVarious",
-     3600,
-     0,
-     3495,
-     1695,
-     {{{"lbInvGfx", 1335, "tbInvGfx"},
-       {"lbUPrice", 1335, "tbUPrice"},
-       {"lbIPrice", 1335, "tbIPrice"},
-       {"lbSpell", 1215, "tbSpell"}}},
-     4},
-    {"frDisplay",
-     3600,
-     1800,
-     3495,
-     1335,
-     {{{"lbDColor", 1335, "tbDColor"}, {"lbPut", 1455, "tbPut"}, {"lbDStat", 1215, "tbDStat"}}},
-     3},
-    {"frChar", 3600, 3240, 3495, 975, {{{"lbHP", 1335, "tbHP"}, {"lbMana", 1335, "tbMana"}}}, 2},
-    {"frPreSuf",
-     3600,
-     4320,
-     3495,
-     1335,
-     {{{"lbPrefix", 1335, "tbPrefix"},
-       {"lbSuffix", 1335, "tbSuffix"},
-       {"lbTable", 1335, "tbTable"}}},
-     3},
-    {"frRes",
-     7200,
-     0,
-     3495,
-     1335,
-     {{{"lbFire", 1335, "tbFir"}, {"lbLightning", 1335, "tbLit"}, {"lbMagic", 1335, "tbMag"}}},
-     3},
-    {"frFirLit",
-     7200,
-     1440,
-     3495,
-     1695,
-     {{{"lbMinFire", 1455, "tbFirMin"},
-       {"lbMaxFire", 1335, "tbFirMax"},
-       {"lbMinLit", 1455, "tbLitMin"},
-       {"lbMaxLit", 1335, "tbLitMax"}}},
-     4},
-    {"frChrDur",
-     7200,
-     3240,
-     3495,
-     1695,
-     {{{"lbCurDur", 1335, "tbCurDur"},
-       {"lbMaxDur", 1455, "tbMaxDur"},
-       {"lbCurChr", 1335, "tbCurChr"},
-       {"lbMaxChr", 1335, "tbMaxChr"}}},
-     4},
-    {"frExtra", 7200, 5040, 3495, 615, {{{"lbExtra", 1335, "tbExtra"}}}, 1},
-}};
+// clang-format off
+inline constexpr auto kFrames = std::to_array<Frame>({
+    {"frName", 0, 0, 3495, 975,
+     {{{"lbUname", 1455, "tbUName"}, {"frIname", 1335, "tbIname"}}}, 2},
+    {"frDamage", 0, 1080, 3495, 1695,
+     {{{"lbMinDam", 1455, "tbMinDam"}, {"lbMaxDam", 1455, "tbMaxDam"},
+       {"lbToHit", 1335, "tbToHit"}, {"lbDamBon", 1335, "tbDamBon"}}}, 4},
+    {"frArmor", 0, 2880, 3495, 975,
+     {{{"lbArmor", 1455, "tbArmor"}, {"lbABon", 1455, "tbABon"}}}, 2},
+    {"frStats", 0, 3960, 3495, 1695,
+     {{{"lbStrBon", 1335, "tbStrBon"}, {"lbMagBon", 1455, "tbMagBon"},
+       {"lbDexBon", 1335, "tbDexBon"}, {"lbVitBon", 1215, "tbVitBon"}}}, 4},
+    {"frVarious", 3600, 0, 3495, 1695,
+     {{{"lbInvGfx", 1335, "tbInvGfx"}, {"lbUPrice", 1335, "tbUPrice"},
+       {"lbIPrice", 1335, "tbIPrice"}, {"lbSpell", 1215, "tbSpell"}}}, 4},
+    {"frDisplay", 3600, 1800, 3495, 1335,
+     {{{"lbDColor", 1335, "tbDColor"}, {"lbPut", 1455, "tbPut"}, {"lbDStat", 1215, "tbDStat"}}}, 3},
+    {"frChar", 3600, 3240, 3495, 975,
+     {{{"lbHP", 1335, "tbHP"}, {"lbMana", 1335, "tbMana"}}}, 2},
+    {"frPreSuf", 3600, 4320, 3495, 1335,
+     {{{"lbPrefix", 1335, "tbPrefix"}, {"lbSuffix", 1335, "tbSuffix"},
+       {"lbTable", 1335, "tbTable"}}}, 3},
+    {"frRes", 7200, 0, 3495, 1335,
+     {{{"lbFire", 1335, "tbFir"}, {"lbLightning", 1335, "tbLit"}, {"lbMagic", 1335, "tbMag"}}}, 3},
+    {"frFirLit", 7200, 1440, 3495, 1695,
+     {{{"lbMinFire", 1455, "tbFirMin"}, {"lbMaxFire", 1335, "tbFirMax"},
+       {"lbMinLit", 1455, "tbLitMin"}, {"lbMaxLit", 1335, "tbLitMax"}}}, 4},
+    {"frChrDur", 7200, 3240, 3495, 1695,
+     {{{"lbCurDur", 1335, "tbCurDur"}, {"lbMaxDur", 1455, "tbMaxDur"},
+       {"lbCurChr", 1335, "tbCurChr"}, {"lbMaxChr", 1335, "tbMaxChr"}}}, 4},
+    {"frExtra", 7200, 5040, 3495, 615,
+     {{{"lbExtra", 1335, "tbExtra"}}}, 1},
+});
+// clang-format on
+
+constexpr std::size_t RowCount() {
+  std::size_t rows = 0;
+  for (const Frame& frame : kFrames) rows += frame.row_count;
+  return rows;
+}
+static_assert(RowCount() == kShownFieldCount, "one row for each shown field");
 
 // Two boxes are children of the window itself, placed exactly where their
 // frame's first row box would be, and above that frame.
@@ -141,7 +104,7 @@ inline constexpr std::array<WindowLevelBox, 2> kWindowLevelBoxes = {{
 }};
 
 // The order in which ShowItem gives the boxes their texts.
-inline constexpr std::array<std::string_view, 36> kShowItemOrder = {
+inline constexpr std::array<std::string_view, kShownFieldCount> kShowItemOrder = {
     "tbIname",  "tbUName",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon", "tbABon",   "tbArmor",
     "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon", "tbSpell",  "tbInvGfx", "tbUPrice", "tbIPrice",
     "tbDColor", "tbPut",    "tbDStat",  "tbHP",     "tbMana",   "tbPrefix", "tbSuffix", "tbTable",
@@ -149,10 +112,18 @@ inline constexpr std::array<std::string_view, 36> kShowItemOrder = {
     "tbMaxChr", "tbCurDur", "tbMaxDur", "tbExtra"};
 
 // The rows of all frames in tab order (the frames' rows, in order).
-std::array<Row, 36> TabOrderRows();
+std::array<Row, kShownFieldCount> TabOrderRows();
 // The boxes in tab order.
-std::array<std::string_view, 36> TabOrder();
-// A box's position in the tab order; 36 for a name that is no box.
+std::array<std::string_view, kShownFieldCount> TabOrder();
+// A box's position in the tab order; kShownFieldCount for a name that is no
+// box.
 std::size_t TabIndex(std::string_view box);
+
+// The factor (at most 1) by which the labels' font must shrink so that every
+// caption fits its label's width: `caption_width` measures the caption of the
+// label at this tab-order position, in twips, in the font as it is (a
+// front-end adds the margins its labels keep).
+double LabelFitScale(
+    const std::function<double(std::size_t label, std::string_view caption)>& caption_width);
 
 }  // namespace itemview::ui

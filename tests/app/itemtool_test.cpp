@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "item/item_file.h"
-#include "item/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace itemview {
 namespace {
 
 using testing::Bytes;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 struct Outcome {
   int status;
@@ -41,8 +43,8 @@ class Itemtool : public testing::TempFolder {
     command.append(" 2>").append(Quote(Path("stderr").string()));
     const int raw = std::system(command.c_str());
     const auto text = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
-    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(Read(Path("stdout"))),
-                text(Read(Path("stderr")))};
+    Outcome run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text(ReadBytes(Path("stdout"))),
+                text(ReadBytes(Path("stderr")))};
     std::filesystem::remove(Path("stdout"));
     std::filesystem::remove(Path("stderr"));
     return run;
@@ -91,30 +93,30 @@ TEST_F(Itemtool, DumpListsEveryFieldWithTextsInHex) {
 }
 
 TEST_F(Itemtool, ConvertKeepsTheRecordBytes) {
-  const Bytes itm = Read(Sample("BrutalLongSwordOfGore.ITM"));
+  const Bytes itm = ReadBytes(Sample("BrutalLongSwordOfGore.ITM"));
   const Bytes record(itm.begin() + 32, itm.end());
 
   ASSERT_EQ(Tool({"convert", Sample("BrutalLongSwordOfGore.ITM"), Path("out.die").string()}).status,
             0);
-  EXPECT_EQ(Read(Path("out.die")), record);
+  EXPECT_EQ(ReadBytes(Path("out.die")), record);
 
   // The flags win over the names.
   ASSERT_EQ(Tool({"convert", "--from", "DIE", "--to", "mif", Path("out.die").string(),
                   Path("out.ITM").string()})
                 .status,
             0);
-  EXPECT_EQ(Read(Path("out.ITM")), Read(Sample("BrutalLongSwordOfGore.MIF")));
+  EXPECT_EQ(ReadBytes(Path("out.ITM")), ReadBytes(Sample("BrutalLongSwordOfGore.MIF")));
 }
 
 TEST_F(Itemtool, BatchConvertsEveryGoodFileAndReportsTheBadOne) {
-  Write(Path("Broken.mif"), Bytes(394, 'x'));
+  WriteBytes(Path("Broken.mif"), Bytes(394, 'x'));
   const Outcome run =
       Tool({"convert", "--to", "itm", "--out-dir", Path("out").string(), Sample("ShortSword.DIE"),
             Path("Broken.mif").string(), Sample("StaffOfFirebolt.MIF")});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("Broken.mif: Invalid File Format!"), std::string::npos) << run.err;
-  EXPECT_EQ(Read(Path("out/ShortSword.ITM")), Read(Sample("ShortSword.ITM")));
-  EXPECT_EQ(Read(Path("out/StaffOfFirebolt.ITM")), Read(Sample("StaffOfFirebolt.ITM")));
+  EXPECT_EQ(ReadBytes(Path("out/ShortSword.ITM")), ReadBytes(Sample("ShortSword.ITM")));
+  EXPECT_EQ(ReadBytes(Path("out/StaffOfFirebolt.ITM")), ReadBytes(Sample("StaffOfFirebolt.ITM")));
   EXPECT_FALSE(std::filesystem::exists(Path("out/Broken.ITM")));
 }
 
@@ -126,13 +128,13 @@ TEST_F(Itemtool, BatchNeverWritesTwoInputsToOneOutput) {
                             Path("a/Item.DIE").string(), Path("Item.MIF").string()});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("already holds"), std::string::npos) << run.err;
-  EXPECT_EQ(Read(Path("out/Item.ITM")), Read(Sample("ShortSword.ITM")));
+  EXPECT_EQ(ReadBytes(Path("out/Item.ITM")), ReadBytes(Sample("ShortSword.ITM")));
 }
 
 TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
   Bytes shortItm = FileImage(ItemFormat::ITM, ItemRecord{});
   shortItm.resize(100);  // a right header, and a record that ends early
-  Write(Path("short.ITM"), shortItm);
+  WriteBytes(Path("short.ITM"), shortItm);
   struct Case {
     std::vector<std::string> args;
     int status;

@@ -4,12 +4,14 @@
 #include <numeric>
 
 #include "item/item_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace itemview {
 namespace {
 
 using testing::Bytes;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 const std::string kItmSignature = "ITM01.I'll get that al'Thor!";
 const std::string kMifSignature = "MANDRAK ITEM DUMP FILE v1";
@@ -66,14 +68,14 @@ TEST_F(ItemFile, EveryFormatPairConvertsByteForByte) {
   const Bytes record = AwkwardRecord();
   for (const ItemFormat from : kFormats) {
     const auto source = Path("source." + std::string(Info(from).extension));
-    Write(source, Concat(HeaderOf(from), record));
+    WriteBytes(source, Concat(HeaderOf(from), record));
     const auto loaded = Load(from, source);
     ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
     for (const ItemFormat to : kFormats) {
       SCOPED_TRACE(std::string(Info(from).extension) + " -> " + std::string(Info(to).extension));
       const auto target = Path("target");
       ASSERT_TRUE(Save(to, target, loaded.value()).ok());
-      EXPECT_EQ(Read(target), Concat(HeaderOf(to), record));
+      EXPECT_EQ(ReadBytes(target), Concat(HeaderOf(to), record));
       const auto again = Load(to, target);
       ASSERT_TRUE(again.ok());
       EXPECT_EQ(again.value(), loaded.value());
@@ -85,7 +87,7 @@ TEST_F(ItemFile, SavingTheEmptyRecordWritesTheBlankFiles) {
   for (const ItemFormat format : kFormats) {
     const auto path = Path("blank");
     ASSERT_TRUE(Save(format, path, ItemRecord{}).ok());
-    EXPECT_EQ(Read(path), Concat(HeaderOf(format), Bytes(kRecordSize, 0)));
+    EXPECT_EQ(ReadBytes(path), Concat(HeaderOf(format), Bytes(kRecordSize, 0)));
   }
 }
 
@@ -98,7 +100,7 @@ TEST_F(ItemFile, AnyWrongHeaderByteIsRejected) {
       for (const int change : {0x01, 0x20}) {  // a flipped bit; a letter's case
         Bytes bad = good;
         bad[i] = static_cast<std::uint8_t>(bad[i] ^ change);
-        Write(Path("bad"), bad);
+        WriteBytes(Path("bad"), bad);
         const auto loaded = Load(format, Path("bad"));
         ASSERT_FALSE(loaded.ok()) << "byte " << i;
         EXPECT_EQ(loaded.error().code, ErrorCode::InvalidFormat);
@@ -109,8 +111,8 @@ TEST_F(ItemFile, AnyWrongHeaderByteIsRejected) {
 }
 
 TEST_F(ItemFile, OneFormatsFileIsNotAnothers) {
-  Write(Path("a.ITM"), Concat(ItmHeader(), AwkwardRecord()));
-  Write(Path("a.MIF"), Concat(MifHeader(), AwkwardRecord()));
+  WriteBytes(Path("a.ITM"), Concat(ItmHeader(), AwkwardRecord()));
+  WriteBytes(Path("a.MIF"), Concat(MifHeader(), AwkwardRecord()));
   EXPECT_EQ(LoadMIF(Path("a.ITM")).error().code, ErrorCode::InvalidFormat);
   EXPECT_EQ(LoadITM(Path("a.MIF")).error().code, ErrorCode::InvalidFormat);
 
@@ -118,7 +120,7 @@ TEST_F(ItemFile, OneFormatsFileIsNotAnothers) {
   // becomes the record's first 32 bytes.
   const auto asDie = LoadDIE(Path("a.ITM"));
   ASSERT_TRUE(asDie.ok());
-  const Bytes itm = Read(Path("a.ITM"));
+  const Bytes itm = ReadBytes(Path("a.ITM"));
   const RecordImage image = ToImage(asDie.value());
   EXPECT_TRUE(std::equal(image.begin(), image.end(), itm.begin()));
 }
@@ -127,7 +129,7 @@ TEST_F(ItemFile, BytesAfterTheRecordAreIgnored) {
   for (const ItemFormat format : kFormats) {
     Bytes file = Concat(HeaderOf(format), AwkwardRecord());
     file.resize(file.size() + 100, 0xAB);
-    Write(Path("long"), file);
+    WriteBytes(Path("long"), file);
     const auto loaded = Load(format, Path("long"));
     ASSERT_TRUE(loaded.ok());
     const RecordImage image = ToImage(loaded.value());
@@ -136,19 +138,19 @@ TEST_F(ItemFile, BytesAfterTheRecordAreIgnored) {
 }
 
 TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
-  Write(Path("short.ITM"), Concat(ItmHeader(), Bytes(367, 0)));
+  WriteBytes(Path("short.ITM"), Concat(ItmHeader(), Bytes(367, 0)));
   auto loaded = LoadITM(Path("short.ITM"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::TooShort);
   EXPECT_EQ(loaded.error().Message(),
             PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400");
 
-  Write(Path("empty.DIE"), {});
+  WriteBytes(Path("empty.DIE"), {});
   EXPECT_EQ(LoadDIE(Path("empty.DIE")).error().reason,
             "is 0 bytes; an DIE item file holds at least 368");
 
   // A header present in full but wrong is a wrong header, not a short file.
-  Write(Path("wrong.MIF"), Bytes(30, 'x'));
+  WriteBytes(Path("wrong.MIF"), Bytes(30, 'x'));
   EXPECT_EQ(LoadMIF(Path("wrong.MIF")).error().code, ErrorCode::InvalidFormat);
 
   loaded = LoadITM(Path("missing.ITM"));
@@ -159,9 +161,9 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
 }
 
 TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
-  Write(Path("old"), Bytes(5000, 0x55));
+  WriteBytes(Path("old"), Bytes(5000, 0x55));
   ASSERT_TRUE(SaveDIE(Path("old"), ItemRecord{}).ok());
-  EXPECT_EQ(Read(Path("old")), Bytes(kRecordSize, 0));
+  EXPECT_EQ(ReadBytes(Path("old")), Bytes(kRecordSize, 0));
   EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
 }
 

@@ -17,19 +17,21 @@
 
 #include "item/file_io.h"
 #include "item/item_file.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace itemview {
 namespace {
 
 using testing::Bytes;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 class SafeSave : public testing::TempFolder {
  protected:
   void SetUp() override {
     TempFolder::SetUp();
     old_ = Bytes(400, 0x5A);
-    Write(Path("item.ITM"), old_);
+    WriteBytes(Path("item.ITM"), old_);
   }
 
   // Runs `body` in a child process and returns its wait status, so that a
@@ -47,7 +49,7 @@ class SafeSave : public testing::TempFolder {
     setrlimit(RLIMIT_FSIZE, &limit);
   }
 
-  void ExpectOldFileWhole() { EXPECT_EQ(Read(Path("item.ITM")), old_); }
+  void ExpectOldFileWhole() { EXPECT_EQ(ReadBytes(Path("item.ITM")), old_); }
 
   Bytes old_;
 };
@@ -101,7 +103,7 @@ TEST_F(SafeSave, KeepsThePermissionBitsOfTheFileItReplaces) {
   struct stat st {};
   ASSERT_EQ(stat(Path("item.ITM").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Read(Path("item.ITM")), Bytes(368, 0));
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), Bytes(368, 0));
 
   // A new file gets the usual mode of a new file.
   const mode_t mask = umask(022);
@@ -120,16 +122,16 @@ TEST_F(SafeSave, WritesThroughASymbolicLinkAndLeavesItALink) {
   const Bytes blank = FileImage(ItemFormat::ITM, ItemRecord{});
   for (const char* name : {"link.ITM", "dangling.ITM"}) {
     EXPECT_TRUE(std::filesystem::is_symlink(Path(name))) << name;
-    EXPECT_EQ(Read(Path(name)), blank) << name;
+    EXPECT_EQ(ReadBytes(Path(name)), blank) << name;
   }
-  EXPECT_EQ(Read(Path("item.ITM")), blank);
-  EXPECT_EQ(Read(Path("later.ITM")), blank);
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), blank);
+  EXPECT_EQ(ReadBytes(Path("later.ITM")), blank);
 }
 
 TEST_F(SafeSave, WritesDirectlyIntoAFifoInsteadOfReplacingIt) {
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
   Bytes received;
-  std::thread reader([&] { received = Read(Path("pipe")); });
+  std::thread reader([&] { received = ReadBytes(Path("pipe")); });
   const Status saved = SaveDIE(Path("pipe"), ItemRecord{});
   reader.join();
   EXPECT_TRUE(saved.ok());

@@ -8,15 +8,17 @@
 #include <vector>
 
 #include "item/item_file.h"
-#include "recording_registry.h"
-#include "temp_folder.h"
+#include "support/recording_registry.h"
+#include "support/temp_folder.h"
 
 namespace itemview {
 namespace {
 
 using testing::FakeProcess;
 using testing::Quoted;
+using testing::ReadBytes;
 using testing::RecordingRegistry;
+using testing::WriteBytes;
 using Calls = std::vector<std::string>;
 
 constexpr char kExe[] = "C:\\Program Files\\Quib Item Viewer\\ItemView.exe";
@@ -122,12 +124,12 @@ TEST_F(FileTypeRegistration, MakesEveryCallInOrder) {
 
 TEST_F(FileTypeRegistration, WritesTheBlankTemplateOverWhatWasThere) {
   const std::filesystem::path file = ProgramFolder() / "Item.ITM";
-  Write(file, testing::Bytes(1000, 0x41));
+  WriteBytes(file, testing::Bytes(1000, 0x41));
   RunAll();
   ASSERT_TRUE(status_);
   EXPECT_EQ(process_.filePaths, std::vector<std::string>{kTemplate});
-  EXPECT_EQ(Read(file), FileImage(ItemFormat::ITM, ItemRecord{}));
-  EXPECT_EQ(Read(file).size(), 400u);
+  EXPECT_EQ(ReadBytes(file), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(file).size(), 400u);
   const Result<ItemRecord> loaded = LoadITM(file);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.value(), ItemRecord{});
@@ -137,13 +139,13 @@ TEST_F(FileTypeRegistration, WritesTheBlankTemplateOverWhatWasThere) {
 // ShellNew entry still is.
 TEST_F(FileTypeRegistration, LeavesATemplateThatIsAlreadyBlank) {
   const std::filesystem::path file = ProgramFolder() / "Item.ITM";
-  Write(file, FileImage(ItemFormat::ITM, ItemRecord{}));
+  WriteBytes(file, FileImage(ItemFormat::ITM, ItemRecord{}));
   const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(24);
   std::filesystem::last_write_time(file, old);
   RunAll();
   ASSERT_TRUE(status_);
   EXPECT_EQ(std::filesystem::last_write_time(file), old);
-  EXPECT_EQ(Read(file), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(file), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(api_.ValueOf(".ITM\\ShellNew", "FileName"), kTemplate);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "recording_registry.h"
+#include "support/recording_registry.h"
 
 namespace itemview {
 namespace {

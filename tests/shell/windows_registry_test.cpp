@@ -11,10 +11,10 @@
 
 #include "item/file_io.h"
 #include "item/item_file.h"
-#include "recording_registry.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"
 #include "shell/windows_registration.h"
+#include "support/recording_registry.h"
 
 namespace itemview {
 namespace {

@@ -34,5 +34,19 @@ TEST(VersionCaption, ReadsBetaMajorBuildMinor) {
   EXPECT_EQ(VersionCaption(10, 0), "Beta 10 Build 0");
 }
 
+TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Items\\Sword.itm", "ITM"},
+      {"x.DiE", "DIE"},
+      {"mif", "MIF"},
+      {"ab", "AB"},
+      {"", ""},
+      {"a.\"", "A.\""},
+      {"caf\xC3\xA9", "AF\xC3\xA9"},
+      {"\xC3\xA9xy", "\xC3\xA9XY"},
+  };
+  for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
+}
+
 }  // namespace
 }  // namespace itemview::ui

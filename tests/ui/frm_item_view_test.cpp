@@ -15,7 +15,8 @@
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
-#include "ui/fake_ports.h"
+#include "support/fake_ports.h"
+#include "support/files.h"
 #include "ui/layout.h"
 #include "ui/sites_list.h"
 
@@ -93,10 +94,7 @@ class FrmItemViewTest : public ::testing::Test {
 
   fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
     const fs::path path = dir / name;
-    const auto bytes = FileImage(format, record);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    testing::WriteBytes(path, FileImage(format, record));
     return path;
   }
 
@@ -188,8 +186,9 @@ TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   EXPECT_EQ(item(file, 3), "E&xit\tCtrl+Q");
   EXPECT_EQ(item(help, 0), "&About\tF1");
   EXPECT_EQ(item(help, 1), "&Internet Sites To Visit\tF3");
-  EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::mnLoad));
-  EXPECT_EQ(GetMenuItemID(help, 1), static_cast<UINT>(frmItemView::mnInternet));
+  EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::CommandId(ui::Command::Load)));
+  EXPECT_EQ(GetMenuItemID(help, 1),
+            static_cast<UINT>(frmItemView::CommandId(ui::Command::Internet)));
 }
 
 TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
@@ -206,7 +205,7 @@ TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
 TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
   dialog.next = {Write("sword.die", ItemFormat::ITM, Sword()),
                  1};  // the filter decides, not the name
-  Command(frmItemView::mnLoad);
+  Command(frmItemView::CommandId(ui::Command::Load));
   ASSERT_EQ(dialog.forms, std::vector<ui::FileDialog::Form>{ui::FileDialog::Form::Open});
   EXPECT_TRUE(messages.shown.empty());
   ExpectShows(Sword());
@@ -250,7 +249,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   };
 
   EXPECT_TRUE(press({'S', true}));
-  EXPECT_EQ(ui::ReadAll(target), FileImage(ItemFormat::MIF, ItemRecord{}))
+  EXPECT_EQ(testing::ReadBytes(target), FileImage(ItemFormat::MIF, ItemRecord{}))
       << "Ctrl+S saved the empty item";
   dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 1};
   EXPECT_TRUE(press({'L', true}));
@@ -267,10 +266,10 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
 }
 
 TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
-  Command(frmItemView::mnAbout);
+  Command(frmItemView::CommandId(ui::Command::About));
   HWND about = window.about();
   ASSERT_NE(about, nullptr);
-  Command(frmItemView::mnAbout);
+  Command(frmItemView::CommandId(ui::Command::About));
   EXPECT_EQ(window.about(), about);
   EXPECT_EQ(CountWindowsOfClass(L"frmAbout"), 1);
 
@@ -278,40 +277,41 @@ TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(about, GWL_STYLE));
   EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_FALSE(style & WS_SYSMENU) << "no title-bar buttons";
-  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbVer)), "Beta 1 Build 7");
-  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbDesc)), "Quib's Item Viewer");
-  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbCopy)),
+  EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbVer"))), "Beta 1 Build 7");
+  EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbDesc"))), "Quib's Item Viewer");
+  EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbCopy"))),
             "Copyright (C) 2026 the itemview developers");
-  EXPECT_EQ(TextOf(GetDlgItem(about, frmAbout::kLbName)), "Quib's Item Viewer");
+  EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbName"))), "Quib's Item Viewer");
   ExpectCentred(about);
 
   // A label fits its text: the version is shorter than the copyright.
   RECT version{}, copyright{};
-  GetWindowRect(GetDlgItem(about, frmAbout::kLbVer), &version);
-  GetWindowRect(GetDlgItem(about, frmAbout::kLbCopy), &copyright);
+  GetWindowRect(GetDlgItem(about, ControlId(ui::kAboutBox, "lbVer")), &version);
+  GetWindowRect(GetDlgItem(about, ControlId(ui::kAboutBox, "lbCopy")), &copyright);
   EXPECT_LT(version.right - version.left, copyright.right - copyright.left);
 
   // Escape does nothing; Ok closes; the menu opens it again, centred.
   SendMessageW(about, WM_COMMAND, IDCANCEL, 0);
   EXPECT_TRUE(IsWindow(about));
-  SendMessageW(GetDlgItem(about, frmAbout::kBtnOk), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(about, ControlId(ui::kAboutBox, "btnOk")), BM_CLICK, 0, 0);
   EXPECT_EQ(window.about(), nullptr);
   EXPECT_EQ(CountWindowsOfClass(L"frmAbout"), 0);
-  Command(frmItemView::mnAbout);
+  Command(frmItemView::CommandId(ui::Command::About));
   ASSERT_NE(window.about(), nullptr);
   ExpectCentred(window.about());
-  EXPECT_EQ(TextOf(GetDlgItem(window.about(), frmAbout::kLbVer)), "Beta 1 Build 7");
+  EXPECT_EQ(TextOf(GetDlgItem(window.about(), ControlId(ui::kAboutBox, "lbVer"))),
+            "Beta 1 Build 7");
 }
 
 TEST_F(FrmItemViewTest, SitesListShowsFiveAddressesAndCannotVisit) {
-  Command(frmItemView::mnInternet);
-  Command(frmItemView::mnInternet);
+  Command(frmItemView::CommandId(ui::Command::Internet));
+  Command(frmItemView::CommandId(ui::Command::Internet));
   HWND sites = window.sites();
   ASSERT_NE(sites, nullptr);
   EXPECT_EQ(CountWindowsOfClass(L"frmInter"), 1);
   EXPECT_EQ(TextOf(sites), "Internet Sites To Visit...");
   ExpectCentred(sites);
-  HWND list = GetDlgItem(sites, frmInter::kLbSites);
+  HWND list = GetDlgItem(sites, ControlId(ui::kSitesList, "lbSites"));
   ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 5);
   for (int i = 0; i < 5; ++i) {
     wchar_t entry[128]{};
@@ -320,15 +320,15 @@ TEST_F(FrmItemViewTest, SitesListShowsFiveAddressesAndCannotVisit) {
   }
   EXPECT_EQ(GetFocus(), list);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sites, frmInter::kBtnVisit)));
-  SendMessageW(GetDlgItem(sites, frmInter::kBtnOk), BM_CLICK, 0, 0);
+  SendMessageW(GetDlgItem(sites, ControlId(ui::kSitesList, "btnOk")), BM_CLICK, 0, 0);
   EXPECT_EQ(window.sites(), nullptr);
 }
 
 TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
-  Command(frmItemView::mnAbout);
-  Command(frmItemView::mnInternet);
+  Command(frmItemView::CommandId(ui::Command::About));
+  Command(frmItemView::CommandId(ui::Command::Internet));
   HWND about = window.about(), sites = window.sites();
-  Command(frmItemView::mnExit);
+  Command(frmItemView::CommandId(ui::Command::Exit));
   EXPECT_TRUE(window.ended());
   EXPECT_FALSE(IsWindow(window.hwnd()));
   EXPECT_FALSE(IsWindow(about));
@@ -340,7 +340,7 @@ TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
 
 TEST_F(FrmItemViewTest, AWrongHeaderSaysSoAndEnds) {
   dialog.next = {Write("plain.itm", ItemFormat::DIE, Sword()), 1};
-  Command(frmItemView::mnLoad);
+  Command(frmItemView::CommandId(ui::Command::Load));
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
   EXPECT_FALSE(IsWindow(window.hwnd()));
 }

@@ -1,29 +1,18 @@
 // The About box frmAbout: the program's name, icon, copyright, version and
-// description. Modeless; "&Ok" closes it for good, and the next showing is
-// a new window.
+// description, filled from the program's own version information.
 #pragma once
 
-#include <QWidget>
-
-class QLabel;
+#include "ui/about_box.h"
+#include "ui/qt/small_window.h"
 
 namespace itemview::qt {
 
-class frmAbout final : public QWidget {
+class frmAbout final : public SmallWindow {
  public:
   explicit frmAbout(QWidget* owner);
 
-  // Shows the window, centred when it is new, and brings it to the front.
-  void ShowAgain();
-
  private:
   void Form_Load();
-
-  QLabel* lbName_;
-  QLabel* lbCopy_;
-  QLabel* lbVer_;
-  QLabel* lbDesc_;
-  bool shown_ = false;
 };
 
 }  // namespace itemview::qt

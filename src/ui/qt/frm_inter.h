@@ -1,20 +1,15 @@
-// The sites list frmInter: five web addresses, "&Ok" and a "&Visit" that
-// cannot be pressed. Modeless; "&Ok" closes it for good.
+// The sites list frmInter ("Internet Sites To Visit..."): five addresses,
+// "&Ok" and a disabled "&Visit".
 #pragma once
 
-#include <QWidget>
+#include "ui/qt/small_window.h"
+#include "ui/sites_list.h"
 
 namespace itemview::qt {
 
-class frmInter final : public QWidget {
+class frmInter final : public SmallWindow {
  public:
   explicit frmInter(QWidget* owner);
-
-  // Shows the window, centred when it is new, and brings it to the front.
-  void ShowAgain();
-
- private:
-  bool shown_ = false;
 };
 
 }  // namespace itemview::qt

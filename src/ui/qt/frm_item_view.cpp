@@ -22,7 +22,9 @@
 
 #include "item/field_table.h"
 #include "item/item_file.h"
+#include "ui/file_filters.h"
 #include "ui/layout.h"
+#include "ui/menus.h"
 #include "ui/qt/program.h"
 
 namespace itemview::qt {
@@ -36,29 +38,22 @@ QRect Twips(int left, int top, int width, int height) {
   return {Pixels(left), Pixels(top), Pixels(width), Pixels(height)};
 }
 
-// The menu bar: one row per command.
-struct MenuCommand {
-  const char* name;
-  const char* caption;
-  QKeySequence shortcut;
-};
-
 // One font for all 36 labels, in which every caption fits its label's
-// width: the control font, condensed and then made smaller where the
-// system's face is wider than the classic one.
+// width: the control font, made smaller where the system's face is wider than
+// the classic one.
 QFont LabelFont(QFont font) {
-  const auto fits = [](const QFont& candidate) {
-    const QFontMetrics metrics(candidate);
-    double worst = 1.0;
-    for (const ui::Row& row : ui::TabOrderRows()) {
-      const int width = metrics.horizontalAdvance(Q(FieldByBox(row.box)->caption));
-      worst = std::min(worst, static_cast<double>(Pixels(row.label_width)) / width);
-    }
-    return worst;
-  };
-  if (fits(font) < 1.0) font.setStretch(QFont::Condensed);
-  if (const double scale = fits(font); scale < 1.0) font.setPointSizeF(font.pointSizeF() * scale);
+  const QFontMetrics metrics(font);
+  const double scale = ui::LabelFitScale([&](std::size_t, std::string_view caption) {
+    return metrics.horizontalAdvance(Q(caption)) * ui::kTwipsPerPixel;
+  });
+  if (scale < 1.0) font.setPointSizeF(font.pointSizeF() * scale);
   return font;
+}
+
+QKeySequence KeyOf(ui::Shortcut shortcut) {
+  if (shortcut.ctrl_letter)
+    return QKeySequence(Qt::CTRL | (Qt::Key_A + (shortcut.ctrl_letter - 'A')));
+  return QKeySequence(Qt::Key_F1 + (shortcut.function_key - 1));
 }
 
 float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
@@ -72,18 +67,13 @@ QFileDialog& ItemFileDialog::dialog() {
   dialog_ = new QFileDialog(owner_);
   dialog_->setObjectName(QStringLiteral("cdItem"));
   QStringList filters;
-  for (const ItemFormat format : kFormats) {
-    const QString extension = Q(Info(format).extension);
-    filters << Q(Info(format).description) + QStringLiteral(" (*.") + extension +
-                   QStringLiteral(")");
-  }
+  for (const ui::FileFilter& filter : ui::ItemFileFilters()) filters << Q(filter.description);
   dialog_->setNameFilters(filters);
-  dialog_->setDefaultSuffix(Q(Info(ItemFormat::ITM).extension));
+  dialog_->setDefaultSuffix(Q(ui::DefaultExtension(1)));
   // A name typed without an extension gets the chosen filter's.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_, [this](const QString& filter) {
-    const auto format =
-        FormatFromIndex(static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1);
-    dialog_->setDefaultSuffix(format ? Q(Info(*format).extension) : QString());
+    const int index = static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1;
+    dialog_->setDefaultSuffix(Q(ui::DefaultExtension(index)));
   });
   return *dialog_;
 }
@@ -121,38 +111,22 @@ frmItemView::frmItemView(Options options)
 }
 
 void frmItemView::CreateMenus() {
-  const auto add = [this](const char* name, const char* title,
-                          std::initializer_list<MenuCommand> commands) {
-    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(title));
-    menu->setObjectName(QString::fromUtf8(name));
-    for (const MenuCommand& c : commands) {
-      if (!c.caption) {
-        menu->addSeparator()->setObjectName(QString::fromUtf8(c.name));
+  for (const ui::Menu& m : ui::kMenus) {
+    QMenu* menu = menuBar()->addMenu(Q(m.caption));
+    menu->setObjectName(Q(m.name));
+    for (const ui::MenuItem& item : m.items) {
+      if (item.separator()) {
+        menu->addSeparator()->setObjectName(Q(item.name));
         continue;
       }
-      QAction* action = menu->addAction(QString::fromUtf8(c.caption));
-      action->setObjectName(QString::fromUtf8(c.name));
-      action->setShortcut(c.shortcut);
+      QAction* action = menu->addAction(Q(item.caption));
+      action->setObjectName(Q(item.name));
+      action->setShortcut(KeyOf(item.shortcut));
       addAction(action);  // the shortcut works with the menu closed
+      connect(action, &QAction::triggered, this,
+              [this, command = item.command] { presenter_.Run(command); });
     }
-  };
-  add("mnFile", "&File",
-      {{"mnLoad", "&Load Item...", QKeySequence(Qt::CTRL | Qt::Key_L)},
-       {"mnSaveItem", "&Save Item...", QKeySequence(Qt::CTRL | Qt::Key_S)},
-       {"mnSep", nullptr, {}},
-       {"mnExit", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q)}});
-  add("mnHelp", "&Help",
-      {{"mnAbout", "&About", QKeySequence(Qt::Key_F1)},
-       {"mnInternet", "&Internet Sites To Visit", QKeySequence(Qt::Key_F3)}});
-
-  const auto on = [this](const char* name, auto handler) {
-    connect(findChild<QAction*>(QString::fromUtf8(name)), &QAction::triggered, this, handler);
-  };
-  on("mnLoad", [this] { presenter_.mnLoad_Click(); });
-  on("mnSaveItem", [this] { presenter_.mnSaveItem_Click(); });
-  on("mnExit", [this] { presenter_.mnExit_Click(); });
-  on("mnAbout", [this] { mnAbout_Click(); });
-  on("mnInternet", [this] { mnInternet_Click(); });
+  }
 }
 
 void frmItemView::CreateControls() {
@@ -200,7 +174,8 @@ void frmItemView::CreateControls() {
   for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) setTabOrder(boxes_[b], boxes_[b + 1]);
   boxes_[0]->setFocus();  // tbUName, once the window is shown
 
-  connect(Box("tbIname"), &QLineEdit::textChanged, this, [this] { presenter_.tbIname_Change(); });
+  // Only the user's own edits: the window's own texts are given by the presenter.
+  connect(Box("tbIname"), &QLineEdit::textEdited, this, [this] { presenter_.tbIname_Change(); });
 }
 
 QLineEdit* frmItemView::Box(std::string_view name) const {
@@ -208,12 +183,12 @@ QLineEdit* frmItemView::Box(std::string_view name) const {
   return i < boxes_.size() ? boxes_[i] : nullptr;
 }
 
-void frmItemView::mnAbout_Click() {
+void frmItemView::ShowAbout() {
   if (!about_) about_ = new frmAbout(this);
   about_->ShowAgain();
 }
 
-void frmItemView::mnInternet_Click() {
+void frmItemView::ShowSites() {
   if (!inter_) inter_ = new frmInter(this);
   inter_->ShowAgain();
 }
@@ -222,13 +197,7 @@ void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }
 
 void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
   QLineEdit* edit = Box(box);
-  const QString value = Q(text);
-  // The same text again changes nothing in the box, but still tells the
-  // window, as every setting of the text does.
-  if (edit->text() == value && edit == Box("tbIname"))
-    presenter_.tbIname_Change();
-  else
-    edit->setText(value);
+  edit->setText(Q(text));
   edit->setCursorPosition(0);  // a long text shows its beginning
 }
 

@@ -12,7 +12,8 @@
 #include <functional>
 #include <string_view>
 
-#include "ui/main_window.h"
+#include "item/field_table.h"
+#include "ui/presenter.h"
 #include "ui/qt/frm_about.h"
 #include "ui/qt/frm_inter.h"
 
@@ -53,10 +54,6 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   ItemFileDialog& cdItem() { return cdItem_; }
   frmAbout* about() const { return about_; }
   frmInter* sites() const { return inter_; }
-  const ui::ItemViewPresenter& presenter() const { return presenter_; }
-
-  void mnAbout_Click();
-  void mnInternet_Click();
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
@@ -66,6 +63,8 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   Size ScreenSize() const override;
   void SetTop(float top) override;
   void SetLeft(float left) override;
+  void ShowAbout() override;
+  void ShowSites() override;
   void Quit() override;
 
   // ui::MessageBoxPort
@@ -81,7 +80,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
 
   ItemFileDialog cdItem_;
   ui::ItemViewPresenter presenter_;
-  std::array<QLineEdit*, 36> boxes_{};  // in tab order
+  std::array<QLineEdit*, kShownFieldCount> boxes_{};  // in tab order
   QPointer<frmAbout> about_;
   QPointer<frmInter> inter_;
   bool ended_ = false;

@@ -9,7 +9,7 @@
 
 #include "itemview_version.h"
 #include "ui/layout.h"
-#include "ui/main_window.h"
+#include "ui/presenter.h"
 
 namespace itemview::qt {
 

@@ -1,22 +1,18 @@
-// The sites list frmInter: modeless, one instance, centred at every opening.
+// The sites list frmInter ("Internet Sites To Visit..."): modeless, one
+// instance, centred when opened.
 #pragma once
 
-#include "ui/win32/window.h"
+#include "ui/sites_list.h"
+#include "ui/win32/small_window.h"
 
 namespace itemview::win32 {
 
-class frmInter final : public Window {
+class frmInter final : public SmallWindow {
  public:
-  // Shows the sites list, creating it if it is not open.
-  void Show(HWND owner);
-
-  static constexpr int kLbSites = 110, kBtnOk = 101, kBtnVisit = 102;
+  frmInter() : SmallWindow(ui::kSitesList) {}
 
  private:
-  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
-  void Layout(UINT dpi) override;
-
-  HFONT font_ = nullptr;
+  void Form_Load() override;
 };
 
 }  // namespace itemview::win32

@@ -9,6 +9,8 @@
 
 #include "item/field_table.h"
 #include "item/item_file.h"
+#include "ui/file_filters.h"
+#include "ui/menus.h"
 
 namespace itemview::win32 {
 
@@ -18,54 +20,40 @@ constexpr int kFirstBoxId = 1000;  // boxes in tab order
 constexpr int kFirstLabelId = 1100;
 constexpr int kFirstFrameId = 1200;
 
-// The menu bar and the shortcut keys: one row per command.
-struct MenuCommand {
-  int id;
-  const wchar_t* caption;
-  const wchar_t* shortcut;
-  BYTE modifiers;
-  WORD key;
-};
-constexpr MenuCommand kFileMenu[] = {
-    {frmItemView::mnLoad, L"&Load Item...", L"Ctrl+L", FCONTROL, 'L'},
-    {frmItemView::mnSaveItem, L"&Save Item...", L"Ctrl+S", FCONTROL, 'S'},
-    {0, nullptr, nullptr, 0, 0},  // separator
-    {frmItemView::mnExit, L"E&xit", L"Ctrl+Q", FCONTROL, 'Q'},
-};
-constexpr MenuCommand kHelpMenu[] = {
-    {frmItemView::mnAbout, L"&About", L"F1", 0, VK_F1},
-    {frmItemView::mnInternet, L"&Internet Sites To Visit", L"F3", 0, VK_F3},
-};
+constexpr int kFirstCommandId = 201;
 
+// The menu bar and the shortcut keys, from the shared menus.
 HMENU MakeMenuBar() {
   HMENU bar = CreateMenu();
-  const auto add = [bar](const wchar_t* title, const auto& commands) {
-    HMENU menu = CreatePopupMenu();
-    for (const MenuCommand& c : commands) {
-      if (!c.caption) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  for (const ui::Menu& menu : ui::kMenus) {
+    HMENU popup = CreatePopupMenu();
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.separator()) {
+        AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
       } else {
-        const std::wstring text = std::wstring(c.caption) + L"\t" + c.shortcut;
-        AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(c.id), text.c_str());
+        const std::wstring text =
+            Widen(item.caption) + L"\t" + Widen(ui::ShortcutText(item.shortcut));
+        AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(frmItemView::CommandId(item.command)),
+                    text.c_str());
       }
     }
-    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(menu), title);
-  };
-  add(L"&File", kFileMenu);
-  add(L"&Help", kHelpMenu);
+    AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Widen(menu.caption).c_str());
+  }
   return bar;
 }
 
 HACCEL MakeAccelerators() {
   std::vector<ACCEL> table;
-  const auto add = [&table](const auto& commands) {
-    for (const MenuCommand& c : commands)
-      if (c.caption)
-        table.push_back(
-            {static_cast<BYTE>(FVIRTKEY | c.modifiers), c.key, static_cast<WORD>(c.id)});
-  };
-  add(kFileMenu);
-  add(kHelpMenu);
+  for (const ui::Menu& menu : ui::kMenus) {
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.separator()) continue;
+      const ui::Shortcut key = item.shortcut;
+      const BYTE flags = static_cast<BYTE>(FVIRTKEY | (key.ctrl_letter ? FCONTROL : 0));
+      const WORD code = key.ctrl_letter ? static_cast<WORD>(key.ctrl_letter)
+                                        : static_cast<WORD>(VK_F1 + key.function_key - 1);
+      table.push_back({flags, code, static_cast<WORD>(frmItemView::CommandId(item.command))});
+    }
+  }
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
@@ -74,11 +62,8 @@ HACCEL MakeAccelerators() {
 // ---- cdItem ----------------------------------------------------------------
 
 ItemFileDialog::ItemFileDialog() {
-  for (const ItemFormat format : kFormats) {
-    const std::wstring extension = Widen(Info(format).extension);
-    filter_ += Widen(Info(format).description) + L" (*." + extension + L")" + L'\0';
-    filter_ += L"*." + extension + L'\0';
-  }
+  for (const ui::FileFilter& filter : ui::ItemFileFilters())
+    filter_ += Widen(filter.description) + L'\0' + Widen(filter.pattern) + L'\0';
   ofn_.lStructSize = sizeof ofn_;
   ofn_.lpstrFilter = filter_.c_str();  // ends in two NULs: the string's own and the last entry's
   ofn_.nFilterIndex = 1;
@@ -87,26 +72,20 @@ ItemFileDialog::ItemFileDialog() {
   ofn_.lpfnHook = Hook;
 }
 
-namespace {
-
-// The extension of the filter at this 1-based position, for names typed
-// without one.
-const wchar_t* DefaultExtension(DWORD filter_index) {
-  static const std::array<std::wstring, 3> extensions = {Widen(Info(ItemFormat::ITM).extension),
-                                                         Widen(Info(ItemFormat::DIE).extension),
-                                                         Widen(Info(ItemFormat::MIF).extension)};
-  return filter_index >= 1 && filter_index <= 3 ? extensions[filter_index - 1].c_str() : nullptr;
+void ItemFileDialog::SetDefaultExtension(DWORD filter_index) {
+  default_extension_ = Widen(ui::DefaultExtension(static_cast<int>(filter_index)));
+  ofn_.lpstrDefExt = default_extension_.empty() ? nullptr : default_extension_.c_str();
 }
-
-}  // namespace
 
 UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
   if (message == WM_NOTIFY) {
     const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lparam);
     if (notify->hdr.code == CDN_TYPECHANGE) {
-      const wchar_t* extension = DefaultExtension(notify->lpOFN->nFilterIndex);
+      // A name typed without an extension gets the chosen filter's.
+      const std::wstring extension =
+          Widen(ui::DefaultExtension(static_cast<int>(notify->lpOFN->nFilterIndex)));
       SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0,
-                   reinterpret_cast<LPARAM>(extension ? extension : L""));
+                   reinterpret_cast<LPARAM>(extension.c_str()));
     }
   }
   return 0;
@@ -115,7 +94,7 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
 ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
-  ofn_.lpstrDefExt = DefaultExtension(ofn_.nFilterIndex);
+  SetDefaultExtension(ofn_.nFilterIndex);
   const BOOL chosen = form == Form::Open ? GetOpenFileNameW(&ofn_) : GetSaveFileNameW(&ofn_);
   if (!chosen) return {};  // cancelled: no name, whatever was chosen before
   return {std::filesystem::path(file_.data()), static_cast<int>(ofn_.nFilterIndex)};
@@ -177,19 +156,15 @@ void frmItemView::CreateControls() {
 
 void frmItemView::Layout(UINT dpi) {
   if (font_) DeleteObject(font_);
-  font_ = MakeFont(L"MS Sans Serif", 8, false, dpi);  // the classic default for controls
+  font_ = MakeFont(ui::kControlFont, dpi);
   // A stand-in face wider than the classic one (as under Wine) would cut the
   // captions off at their labels' widths: it is made smaller until they fit.
-  double scale = 1.0;
-  const auto rows = ui::TabOrderRows();
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const double room = Pixels(rows[r].label_width, dpi);
-    const double width = TextExtent(labels_[r], font_).cx + 2;  // and the control's own margin
-    scale = std::min(scale, room / width);
-  }
+  const double scale = ui::LabelFitScale([&](std::size_t label, std::string_view) {
+    return Twips(TextExtent(labels_[label], font_).cx + 2, dpi);  // and the control's own margin
+  });
   if (scale < 1.0) {
     DeleteObject(font_);
-    font_ = MakeFont(L"MS Sans Serif", 8 * scale, false, dpi);
+    font_ = MakeFont(ui::kControlFont, dpi, scale);
   }
   std::size_t i = 0;
   for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
@@ -217,7 +192,9 @@ void frmItemView::Layout(UINT dpi) {
 void frmItemView::SetTitle(std::string_view text) { SetWindowTextW(hwnd(), Widen(text).c_str()); }
 
 void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
-  SetWindowTextW(Box(box), Widen(text).c_str());  // tbIname tells the window: EN_CHANGE
+  setting_text_ = true;  // its EN_CHANGE is not the user's
+  SetWindowTextW(Box(box), Widen(text).c_str());
+  setting_text_ = false;
 }
 
 std::string frmItemView::BoxText(std::string_view box) const {
@@ -260,28 +237,22 @@ void frmItemView::ShowStop(std::string_view text) {
 }
 
 void frmItemView::OnCommand(int id, int code) {
-  switch (id) {
-    case mnLoad:
-      presenter_.mnLoad_Click();
-      return;
-    case mnSaveItem:
-      presenter_.mnSaveItem_Click();
-      return;
-    case mnExit:
-      presenter_.mnExit_Click();
-      return;
-    case mnAbout:
-      about_.Show(hwnd());
-      return;
-    case mnInternet:
-      inter_.Show(hwnd());
-      return;
-    default:
-      if (code == EN_CHANGE && id == kFirstBoxId + static_cast<int>(ui::TabIndex("tbIname")))
-        presenter_.tbIname_Change();
-      return;
-  }
+  for (const ui::Menu& menu : ui::kMenus)
+    for (const ui::MenuItem& item : menu.items)
+      if (!item.separator() && id == CommandId(item.command)) return presenter_.Run(item.command);
+  // Only the user's own edits: the window's own texts are given by the presenter.
+  if (code == EN_CHANGE && !setting_text_ &&
+      id == kFirstBoxId + static_cast<int>(ui::TabIndex("tbIname")))
+    presenter_.tbIname_Change();
 }
+
+int frmItemView::CommandId(ui::Command command) {
+  return kFirstCommandId + static_cast<int>(command);
+}
+
+void frmItemView::ShowAbout() { about_.Show(hwnd()); }
+
+void frmItemView::ShowSites() { inter_.Show(hwnd()); }
 
 void frmItemView::OnDropFiles(HDROP drop) {
   std::wstring path(static_cast<std::size_t>(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');

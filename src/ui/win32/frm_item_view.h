@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "ui/layout.h"
-#include "ui/main_window.h"
+#include "ui/presenter.h"
 #include "ui/win32/frm_about.h"
 #include "ui/win32/frm_inter.h"
 #include "ui/win32/window.h"
@@ -32,15 +32,15 @@ class ItemFileDialog final : public ui::FileDialog {
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
   std::wstring filter_;
+  void SetDefaultExtension(DWORD filter_index);
+
+  std::wstring default_extension_;
   std::array<wchar_t, 32768> file_{};
   OPENFILENAMEW ofn_{};
 };
 
 class frmItemView final : public Window, public ui::MainView, public ui::MessageBoxPort {
  public:
-  // Menu commands, the same for the menu and the shortcut keys.
-  enum Command : int { mnLoad = 201, mnSaveItem, mnExit, mnAbout, mnInternet };
-
   struct Options {
     std::function<void()> register_file_types;
     ui::FileDialog* dialog = nullptr;        // the real cdItem when null
@@ -62,7 +62,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   HWND Box(std::string_view name) const;
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
-  const ui::ItemViewPresenter& presenter() const { return presenter_; }
+  // The WM_COMMAND id of a command of the menus and of its shortcut key.
+  static int CommandId(ui::Command command);
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
@@ -72,6 +73,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   Size ScreenSize() const override;
   void SetTop(float top) override;
   void SetLeft(float left) override;
+  void ShowAbout() override;
+  void ShowSites() override;
   void Quit() override;
 
   // ui::MessageBoxPort
@@ -90,10 +93,11 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   ui::ItemViewPresenter presenter_;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;
-  std::array<HWND, 36> boxes_{};   // in tab order
-  std::array<HWND, 36> labels_{};  // beside boxes_
-  std::array<HWND, 12> frames_{};
+  std::array<HWND, kShownFieldCount> boxes_{};   // in tab order
+  std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
+  std::array<HWND, ui::kFrames.size()> frames_{};
   bool ended_ = false;
+  bool setting_text_ = false;  // a box is given its text by the presenter
 };
 
 // Runs the program's message loop until it ends: shortcut keys go to the

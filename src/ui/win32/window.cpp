@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/main_window.h"
+#include "ui/presenter.h"
 #include "ui/win32/resource.h"
 
 namespace itemview::win32 {
@@ -54,11 +54,13 @@ bool HasFont(const wchar_t* name) {
 
 }  // namespace
 
-HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi, const wchar_t* fallback) {
-  const int height = -static_cast<int>(std::lround(points * dpi / 72.0));
-  return CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+HFONT MakeFont(const ui::Font& font, UINT dpi, double scale) {
+  const int height = -static_cast<int>(std::lround(font.points * scale * dpi / 72.0));
+  const std::wstring face = Widen(font.face);
+  const std::wstring fallback = Widen(font.fallback);
+  return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
-                     DEFAULT_PITCH, HasFont(name) ? name : fallback);
+                     DEFAULT_PITCH, HasFont(face.c_str()) ? face.c_str() : fallback.c_str());
 }
 
 std::wstring WindowText(HWND window) {

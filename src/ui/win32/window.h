@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/controls.h"
+
 namespace itemview::win32 {
 
 std::wstring Widen(std::string_view utf8);
@@ -17,10 +19,9 @@ std::string Narrow(std::wstring_view wide);
 int Pixels(int twips, UINT dpi);
 float Twips(int pixels, UINT dpi);
 
-// A font by name, size in points and weight, at `dpi`. A name the system
-// does not have gives `fallback` instead.
-HFONT MakeFont(const wchar_t* name, double points, bool bold, UINT dpi,
-               const wchar_t* fallback = L"Tahoma");
+// A font as described, at `dpi`, its size multiplied by `scale`. A face the
+// system does not have gives the font's fallback instead.
+HFONT MakeFont(const ui::Font& font, UINT dpi, double scale = 1.0);
 
 // The text of a window or control.
 std::wstring WindowText(HWND window);

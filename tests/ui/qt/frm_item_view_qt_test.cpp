@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "item/item_file.h"
-#include "ui/fake_ports.h"
+#include "support/fake_ports.h"
 #include "ui/layout.h"
 #include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
@@ -273,7 +273,7 @@ class FrmItemViewTest : public QObject {
     // "&Ok" closes it for good; the next F1 shows a new one, centred.
     QTest::mouseClick(about->findChild<QPushButton*>("btnOk"), Qt::LeftButton);
     QTRY_VERIFY(first.isNull());
-    w->view->mnAbout_Click();
+    w->view->ShowAbout();
     QVERIFY(w->view->about() && w->view->about()->isVisible());
     QCOMPARE(w->view->about()->pos(), qt::CentredOnScreen(QSize(312, 159)));
   }
@@ -295,8 +295,8 @@ class FrmItemViewTest : public QObject {
     QTRY_COMPARE(QApplication::focusWidget(), list);
     // With the About box open as well, the command again still shows the
     // one list.
-    w->view->mnAbout_Click();
-    w->view->mnInternet_Click();
+    w->view->ShowAbout();
+    w->view->ShowSites();
     QCOMPARE(w->view->findChildren<QWidget*>("frmInter").size(), 1);
     QVERIFY(w->view->about() && w->view->about()->isVisible());
     QVERIFY(sites->isVisible());

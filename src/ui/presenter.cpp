@@ -1,45 +1,17 @@
-#include "ui/main_window.h"
-
-#include <algorithm>
+#include "ui/presenter.h"
 
 #include "item/display.h"
 #include "item/field_table.h"
+#include "ui/command_line.h"
 #include "ui/layout.h"
 
 namespace itemview::ui {
-
-namespace {
-
-// Only a to z have upper-case forms here; every other byte stays.
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  return upper;
-}
-
-}  // namespace
-
-std::string LastThreeUpper(std::string_view text) {
-  std::size_t start = text.size();
-  for (int characters = 0; characters < 3 && start > 0; ++characters) {
-    do {
-      --start;  // step back over UTF-8 continuation bytes to a lead byte
-    } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
-  }
-  return Upper(text.substr(start));
-}
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   if (ports_.register_file_types) ports_.register_file_types();
 
   // The switch is the whole text, in any case.
-  if (Upper(commandLine) == "/SETUP") {
+  if (UpperAscii(commandLine) == "/SETUP") {
     ports_.view.Quit();
     return;
   }
@@ -51,14 +23,24 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   LoadByLastThree(commandLine);
 }
 
-void ItemViewPresenter::LoadByLastThree(std::string_view text) {
-  const std::string tag = LastThreeUpper(text);
-  for (const ItemFormat format : kFormats) {
-    if (tag == Info(format).extension) {
-      LoadAndShow(format, PathFromUtf8(text));
-      return;
-    }
+void ItemViewPresenter::Run(Command command) {
+  switch (command) {
+    case Command::Load:
+      return mnLoad_Click();
+    case Command::SaveItem:
+      return mnSaveItem_Click();
+    case Command::Exit:
+      return mnExit_Click();
+    case Command::About:
+      return ports_.view.ShowAbout();
+    case Command::Internet:
+      return ports_.view.ShowSites();
   }
+}
+
+void ItemViewPresenter::LoadByLastThree(std::string_view text) {
+  if (const auto format = FormatFromExtension(LastThreeUpper(text)))
+    LoadAndShow(*format, PathFromUtf8(text));
 }
 
 void ItemViewPresenter::mnLoad_Click() {
@@ -78,7 +60,21 @@ void ItemViewPresenter::mnSaveItem_Click() {
 }
 
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
-  Result<ItemRecord> loaded = Load(format, path);
+  Take(Load(format, path));
+}
+
+void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
+                             std::string_view name) {
+  Result<ItemRecord> parsed = Parse(format, bytes);
+  if (!parsed) {
+    Error error = parsed.error();
+    error.path = name;
+    return Take(error);
+  }
+  Take(std::move(parsed));
+}
+
+void ItemViewPresenter::Take(Result<ItemRecord> loaded) {
   if (!loaded) {
     const Error& error = loaded.error();
     if (error.code == ErrorCode::InvalidFormat) {
@@ -103,14 +99,13 @@ void ItemViewPresenter::ShowItem() {
   // First the whole 64-character name; giving tbIname its text then applies
   // the title rule to what the box shows.
   const auto& name = CurrentItem_.IName;
-  std::string title(kProgramTitle);
-  title += " - ";
-  title +=
-      Windows1252ToUtf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()));
-  ports_.view.SetTitle(title);
+  ports_.view.SetTitle(TitleFor(Windows1252ToUtf8(
+      std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))));
 
-  for (const std::string_view box : kShowItemOrder)
+  for (const std::string_view box : kShowItemOrder) {
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox(box))));
+    if (box == "tbIname") tbIname_Change();  // a new text of tbIname, as if typed
+  }
 }
 
 }  // namespace itemview::ui

@@ -1,5 +1,5 @@
 // The main window's logic, driven through fakes of its ports.
-#include "ui/main_window.h"
+#include "ui/presenter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,55 +11,14 @@
 #include <vector>
 
 #include "item/item_file.h"
-#include "ui/fake_ports.h"
+#include "support/fake_ports.h"
+#include "support/files.h"
 #include "ui/layout.h"
 
 namespace itemview::ui {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Records every call in one log, in order; setting tbIname notifies the
-// presenter like a toolkit's change event does.
-class FakeView : public MainView {
- public:
-  void SetTitle(std::string_view text) override {
-    title = text;
-    log.push_back("title " + title);
-  }
-  void SetBoxText(std::string_view box, std::string_view text) override {
-    boxes[std::string(box)] = text;
-    log.push_back("box " + std::string(box));
-    if (box == "tbIname" && presenter) presenter->tbIname_Change();
-  }
-  std::string BoxText(std::string_view box) const override {
-    const auto it = boxes.find(std::string(box));
-    return it == boxes.end() ? std::string() : it->second;
-  }
-  Size OuterSize() const override { return outer; }
-  Size ScreenSize() const override { return screen; }
-  void SetTop(float value) override {
-    top = value;
-    log.push_back("top");
-  }
-  void SetLeft(float value) override {
-    left = value;
-    log.push_back("left");
-  }
-  void Quit() override {
-    ++quits;
-    log.push_back("quit");
-  }
-
-  ItemViewPresenter* presenter = nullptr;
-  std::vector<std::string> log;
-  std::string title{kProgramTitle};
-  std::map<std::string, std::string> boxes;
-  Size outer{10815, 6450};
-  Size screen{19200, 14400};
-  std::optional<float> top, left;
-  int quits = 0;
-};
 
 // A sword with values that show each conversion's pitfalls.
 ItemRecord Sword() {
@@ -78,10 +37,8 @@ ItemRecord Sword() {
   return r;
 }
 
-class MainWindowTest : public ::testing::Test {
+class PresenterTest : public ::testing::Test {
  protected:
-  MainWindowTest() { view.presenter = &presenter; }
-
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::path(::testing::TempDir()) / "itemview ui" /
@@ -92,7 +49,7 @@ class MainWindowTest : public ::testing::Test {
 
   fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
     const fs::path path = dir / name;
-    WriteAll(path, FileImage(format, record));
+    testing::WriteBytes(path, FileImage(format, record));
     return path;
   }
 
@@ -105,9 +62,9 @@ class MainWindowTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(MainWindowTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
-  Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 1);
-  presenter.mnLoad_Click();
+TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
+  const auto image = FileImage(ItemFormat::ITM, Sword());
+  presenter.Open(ItemFormat::ITM, image, "sword.itm");
 
   std::vector<std::string> expected = {
       "title Quib's Item Viewer - Brutal Long Sword of Gore" + std::string(64 - 25, '\0'),
@@ -133,7 +90,7 @@ TEST_F(MainWindowTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   EXPECT_EQ(presenter.CurrentItem(), Sword());
 }
 
-TEST_F(MainWindowTest, TitleFollowsTheNameAsTheBoxShowsIt) {
+TEST_F(PresenterTest, TitleFollowsTheNameAsTheBoxShowsIt) {
   struct Case {
     std::string stored;  // IName bytes
     std::string box, title;
@@ -150,23 +107,23 @@ TEST_F(MainWindowTest, TitleFollowsTheNameAsTheBoxShowsIt) {
   for (const Case& c : cases) {
     ItemRecord record;
     SetText(record.IName, c.stored);
-    Choose(Write("name.die", ItemFormat::DIE, record), 2);
-    presenter.mnLoad_Click();
+    presenter.Open(ItemFormat::DIE, ToImage(record), "name.die");
     EXPECT_EQ(view.boxes["tbIname"], c.box);
     EXPECT_EQ(view.title, c.title);
   }
 }
 
-TEST_F(MainWindowTest, TypingIntoTheNameBoxRetitlesAtEveryChange) {
+TEST_F(PresenterTest, TypingIntoTheNameBoxRetitlesAtEveryChange) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "Quib's Item Viewer"}, {"A", "Quib's Item Viewer - A"}, {" ", "Quib's Item Viewer -  "}};
   for (const auto& [typed, title] : cases) {
     view.SetBoxText("tbIname", typed);
+    presenter.tbIname_Change();  // as a front-end tells of the user's edit
     EXPECT_EQ(view.title, title);
   }
 }
 
-TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
+TEST_F(PresenterTest, TheFilterIndexAloneChoosesTheReader) {
   ItemRecord record = Sword();
   const fs::path itm = Write("looks like.DIE", ItemFormat::ITM, record);
   const fs::path mif = Write("looks like.ITM", ItemFormat::MIF, record);
@@ -191,13 +148,12 @@ TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
     FakeView fresh;
     FakeDialog chooser;
     ItemViewPresenter p({fresh, chooser, messages, {}});
-    fresh.presenter = &p;
     chooser.next = {c.file, c.filter};
     p.mnLoad_Click();
     ASSERT_EQ(chooser.forms, std::vector<FileDialog::Form>{FileDialog::Form::Open});
     EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.file << " " << c.filter;
     if (c.loads) {
-      const auto bytes = ReadAll(c.file);
+      const auto bytes = testing::ReadBytes(c.file);
       RecordImage tail{};
       std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize),
                 tail.begin());
@@ -208,7 +164,7 @@ TEST_F(MainWindowTest, TheFilterIndexAloneChoosesTheReader) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, AWrongHeaderSaysSoAndEnds) {
+TEST_F(PresenterTest, AWrongHeaderSaysSoAndEnds) {
   Choose(Write("plain.itm", ItemFormat::DIE, Sword()), 1);  // no ITM header
   presenter.mnLoad_Click();
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
@@ -217,14 +173,14 @@ TEST_F(MainWindowTest, AWrongHeaderSaysSoAndEnds) {
   EXPECT_EQ(presenter.CurrentItem(), ItemRecord{});
 }
 
-TEST_F(MainWindowTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
+TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 3);
   presenter.mnLoad_Click();
   view.SetBoxText("tbMinDam", "typed");
   const auto boxes = view.boxes;
   const std::string title = view.title;
 
-  WriteAll(dir / "short.die", std::vector<std::uint8_t>(100, 7));
+  testing::WriteBytes(dir / "short.die", std::vector<std::uint8_t>(100, 7));
   for (const fs::path& bad : {dir / "missing.itm", dir / "short.die", dir}) {
     messages.shown.clear();
     Choose(bad, bad.extension() == ".die" ? 2 : 1);
@@ -239,11 +195,11 @@ TEST_F(MainWindowTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   EXPECT_EQ(presenter.CurrentItem(), Sword());
 }
 
-TEST_F(MainWindowTest, SaveWritesTheLoadedRecordInTheChosenFiltersFormat) {
+TEST_F(PresenterTest, SaveWritesTheLoadedRecordInTheChosenFiltersFormat) {
   // Before any load: the all-zero record.
   Choose(dir / "empty.ITM", 2);
   presenter.mnSaveItem_Click();
-  EXPECT_EQ(ReadAll(dir / "empty.ITM"), FileImage(ItemFormat::DIE, ItemRecord{}));
+  EXPECT_EQ(testing::ReadBytes(dir / "empty.ITM"), FileImage(ItemFormat::DIE, ItemRecord{}));
 
   Choose(Write("sword.die", ItemFormat::DIE, Sword()), 2);
   presenter.mnLoad_Click();
@@ -252,26 +208,26 @@ TEST_F(MainWindowTest, SaveWritesTheLoadedRecordInTheChosenFiltersFormat) {
     const fs::path target = dir / ("saved" + std::to_string(filter) + ".ITM");
     Choose(target, filter);
     presenter.mnSaveItem_Click();
-    EXPECT_EQ(ReadAll(target), FileImage(*FormatFromIndex(filter), Sword())) << filter;
+    EXPECT_EQ(testing::ReadBytes(target), FileImage(*FormatFromIndex(filter), Sword())) << filter;
   }
   EXPECT_EQ(dialog.forms.back(), FileDialog::Form::Save);
   EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
+TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
   const fs::path target = dir / "kept.ITM";
-  WriteAll(target, {1, 2, 3});
+  testing::WriteBytes(target, {1, 2, 3});
   for (const FileDialog::Choice& choice :
        {FileDialog::Choice{"", 1}, FileDialog::Choice{target, 0}, FileDialog::Choice{target, 4}}) {
     dialog.next = choice;
     presenter.mnSaveItem_Click();
   }
-  EXPECT_EQ(ReadAll(target), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(testing::ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(view.log, std::vector<std::string>{});
 }
 
-TEST_F(MainWindowTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
+TEST_F(PresenterTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
   const fs::path target = dir / "no such folder" / "x.ITM";
   Choose(target, 1);
   presenter.mnSaveItem_Click();
@@ -281,7 +237,7 @@ TEST_F(MainWindowTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(fs::exists(target));
 }
 
-TEST_F(MainWindowTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
+TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   fs::create_directories(dir / "my items");
   Write("my items/Sword.itm", ItemFormat::ITM, Sword());
   Write("my items/Sword.DIE", ItemFormat::DIE, Sword());
@@ -310,7 +266,6 @@ TEST_F(MainWindowTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   for (const Case& c : cases) {
     FakeView fresh;
     ItemViewPresenter p({fresh, dialog, messages, [&fresh] { fresh.log.push_back("register"); }});
-    fresh.presenter = &p;
     p.Form_Load(c.commandLine);
     ASSERT_FALSE(fresh.log.empty());
     EXPECT_EQ(fresh.log[0], "register") << c.commandLine;
@@ -324,7 +279,7 @@ TEST_F(MainWindowTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(MainWindowTest, FormLoadCentresTopFirstThenLeft) {
+TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
   struct Case {
     MainView::Size screen, outer;
     float top, left;
@@ -346,7 +301,7 @@ TEST_F(MainWindowTest, FormLoadCentresTopFirstThenLeft) {
   }
 }
 
-TEST_F(MainWindowTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
+TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
   const fs::path path = Write("bad.MIF", ItemFormat::ITM, Sword());
   presenter.Form_Load(PathText(path));
   EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
@@ -354,18 +309,32 @@ TEST_F(MainWindowTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
   EXPECT_TRUE(view.boxes.empty());
 }
 
-TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"C:\\Items\\Sword.itm", "ITM"},
-      {"x.DiE", "DIE"},
-      {"mif", "MIF"},
-      {"ab", "AB"},
-      {"", ""},
-      {"a.\"", "A.\""},
-      {"caf\xC3\xA9", "AF\xC3\xA9"},
-      {"\xC3\xA9xy", "\xC3\xA9XY"},
+TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
+  Choose({}, 0);  // the dialogs are cancelled
+  const std::pair<Command, std::vector<std::string>> cases[] = {
+      {Command::About, {"about"}}, {Command::Internet, {"sites"}}, {Command::Exit, {"quit"}},
+      {Command::Load, {}},         {Command::SaveItem, {}},
   };
-  for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
+  for (const auto& [command, log] : cases) {
+    view.log.clear();
+    dialog.forms.clear();
+    presenter.Run(command);
+    EXPECT_EQ(view.log, log) << static_cast<int>(command);
+  }
+  EXPECT_EQ(dialog.forms, std::vector<FileDialog::Form>{FileDialog::Form::Save});
+}
+
+TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
+  auto image = FileImage(ItemFormat::MIF, Sword());
+  presenter.Open(ItemFormat::MIF, image, "dropped.mif");
+  EXPECT_EQ(presenter.CurrentItem(), Sword());
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
+
+  image.resize(100);
+  presenter.Open(ItemFormat::MIF, image, "cut.mif");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], "cut.mif: is 100 bytes; an MIF item file holds at least 394");
+  EXPECT_EQ(presenter.CurrentItem(), Sword()) << "the item on screen stays";
 }
 
 }  // namespace

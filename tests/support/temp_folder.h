@@ -1,19 +1,17 @@
-// A fresh folder for one test, removed afterwards, and small file helpers.
+// A fresh folder for one test, removed afterwards.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
-namespace itemview::testing {
+#include "support/files.h"
 
-using Bytes = std::vector<std::uint8_t>;
+namespace itemview::testing {
 
 class TempFolder : public ::testing::Test {
  protected:
@@ -32,15 +30,6 @@ class TempFolder : public ::testing::Test {
 
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
 
-  static void Write(const std::filesystem::path& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-  }
-  static Bytes Read(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // The names in the folder, to see that nothing was left behind.
   std::vector<std::string> Listing() const {
     std::vector<std::string> names;

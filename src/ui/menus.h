@@ -1,0 +1,55 @@
+// The main window's menu bar, shared by every front-end: the menus, their
+// captions with access keys ("&"), the shortcut keys and the command each
+// item runs. A front-end builds its menu bar and shortcuts from kMenus and
+// hands every chosen command to ItemViewPresenter::Run.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace itemview::ui {
+
+enum class Command { Load, SaveItem, Exit, About, Internet };
+
+// Ctrl plus a letter, or a function key alone.
+struct Shortcut {
+  char ctrl_letter = 0;  // 'L' for Ctrl+L
+  int function_key = 0;  // 1 for F1
+};
+
+// "Ctrl+L", "F1".
+std::string ShortcutText(Shortcut shortcut);
+
+struct MenuItem {
+  std::string_view name;     // "mnLoad"
+  std::string_view caption;  // "&Load Item..."; empty for a separator
+  Shortcut shortcut;
+  Command command;
+
+  bool separator() const { return caption.empty(); }
+};
+
+struct Menu {
+  std::string_view name;  // "mnFile"
+  std::string_view caption;
+  std::span<const MenuItem> items;
+};
+
+inline constexpr std::array<MenuItem, 4> kFileMenu = {{
+    {"mnLoad", "&Load Item...", {'L', 0}, Command::Load},
+    {"mnSaveItem", "&Save Item...", {'S', 0}, Command::SaveItem},
+    {"mnSep", "", {}, Command::Exit},
+    {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
+}};
+inline constexpr std::array<MenuItem, 2> kHelpMenu = {{
+    {"mnAbout", "&About", {0, 1}, Command::About},
+    {"mnInternet", "&Internet Sites To Visit", {0, 3}, Command::Internet},
+}};
+inline constexpr std::array<Menu, 2> kMenus = {{
+    {"mnFile", "&File", kFileMenu},
+    {"mnHelp", "&Help", kHelpMenu},
+}};
+
+}  // namespace itemview::ui

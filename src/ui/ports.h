@@ -1,0 +1,73 @@
+// What the main window's presenter needs of a front-end, as small ports: the
+// window itself, the file dialog cdItem and the message box. A front-end
+// implements them with its toolkit. Texts crossing the ports are UTF-8;
+// sizes and positions are in twips.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace itemview::ui {
+
+// The window frmItemView: title, boxes (by control name, e.g. "tbMinDam"),
+// position, and the small windows it owns.
+class MainView {
+ public:
+  virtual ~MainView() = default;
+  virtual void SetTitle(std::string_view text) = 0;
+  // Gives a box its text. This does not tell the presenter: the presenter
+  // itself applies what a new text of tbIname means. A front-end forwards
+  // only the user's own edits of tbIname to ItemViewPresenter::tbIname_Change.
+  virtual void SetBoxText(std::string_view box, std::string_view text) = 0;
+  virtual std::string BoxText(std::string_view box) const = 0;
+
+  struct Size {
+    float width, height;
+  };
+  virtual Size OuterSize() const = 0;  // including border, title and menu bar
+  virtual Size ScreenSize() const = 0;
+  virtual void SetTop(float top) = 0;
+  virtual void SetLeft(float left) = 0;
+
+  // Show the About box and the sites list: each is created when first shown
+  // and exists at most once.
+  virtual void ShowAbout() = 0;
+  virtual void ShowSites() = 0;
+
+  // Ends the program at once, with every window of it.
+  virtual void Quit() = 0;
+};
+
+// The file dialog cdItem: Open or Save form, with the filters of
+// ItemFileFilters(). A cancelled dialog gives an empty file name; the filter
+// index is the 1-based position of the chosen filter, which is the
+// ItemFormat's number.
+class FileDialog {
+ public:
+  enum class Form { Open, Save };
+  struct Choice {
+    std::filesystem::path file_name;
+    int filter_index = 0;
+  };
+  virtual ~FileDialog() = default;
+  virtual Choice Show(Form form) = 0;
+};
+
+// A modal message box with the stop icon and OK, titled with the program's
+// title.
+class MessageBoxPort {
+ public:
+  virtual ~MessageBoxPort() = default;
+  virtual void ShowStop(std::string_view text) = 0;
+};
+
+struct MainPorts {
+  MainView& view;
+  FileDialog& dialog;
+  MessageBoxPort& messages;
+  std::function<void()> register_file_types;  // the shell's file types
+};
+
+}  // namespace itemview::ui

@@ -1,0 +1,58 @@
+// What the main window decides, free of any window toolkit: ShowItem, the
+// title rule, the commands of the menus, loading and saving, and the start-up
+// handler. A front-end implements the ports (ui/ports.h) and forwards its
+// events here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "item/item_file.h"
+#include "item/item_record.h"
+#include "ui/menus.h"
+#include "ui/ports.h"
+
+namespace itemview::ui {
+
+class ItemViewPresenter {
+ public:
+  explicit ItemViewPresenter(MainPorts ports) : ports_(std::move(ports)) {}
+
+  // The start-up handler, run once before the window is first shown, with
+  // the command-line text (everything after the program's name).
+  void Form_Load(std::string_view commandLine);
+
+  // A command of the menus or of its shortcut key.
+  void Run(Command command);
+  void mnLoad_Click();
+  void mnSaveItem_Click();
+  void mnExit_Click() { ports_.view.Quit(); }
+  // The text of tbIname changed: applies the title rule to it.
+  void tbIname_Change();
+
+  // Loads the file a text names by the text's last three letters (ITM, DIE,
+  // MIF, any case); any other text is ignored.
+  void LoadByLastThree(std::string_view text);
+
+  // Takes the item that `bytes` hold in `format` (a file's whole content, or
+  // its beginning) as the current item and shows it, as loading a file does;
+  // `name` names the bytes in messages.
+  void Open(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name);
+
+  // Puts CurrentItem into the title and the 36 boxes.
+  void ShowItem();
+
+  const ItemRecord& CurrentItem() const { return CurrentItem_; }
+
+ private:
+  void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
+  // A loaded item becomes the current one; an error is shown.
+  void Take(Result<ItemRecord> loaded);
+
+  MainPorts ports_;
+  ItemRecord CurrentItem_{};
+};
+
+}  // namespace itemview::ui
