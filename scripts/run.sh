@@ -14,4 +14,4 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
   exec build/native/src/app/itemtool show "$sample"
 fi
 cmake --build --preset native --target itemview >/dev/null
-exec build/native/src/ui/qt/itemview "$sample"
+exec build/native/src/app/itemview "$sample"

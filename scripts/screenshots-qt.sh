@@ -14,7 +14,7 @@ ensure_packages xvfb xauth xdotool imagemagick openbox
 build=$(cd "${1:-$root/build/native}" && pwd)
 out=${2:-$build/screenshots-qt}
 item=${3:-$root/samples/BrutalLongSwordOfGore.ITM}
-exe=$build/src/ui/qt/itemview
+exe=$build/src/app/itemview
 [[ -x $exe ]] || { echo "screenshots-qt: no $exe; build the itemview target first" >&2; exit 1; }
 [[ -f $item ]] || { echo "screenshots-qt: no item file $item" >&2; exit 1; }
 mkdir -p "$out"

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "item/item_file.h"
+#include "support/cases.h"
 #include "support/recording_registry.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
 namespace {
+
+using testing::PrintTo;
 
 using testing::FakeProcess;
 using testing::Quoted;
@@ -204,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "C:\\Quib.Tools\\Item.View.EXE,0",
                                 "\"C:\\Quib.Tools\\Item.View.EXE\" %1",
                                 "C:\\Quib.Tools\\Item.ITM"}),
-    [](const auto& param) { return std::string(param.param.what); });
+    testing::CaseName);
 
 // Each use of the executable's path asks the process again, so a change
 // between two uses shows.

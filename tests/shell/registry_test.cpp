@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "support/cases.h"
 #include "support/recording_registry.h"
 
 namespace itemview {
 namespace {
+
+using testing::PrintTo;
 
 using testing::Quoted;
 using testing::RecordingRegistry;
@@ -179,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "DiabloItem",
                     {"OpenKeyForWriting(0x80000000, \"DiabloItem\") -> 2",
                      "SetValue(2, \"Name\", 3, \"\\x01\\x00\\xFF\\x00\\x80\")", "CloseKey(2)"}}),
-    [](const auto& param) { return std::string(param.param.what); });
+    testing::CaseName);
 
 TEST(Registry, NoRootSilencesRelativePathsUntilAFullPathComes) {
   RecordingRegistry api;
@@ -298,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "SetValue(1, \"\", 1, \"DiabloItem\")", "CloseKey(1)"},
                                   5,
                                   1}),
-    [](const auto& param) { return std::string(param.param.what); });
+    testing::CaseName);
 
 }  // namespace
 }  // namespace itemview

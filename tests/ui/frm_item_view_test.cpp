@@ -319,7 +319,7 @@ TEST_F(FrmItemViewTest, SitesListShowsFiveAddressesAndCannotVisit) {
     EXPECT_EQ(Narrow(entry), ui::kSites[static_cast<std::size_t>(i)]);
   }
   EXPECT_EQ(GetFocus(), list);
-  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sites, frmInter::kBtnVisit)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sites, ControlId(ui::kSitesList, "btnVisit"))));
   SendMessageW(GetDlgItem(sites, ControlId(ui::kSitesList, "btnOk")), BM_CLICK, 0, 0);
   EXPECT_EQ(window.sites(), nullptr);
 }

@@ -9,7 +9,6 @@
 
 #include "itemview_version.h"
 #include "ui/layout.h"
-#include "ui/presenter.h"
 
 namespace itemview::qt {
 

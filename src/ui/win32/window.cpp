@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/presenter.h"
+#include "ui/layout.h"
 #include "ui/win32/resource.h"
 
 namespace itemview::win32 {
