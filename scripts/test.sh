@@ -1,15 +1,22 @@
 #!/bin/bash
-# Builds and runs every test: the native suite, then the Windows suite
-# (cross-built with mingw-w64, run under Wine with a virtual display).
+# Builds and runs every test: the native suite, its form (clang-format,
+# clang-tidy), the native suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then the Windows suite (cross-built with
+# mingw-w64, run under Wine with a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
 
 status=0
 cmake --preset native
 cmake --build --preset native
 ctest --preset native || status=1
+bash scripts/lint.sh build/native || status=1
+
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan || status=1
 
 cmake --preset windows
 cmake --build --preset windows

@@ -245,9 +245,7 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string extensions;
   for (const ItemFormat f : kFormats)
     extensions += (extensions.empty() ? "." : ", .") + std::string(Info(f).extension);
@@ -300,4 +298,19 @@ int main(int argc, char** argv) {
     std::cerr << "itemtool: " << e.message << '\n';
     return kUsageError;
   }
+}
+
+}  // namespace
+
+// Anything unforeseen (memory, a stream) ends the run as a failure, with its
+// reason, rather than as a crash.
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "itemtool: " << e.what() << '\n';
+  } catch (...) {
+    std::cerr << "itemtool: unexpected failure\n";
+  }
+  return kFileError;
 }

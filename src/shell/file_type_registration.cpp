@@ -65,16 +65,24 @@ std::string CommandText(ProcessApi& process) {
 
 std::string TemplatePath(ProcessApi& process) { return ExecutableFolder(process) + "\\Item.ITM"; }
 
+void RegisterFormat(Registry& registry, ProcessApi& process, ItemFormat format) {
+  RegisterExtension(registry, process, std::string(".").append(Info(format).extension));
+}
+
 void RegisterITM(Registry& registry, ProcessApi& process) {
-  RegisterExtension(registry, process, ".ITM");
+  RegisterFormat(registry, process, ItemFormat::ITM);
 }
 
 void RegisterDIE(Registry& registry, ProcessApi& process) {
-  RegisterExtension(registry, process, ".DIE");
+  RegisterFormat(registry, process, ItemFormat::DIE);
 }
 
 void RegisterMIF(Registry& registry, ProcessApi& process) {
-  RegisterExtension(registry, process, ".MIF");
+  RegisterFormat(registry, process, ItemFormat::MIF);
+}
+
+void RegisterFormats(Registry& registry, ProcessApi& process) {
+  for (const ItemFormat format : kFormats) RegisterFormat(registry, process, format);
 }
 
 Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
@@ -83,7 +91,7 @@ Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
   const std::filesystem::path path = process.FilePath(TemplatePath(process));
   const std::vector<std::uint8_t> blank = FileImage(ItemFormat::ITM, ItemRecord{});
   const auto current = ReadPrefix(path, blank.size() + 1);
-  const Status written =
+  Status written =
       current.ok() && current.value() == blank ? Status(Done{}) : WriteFileSafely(path, blank);
   if (!written) return written;
   std::string key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";

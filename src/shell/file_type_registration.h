@@ -1,12 +1,14 @@
 // The registration of .ITM, .DIE and .MIF as one shell file type,
 // "DiabloItem", below HKEY_CLASSES_ROOT: its icon and "&Open" command point
 // at the running executable, and a blank "Item.ITM" beside the executable is
-// the template for new .ITM files. Everything is written afresh at every
-// start; nothing is read, compared or removed.
+// the template for new .ITM files. The registry keys are written afresh at
+// every start; the template is read first and written only when it is not
+// the blank item file already.
 #pragma once
 
 #include <string>
 
+#include "item/item_file.h"
 #include "item/result.h"
 #include "shell/process_api.h"
 #include "shell/registry.h"
@@ -28,10 +30,13 @@ std::string IconText(ProcessApi& process);
 std::string CommandText(ProcessApi& process);
 std::string TemplatePath(ProcessApi& process);
 
-// Register one extension with the file type and write the whole type.
+// Register one format's extension with the file type and write the whole
+// type; RegisterFormats does so for every format, in the formats' order.
+void RegisterFormat(Registry& registry, ProcessApi& process, ItemFormat format);
 void RegisterITM(Registry& registry, ProcessApi& process);
 void RegisterDIE(Registry& registry, ProcessApi& process);
 void RegisterMIF(Registry& registry, ProcessApi& process);
+void RegisterFormats(Registry& registry, ProcessApi& process);
 
 // Writes the blank 400-byte "Item.ITM" into the executable's folder and
 // names it as the template of .ITM's ShellNew key. When the file cannot be

@@ -13,9 +13,7 @@ void RegisterFileTypesForThisProgram() {
   static WindowsRegistryApi api;
   static Registry registry(api);
   WindowsProcessApi process;
-  RegisterITM(registry, process);
-  RegisterDIE(registry, process);
-  RegisterMIF(registry, process);
+  RegisterFormats(registry, process);
   // A folder the user may not write to keeps no template: that is all.
   (void)CreateItemTemplate(registry, process);
   SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);

@@ -89,9 +89,7 @@ class FileTypeRegistration : public testing::TempFolder {
   }
 
   void RunAll() {
-    RegisterITM(registry_, process_);
-    RegisterDIE(registry_, process_);
-    RegisterMIF(registry_, process_);
+    RegisterFormats(registry_, process_);
     status_ = CreateItemTemplate(registry_, process_).ok();
   }
 

@@ -295,7 +295,7 @@ class DesktopTools : public Registration {
   }
 
   fs::path Sample(const char* name, const char* as) const {
-    const fs::path copy = home_ / "items" / as;
+    fs::path copy = home_ / "items" / as;
     fs::create_directories(copy.parent_path());
     fs::copy_file(fs::path(ITEMVIEW_SOURCE_DIR) / "samples" / name, copy);
     return copy;

@@ -48,7 +48,7 @@ class PresenterTest : public ::testing::Test {
   }
 
   fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
-    const fs::path path = dir / name;
+    fs::path path = dir / name;
     testing::WriteBytes(path, FileImage(format, record));
     return path;
   }

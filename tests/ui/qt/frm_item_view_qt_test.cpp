@@ -69,7 +69,7 @@ class FrmItemViewTest : public QObject {
     return w;
   }
   QString SaveSample(const QString& name, ItemFormat format) {
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     const auto saved = itemview::Save(format, path.toStdString(), Sample());
     if (!saved) qFatal("cannot write %s", qPrintable(path));
     return path;
