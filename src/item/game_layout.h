@@ -49,7 +49,7 @@ inline constexpr std::string_view kPaddingName = "(padding)";
 // clang-format off
 inline constexpr auto kGameLayout = std::to_array<GameField>({
     {0, 4, true, "_iSeed", "seed the item's random attributes were drawn from", Reading::Number},
-    {4, 2, false, "_iCreateInfo", "how the item was made: dungeon level and origin", Reading::CreateInfo},
+    {4, 2, false, "_iCreateInfo", "how the item was made", Reading::CreateInfo},
     {6, 2, false, kPaddingName, "padding", Reading::Padding},
     {8, 4, true, "_itype", "item type", Reading::ItemType},
     {12, 4, true, "_ix", "map column of the item on the ground", Reading::Number},
