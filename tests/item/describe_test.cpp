@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game_record.h"
 #include "item/describe.h"
 #include "item/game_layout.h"
 
@@ -17,29 +18,18 @@ namespace {
 using Lines = std::vector<std::string>;
 using Values = std::vector<std::pair<std::string_view, std::int64_t>>;
 
-const GameField& Member(std::string_view name) {
-  for (const GameField& field : kGameLayout)
-    if (field.name == name) return field;
-  ADD_FAILURE() << "no member " << name;
-  return kGameLayout[0];
-}
+using testing::SetMember;
+using testing::SetText;
 
-// A record with these members set (numbers little-endian, names followed by
-// NUL bytes); no prefix and no suffix unless given, as the game makes it.
+// A record with these members set; no prefix and no suffix unless given, as
+// the game makes it.
 ItemRecord Item(const Values& values, std::string_view name = "", std::string_view iname = "") {
   RecordImage image{};
-  const auto set = [&](std::string_view member, std::int64_t value) {
-    const GameField& field = Member(member);
-    for (std::size_t i = 0; i < field.size; ++i)
-      image[field.offset + i] =
-          static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> 8 * i);
-  };
-  set("_iPrePower", -1);
-  set("_iSufPower", -1);
-  for (const auto& [member, value] : values) set(member, value);
-  for (const auto& [member, text] : {std::pair{"_iName", name}, std::pair{"_iIName", iname}})
-    for (std::size_t i = 0; i < text.size(); ++i)
-      image[Member(member).offset + i] = static_cast<std::uint8_t>(text[i]);
+  SetMember(image, "_iPrePower", -1);
+  SetMember(image, "_iSufPower", -1);
+  for (const auto& [member, value] : values) SetMember(image, member, value);
+  SetText(image, "_iName", name);
+  SetText(image, "_iIName", iname);
   return FromImage(image);
 }
 

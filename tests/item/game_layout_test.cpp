@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 
+#include "game_record.h"
 #include "item/describe.h"
 #include "item/game_layout.h"
 
@@ -63,29 +63,22 @@ TEST(GameLayout, EachBoxOfTheMainWindowShowsOneMember) {
 
 TEST(GameLayout, RowsGiveEveryMemberItsValueAndMeaning) {
   RecordImage image{};
-  const auto set = [&](const GameField& field, std::int64_t value) {
-    for (std::size_t i = 0; i < field.size; ++i)
-      image[field.offset + i] =
-          static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> 8 * i);
-  };
-  set(GameMember("_iCreateInfo"), 0x28C);
-  set(GameMember("_itype"), -1);
-  set(GameMember("_iIdentified"), 1);
-  set(GameMember("_iMagical"), 2);
-  set(GameMember("_iLoc"), -1);
-  set(GameMember("_iClass"), 9);
-  set(GameMember("_iFlags"), 0x8010);
-  set(GameMember("_iMiscId"), 3);
-  set(GameMember("_iSpell"), 12);
-  set(GameMember("_iPLDam"), 88);
-  set(GameMember("_iPLMana"), -650);
-  set(GameMember("_iPLHP"), 55 * 64);
-  set(GameMember("_iUid"), 70);
-  set(GameMember("_iPrePower"), -1);
-  set(GameMember("_iSufPower"), 0x02);
-  const char name[] = "Ring";
-  for (std::size_t i = 0; i < 4; ++i)
-    image[GameMember("_iName").offset + i] = static_cast<std::uint8_t>(name[i]);
+  testing::SetMember(image, "_iCreateInfo", 0x28C);
+  testing::SetMember(image, "_itype", -1);
+  testing::SetMember(image, "_iIdentified", 1);
+  testing::SetMember(image, "_iMagical", 2);
+  testing::SetMember(image, "_iLoc", -1);
+  testing::SetMember(image, "_iClass", 9);
+  testing::SetMember(image, "_iFlags", 0x8010);
+  testing::SetMember(image, "_iMiscId", 3);
+  testing::SetMember(image, "_iSpell", 12);
+  testing::SetMember(image, "_iPLDam", 88);
+  testing::SetMember(image, "_iPLMana", -650);
+  testing::SetMember(image, "_iPLHP", 55 * 64);
+  testing::SetMember(image, "_iUid", 70);
+  testing::SetMember(image, "_iPrePower", -1);
+  testing::SetMember(image, "_iSufPower", 0x02);
+  testing::SetText(image, "_iName", "Ring");
 
   const std::vector<LayoutRow> rows = LayoutRows(FromImage(image));
   ASSERT_EQ(rows.size(), kGameLayout.size());
@@ -122,8 +115,8 @@ TEST(GameLayout, RowsGiveEveryMemberItsValueAndMeaning) {
   EXPECT_EQ(byName["_iFlags"]->number, 0x8010);
   EXPECT_EQ(byName["_iMagical"]->box, "tbDColor");
 
-  set(GameMember("_iUid"), 90);
-  set(GameMember("_iSufPower"), 0x3A);  // fast attack without its flag bits
+  testing::SetMember(image, "_iUid", 90);
+  testing::SetMember(image, "_iSufPower", 0x3A);  // fast attack without its flag bits
   std::map<std::string_view, std::string> otherMeaning;
   for (const LayoutRow& row : LayoutRows(FromImage(image)))
     otherMeaning.emplace(row.field->name, row.meaning);
