@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Writes the sample items of samples/ in all three item-file formats.
 
-Each item is a 368-byte record laid out as the item files store it (bytes,
-little-endian 32-bit integers and fixed-width 8-bit texts); ITM and MIF put
-their header before it. Run from anywhere: python3 scripts/make_samples.py
+Each item is a 368-byte record: the game's item structure (Diablo 1.09) as it
+lies in memory, members at their offsets, little-endian, padding zero. ITM and
+MIF put their header before it. The samples are items as the game makes them:
+base items with their real damage, armor, durability and requirements, and
+real prefixes, suffixes and a unique item with their effect codes and values.
+Run from anywhere: python3 scripts/make_samples.py
 """
 import pathlib
 import struct
@@ -11,73 +14,108 @@ import struct
 ITM_HEADER = b"ITM01.I'll get that al'Thor!" + bytes(4)
 MIF_HEADER = b"MANDRAK ITEM DUMP FILE v1" + bytes(1)
 
-# (offset, width, kind) of every field the samples set; the rest stay zero.
-FIELDS = {
-    "Raw0": (0, 1, "b"), "Raw1": (1, 1, "b"), "Raw2": (2, 1, "b"), "Raw3": (3, 1, "b"),
-    "Table": (4, 1, "b"), "Raw5": (5, 1, "b"), "Raw8": (8, 1, "b"),
-    "Raw56": (56, 4, "i"), "DColor": (60, 1, "b"),
-    "UName": (61, 64, "t"), "IName": (125, 64, "t"),
-    "Put": (189, 1, "b"), "DStat": (190, 1, "b"),
-    "InvGfx": (192, 4, "i"), "UPrice": (196, 4, "i"), "IPrice": (200, 4, "i"),
-    "MinDam": (204, 4, "i"), "MaxDam": (208, 4, "i"), "Armor": (212, 4, "i"),
-    "Raw216": (216, 4, "i"), "Spell": (224, 4, "i"), "CurChr": (228, 4, "i"),
-    "MaxChr": (232, 4, "i"), "CurDur": (236, 4, "i"), "MaxDur": (240, 4, "i"),
-    "DamBon": (244, 4, "i"), "ToHit": (248, 4, "i"), "ABon": (252, 4, "i"),
-    "StrBon": (256, 4, "i"), "MagBon": (260, 4, "i"), "DexBon": (264, 4, "i"),
-    "VitBon": (268, 4, "i"), "Fir": (272, 4, "i"), "Lit": (276, 4, "i"), "Mag": (280, 4, "i"),
-    "Mana": (284, 4, "i"), "HP": (288, 4, "i"), "Extra": (292, 4, "i"),
-    "Raw308": (308, 4, "i"), "FirMin": (312, 4, "i"), "FirMax": (316, 4, "i"),
-    "LitMin": (320, 4, "i"), "LitMax": (324, 4, "i"), "Prefix": (332, 1, "b"),
-    "Suffix": (333, 1, "b"),
+# (offset, struct format) of the members the samples set; the rest stay zero.
+# "64s" is a name: its characters, then NUL bytes to the end of the field.
+MEMBERS = {
+    "_iSeed": (0, "<i"), "_iCreateInfo": (4, "<H"), "_itype": (8, "<i"),
+    "_iAnimLen": (28, "<i"), "_iAnimFrame": (32, "<i"), "_iAnimWidth": (36, "<i"),
+    "_iAnimWidth2": (40, "<i"), "_iSelFlag": (48, "<b"), "_iIdentified": (56, "<i"),
+    "_iMagical": (60, "<b"), "_iName": (61, "64s"), "_iIName": (125, "64s"),
+    "_iLoc": (189, "<b"), "_iClass": (190, "<b"), "_iCurs": (192, "<i"),
+    "_ivalue": (196, "<i"), "_iIvalue": (200, "<i"), "_iMinDam": (204, "<i"),
+    "_iMaxDam": (208, "<i"), "_iAC": (212, "<i"), "_iFlags": (216, "<I"),
+    "_iMiscId": (220, "<i"), "_iSpell": (224, "<i"), "_iCharges": (228, "<i"),
+    "_iMaxCharges": (232, "<i"), "_iDurability": (236, "<i"), "_iMaxDur": (240, "<i"),
+    "_iPLDam": (244, "<i"), "_iPLToHit": (248, "<i"), "_iPLAC": (252, "<i"),
+    "_iPLStr": (256, "<i"), "_iPLMag": (260, "<i"), "_iPLDex": (264, "<i"),
+    "_iPLVit": (268, "<i"), "_iPLFR": (272, "<i"), "_iPLLR": (276, "<i"),
+    "_iPLMR": (280, "<i"), "_iPLMana": (284, "<i"), "_iPLHP": (288, "<i"),
+    "_iPLDamMod": (292, "<i"), "_iPLGetHit": (296, "<i"), "_iPLLight": (300, "<i"),
+    "_iUid": (308, "<i"), "_iPrePower": (332, "<b"), "_iSufPower": (333, "<b"),
+    "_iVAdd1": (336, "<i"), "_iVMult1": (340, "<i"), "_iVAdd2": (344, "<i"),
+    "_iVMult2": (348, "<i"), "_iMinStr": (352, "<b"), "_iMinMag": (353, "<B"),
+    "_iMinDex": (354, "<b"), "_iStatFlag": (356, "<i"), "IDidx": (360, "<i"),
 }
 
 LIFE = 64  # hit-point and mana bonuses are stored in sixty-fourths of a point
+NONE = -1  # no prefix or suffix
+
+# The game's codes the samples use.
+QUALITY_NORMAL, QUALITY_MAGIC, QUALITY_UNIQUE = 0, 1, 2
+LOC_ONEHAND, LOC_TWOHAND, LOC_ARMOR, LOC_HELM, LOC_RING = 1, 2, 3, 4, 5
+CLASS_WEAPON, CLASS_ARMOR, CLASS_MISC = 1, 2, 3
+TYPE_SWORD, TYPE_LARMOR, TYPE_HELM, TYPE_STAFF, TYPE_RING = 1, 6, 7, 10, 12
+MISC_STAFF, MISC_RING = 23, 25
+SPELL_FIREBOLT = 1
+EFFECT_DAMP, EFFECT_ALLRES, EFFECT_LIGHTRES = 0x02, 0x0B, 0x09
+EFFECT_MAG, EFFECT_LIFE, EFFECT_DAMMOD = 0x15, 0x1F, 0x3D
+UNIQUE_GLADIATORS_BANE = 70
+
+# Every item lies still on the ground: its drop animation has ended.
+GROUND = dict(_iAnimWidth=96, _iAnimWidth2=16, _iSelFlag=1, _iStatFlag=1)
 
 ITEMS = {
+    # A plain Short Sword, as it drops; normal items need no identification.
     "ShortSword": dict(
-        Raw0=0x3A, Raw1=0x1C, Raw2=0x9E, Raw3=0x05, Table=1, Raw56=1, DColor=0,
-        UName="Short Sword", IName="Short Sword", Put=1, DStat=1, InvGfx=64,
-        UPrice=120, IPrice=120, MinDam=2, MaxDam=6, CurDur=24, MaxDur=24,
-        Prefix=255, Suffix=255),
+        GROUND, _iSeed=0x059E1C3A, _iCreateInfo=3, _itype=TYPE_SWORD, _iAnimLen=13,
+        _iAnimFrame=13, _iName="Short Sword", _iIName="Short Sword", _iLoc=LOC_ONEHAND,
+        _iClass=CLASS_WEAPON, _iCurs=64, _ivalue=120, _iIvalue=120, _iMinDam=2, _iMaxDam=6,
+        _iDurability=24, _iMaxDur=24, _iPrePower=NONE, _iSufPower=NONE, _iMinStr=18,
+        IDidx=114),
+    # Brutal (+81-95% damage) Long Sword of gore (+9-12 damage points).
     "BrutalLongSwordOfGore": dict(
-        Raw0=0x7F, Raw1=0x42, Raw2=0x11, Raw3=0xC8, Table=2, Raw56=1, DColor=1,
-        UName="Long Sword", IName="Brutal Long Sword of gore", Put=1, DStat=1, InvGfx=61,
-        UPrice=250, IPrice=6740, MinDam=2, MaxDam=10, CurDur=31, MaxDur=40,
-        DamBon=74, Extra=9, Raw216=2, Prefix=4, Suffix=18),
+        GROUND, _iSeed=-0x37EEBD81, _iCreateInfo=26, _itype=TYPE_SWORD, _iAnimLen=13,
+        _iAnimFrame=13, _iIdentified=1, _iMagical=QUALITY_MAGIC, _iName="Long Sword",
+        _iIName="Brutal Long Sword of gore", _iLoc=LOC_ONEHAND, _iClass=CLASS_WEAPON,
+        _iCurs=60, _ivalue=350, _iIvalue=15000, _iMinDam=2, _iMaxDam=10, _iDurability=31,
+        _iMaxDur=40, _iPLDam=88, _iPLDamMod=11, _iPrePower=EFFECT_DAMP,
+        _iSufPower=EFFECT_DAMMOD, _iVAdd1=1800, _iVMult1=10, _iVAdd2=4700, _iVMult2=8,
+        _iMinStr=30, _iMinDex=30, IDidx=120),
+    # The unique Studded Leather Armor: armor class 25, -2 damage from
+    # enemies, +200% durability, -3 to all attributes.
     "GladiatorsBane": dict(
-        Raw0=0x05, Raw1=0xE1, Raw2=0x60, Raw3=0x2B, Table=3, Raw56=1, DColor=3,
-        UName="Studded Leather Armor", IName="Gladiator's Bane", Put=3, DStat=1,
-        InvGfx=155, UPrice=550, IPrice=3450, Armor=46, ABon=40, CurDur=255, MaxDur=255,
-        MagBon=-3, DexBon=-3, Raw216=3, Raw308=6, Prefix=255, Suffix=255),
+        GROUND, _iSeed=0x2B60E105, _iCreateInfo=0x28C, _itype=TYPE_LARMOR, _iAnimLen=15,
+        _iAnimFrame=15, _iIdentified=1, _iMagical=QUALITY_UNIQUE, _iName="Studded Leather Armor",
+        _iIName="The Gladiator's Bane", _iLoc=LOC_ARMOR, _iClass=CLASS_ARMOR, _iCurs=107,
+        _ivalue=700, _iIvalue=3450, _iAC=25, _iDurability=135, _iMaxDur=135, _iPLStr=-3,
+        _iPLMag=-3, _iPLDex=-3, _iPLVit=-3, _iPLGetHit=-2, _iUid=UNIQUE_GLADIATORS_BANE,
+        _iPrePower=NONE, _iSufPower=NONE, _iMinStr=20, IDidx=61),
+    # Topaz (+10-15% all resistances) Great Helm of the lion (+51-60 life).
     "TopazGreatHelmOfTheLion": dict(
-        Raw0=0x9B, Raw1=0x08, Raw2=0x77, Raw3=0x6D, Table=1, Raw56=1, DColor=1,
-        UName="Great Helm", IName="Topaz Great Helm of the lion", Put=2, DStat=1,
-        InvGfx=98, UPrice=400, IPrice=9875, Armor=14, CurDur=57, MaxDur=60,
-        Fir=15, Lit=15, Mag=15, HP=30 * LIFE, Prefix=31, Suffix=40),
+        GROUND, _iSeed=0x6D77089B, _iCreateInfo=30, _itype=TYPE_HELM, _iAnimLen=13,
+        _iAnimFrame=13, _iIdentified=1, _iMagical=QUALITY_MAGIC, _iName="Great Helm",
+        _iIName="Topaz Great Helm of the lion", _iLoc=LOC_HELM, _iClass=CLASS_ARMOR,
+        _iCurs=98, _ivalue=400, _iIvalue=26420, _iAC=14, _iDurability=57, _iMaxDur=60,
+        _iPLFR=15, _iPLLR=15, _iPLMR=15, _iPLHP=55 * LIFE, _iPrePower=EFFECT_ALLRES,
+        _iSufPower=EFFECT_LIFE, _iVAdd1=5000, _iVMult1=3, _iVAdd2=13250, _iVMult2=11,
+        _iMinStr=50, IDidx=53),
+    # Sapphire (+51-60% lightning resistance) Ring of wizardry (+21-30 magic).
     "SapphireRingOfWizardry": dict(
-        Raw0=0xD4, Raw1=0x3E, Raw2=0x02, Raw3=0x91, Table=2, Raw56=1, DColor=1,
-        UName="Ring", IName="Sapphire Ring of wizardry", Put=5, DStat=1, InvGfx=12,
-        UPrice=1000, IPrice=28600, Lit=48, MagBon=25, Mana=24 * LIFE + 32,
-        Prefix=27, Suffix=43),
+        GROUND, _iSeed=-0x6EFDC12C, _iCreateInfo=28, _itype=TYPE_RING, _iAnimLen=13,
+        _iAnimFrame=13, _iIdentified=1, _iMagical=QUALITY_MAGIC, _iName="Ring",
+        _iIName="Sapphire Ring of wizardry", _iLoc=LOC_RING, _iClass=CLASS_MISC, _iCurs=12,
+        _ivalue=1000, _iIvalue=28700, _iMiscId=MISC_RING, _iPLMag=25, _iPLLR=55,
+        _iPrePower=EFFECT_LIGHTRES, _iSufPower=EFFECT_MAG, _iVAdd1=18550, _iVMult1=5,
+        _iVAdd2=7600, _iVMult2=10, IDidx=151),
+    # A Short Staff with Firebolt charges, not yet identified.
     "StaffOfFirebolt": dict(
-        Raw0=0x21, Raw1=0xA0, Raw2=0x5C, Raw3=0x0E, Table=1, Raw56=1, DColor=1,
-        UName="Short Staff", IName="Short Staff of Firebolt", Put=4, DStat=1, InvGfx=109,
-        UPrice=30, IPrice=1330, MinDam=2, MaxDam=4, CurDur=20, MaxDur=25,
-        Spell=1, CurChr=37, MaxChr=45, Prefix=255, Suffix=255),
+        GROUND, _iSeed=0x0E5CA021, _iCreateInfo=8, _itype=TYPE_STAFF, _iAnimLen=13,
+        _iAnimFrame=13, _iName="Short Staff of Firebolt", _iIName="Short Staff of Firebolt",
+        _iLoc=LOC_TWOHAND, _iClass=CLASS_WEAPON, _iCurs=109, _ivalue=480, _iIvalue=480,
+        _iMinDam=2, _iMaxDam=4, _iMiscId=MISC_STAFF, _iSpell=SPELL_FIREBOLT, _iCharges=37,
+        _iMaxCharges=45, _iDurability=20, _iMaxDur=25, _iPrePower=NONE, _iSufPower=NONE,
+        _iMinMag=15, IDidx=146),
 }
 
 
 def record(values):
     image = bytearray(368)
     for name, value in values.items():
-        offset, width, kind = FIELDS[name]
-        if kind == "b":
-            image[offset] = value
-        elif kind == "i":
-            image[offset:offset + 4] = struct.pack("<i", value)
-        else:
-            text = value.encode("cp1252")
-            image[offset:offset + len(text)] = text  # the rest of the field stays NUL
+        offset, form = MEMBERS[name]
+        if isinstance(value, str):
+            value = value.encode("cp1252")
+        packed = struct.pack(form, value)
+        image[offset:offset + len(packed)] = packed
     return bytes(image)
 
 

@@ -1,6 +1,6 @@
 // itemtool: the item viewer's command-line companion. Shows an item as the
-// window does, dumps every field, and converts items between the three
-// item-file formats, one file or many.
+// window does, describes it as the game does, dumps every field, and converts
+// items between the three item-file formats, one file or many.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "item/describe.h"
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
@@ -184,13 +185,64 @@ void Dump(const ItemRecord& record, bool json) {
   }
 }
 
-int ShowOrDump(const std::string& file, const std::string& format, bool json, bool dump) {
+// describe: the item as the game shows it (title, detail lines, the unique
+// box), and with --json also every member of the game's layout.
+void DescribeItem(const ItemRecord& record, bool json) {
+  const Description d = Describe(record);
+  if (json) {
+    Json lines = Json::array();
+    for (const std::string& line : d.lines) lines.push_back(Windows1252ToUtf8(line));
+    Json unique = nullptr;
+    if (d.unique) {
+      Json uniqueLines = Json::array();
+      for (const std::string& line : d.unique->lines)
+        uniqueLines.push_back(Windows1252ToUtf8(line));
+      unique = Json{{"name", Windows1252ToUtf8(d.unique->name)}, {"lines", uniqueLines}};
+    }
+    Json fields = Json::array();
+    for (const LayoutRow& row : LayoutRows(record)) {
+      Json value = row.number ? Json(*row.number) : Json(Windows1252ToUtf8(row.value));
+      fields.push_back(Json{{"offset", row.field->offset},
+                            {"size", row.field->size},
+                            {"name", row.field->name},
+                            {"value", std::move(value)},
+                            {"meaning", Windows1252ToUtf8(row.meaning)}});
+    }
+    std::cout << Json{{"title", Windows1252ToUtf8(d.title)},
+                      {"color", ColorName(d.color)},
+                      {"lines", lines},
+                      {"unique", unique},
+                      {"fields", fields}}
+                     .dump(2)
+              << '\n';
+    return;
+  }
+  std::cout << Printable(d.title) << '\n';
+  for (const std::string& line : d.lines) std::cout << Printable(line) << '\n';
+  if (!d.unique) return;
+  std::cout << '\n' << Printable(d.unique->name) << '\n';
+  for (const std::string& line : d.unique->lines) std::cout << Printable(line) << '\n';
+}
+
+enum class View { Show, Describe, Dump };
+
+int ViewItem(const std::string& file, const std::string& format, bool json, View view) {
   const auto loaded = Load(FormatFor(format, file, "--format"), file);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
   }
-  dump ? Dump(loaded.value(), json) : Show(loaded.value(), json);
+  switch (view) {
+    case View::Show:
+      Show(loaded.value(), json);
+      break;
+    case View::Describe:
+      DescribeItem(loaded.value(), json);
+      break;
+    case View::Dump:
+      Dump(loaded.value(), json);
+      break;
+  }
   return kSuccess;
 }
 
@@ -249,7 +301,7 @@ int Run(int argc, char** argv) {
   std::string extensions;
   for (const ItemFormat f : kFormats)
     extensions += (extensions.empty() ? "." : ", .") + std::string(Info(f).extension);
-  CLI::App app{"itemtool: show, dump and convert Diablo item files (" + extensions + ")",
+  CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" + extensions + ")",
                "itemtool"};
   app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
   app.require_subcommand(1);
@@ -260,9 +312,11 @@ int Run(int argc, char** argv) {
   bool json = false;
 
   CLI::App* show = app.add_subcommand("show", "Show an item as the viewer's window does");
+  CLI::App* describe = app.add_subcommand(
+      "describe", "Describe an item as the game does, and name every byte with --json");
   CLI::App* dump = app.add_subcommand(
       "dump", "List all " + std::to_string(kFields.size()) + " fields of an item, hidden ones too");
-  for (CLI::App* command : {show, dump}) {
+  for (CLI::App* command : {show, describe, dump}) {
     command
         ->add_option("--format", format,
                      FormatList(", ", " or ") + " (default: from the extension)")
@@ -283,7 +337,9 @@ int Run(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-    if (*show || *dump) return ShowOrDump(file, format, json, dump->parsed());
+    if (*show) return ViewItem(file, format, json, View::Show);
+    if (*describe) return ViewItem(file, format, json, View::Describe);
+    if (*dump) return ViewItem(file, format, json, View::Dump);
     return Convert(files, from, to, outDir);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);

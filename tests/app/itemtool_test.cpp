@@ -60,17 +60,21 @@ TEST_F(Itemtool, ShowJsonGivesTheTitleAndAll36BoxesAsTheWindowShowsThem) {
   EXPECT_EQ(json["title"], "Quib's Item Viewer - Sapphire Ring of wizardry");
   ASSERT_EQ(json["boxes"].size(), 36u);
   EXPECT_EQ(json["boxes"]["tbUName"], "Ring");
-  EXPECT_EQ(json["boxes"]["tbMana"], "24.5");
-  EXPECT_EQ(json["boxes"]["tbHP"], "0");
-  EXPECT_EQ(json["boxes"]["tbLit"], "48");
-  EXPECT_EQ(json["boxes"]["tbIPrice"], "28600");
-  EXPECT_EQ(json["boxes"]["tbPrefix"], "27");
+  EXPECT_EQ(json["boxes"]["tbMana"], "0");
+  EXPECT_EQ(json["boxes"]["tbMagBon"], "25");
+  EXPECT_EQ(json["boxes"]["tbLit"], "55");
+  EXPECT_EQ(json["boxes"]["tbIPrice"], "28700");
+  EXPECT_EQ(json["boxes"]["tbPrefix"], "9");
+  EXPECT_EQ(json["boxes"]["tbSuffix"], "21");
+
+  const Outcome helm = Tool({"show", "--json", Sample("TopazGreatHelmOfTheLion.DIE")});
+  EXPECT_EQ(nlohmann::json::parse(helm.out)["boxes"]["tbHP"], "55");  // stored as 3520
 }
 
 TEST_F(Itemtool, ShowPrintsTheCaptionsAndTheTitle) {
   const Outcome run = Tool({"show", Sample("GladiatorsBane.DIE")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Quib's Item Viewer - Gladiator's Bane");
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Quib's Item Viewer - The Gladiator's Bane");
   EXPECT_NE(run.out.find("Strenght Bonus:"), std::string::npos);
   EXPECT_NE(run.out.find("Magic Bonus:         -3\n"), std::string::npos);
 }
@@ -83,13 +87,75 @@ TEST_F(Itemtool, DumpListsEveryFieldWithTextsInHex) {
   EXPECT_EQ(fields[0]["name"], "Raw0");
   EXPECT_EQ(fields[0]["value"], 0x21);
   EXPECT_EQ(fields[11]["name"], "UName");
-  EXPECT_EQ(fields[11]["value"], "Short Staff");
+  EXPECT_EQ(fields[11]["value"], "Short Staff of Firebolt");
   EXPECT_EQ(fields[11]["hex"].get<std::string>().substr(0, 14), "53 68 6f 72 74");
   EXPECT_EQ(fields[28]["name"], "CurChr");
   EXPECT_EQ(fields[28]["value"], 37);
 
   const Outcome text = Tool({"dump", Sample("StaffOfFirebolt.ITM")});
   EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 57);
+}
+
+// describe prints the game's box for each sample: the title, the lines, and
+// for the unique item a blank line and the unique box.
+TEST_F(Itemtool, DescribePrintsTheGamesLinesForTheSamples) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"ShortSword.ITM", "Short Sword\ndamage: 2-6  Dur: 24/24\nRequired: 18 Str\n"},
+      {"BrutalLongSwordOfGore.DIE",
+       "Brutal Long Sword of gore\ndamage: 2-10  Dur: 31/40\n+88% damage\n"
+       "adds 11 points to damage\nRequired: 30 Str 30 Dex\n"},
+      {"GladiatorsBane.MIF",
+       "The Gladiator's Bane\narmor: 25  Dur: 135/135\nunique item\nRequired: 20 Str\n\n"
+       "The Gladiator's Bane\narmor class: 25\n-2 damage from enemies\nhigh durability\n"
+       "-3 to all attributes\n"},
+      {"TopazGreatHelmOfTheLion.ITM",
+       "Topaz Great Helm of the lion\narmor: 14  Dur: 57/60\nResist All : +15%\n"
+       "Hit Points : +55\nRequired: 50 Str\n"},
+      {"SapphireRingOfWizardry.DIE",
+       "Sapphire Ring of wizardry\nResist Lightning : +55%\n+25 to magic\n"},
+      {"StaffOfFirebolt.MIF",
+       "Short Staff of Firebolt\ndamage: 2-4  Dur: 20/25\nCharges: 37/45\nRequired: 15 Mag\n"},
+  };
+  for (const auto& [sample, text] : cases) {
+    const Outcome run = Tool({"describe", Sample(sample)});
+    EXPECT_EQ(run.status, 0) << sample << "\n" << run.err;
+    EXPECT_EQ(run.out, text) << sample;
+  }
+}
+
+TEST_F(Itemtool, DescribeJsonNamesEveryByteInOffsetOrder) {
+  const Outcome run = Tool({"describe", "--json", Sample("GladiatorsBane.ITM")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["title"], "The Gladiator's Bane");
+  EXPECT_EQ(json["color"], "gold");
+  EXPECT_EQ(json["lines"],
+            nlohmann::json({"armor: 25  Dur: 135/135", "unique item", "Required: 20 Str"}));
+  EXPECT_EQ(json["unique"]["name"], "The Gladiator's Bane");
+  EXPECT_EQ(json["unique"]["lines"].size(), 4u);
+
+  std::size_t next = 0;  // the fields cover the record, back to back
+  for (const auto& field : json["fields"]) {
+    EXPECT_EQ(field["offset"], next) << field;
+    EXPECT_EQ(field.size(), 5u) << field;  // offset, size, name, value, meaning
+    next += field["size"].get<std::size_t>();
+  }
+  EXPECT_EQ(next, 368u);
+  const auto& fields = json["fields"];
+  const auto member = [&](const std::string& name) {
+    for (const auto& field : fields)
+      if (field["name"] == name) return field;
+    return nlohmann::json();
+  };
+  EXPECT_EQ(member("_iIName")["value"], "The Gladiator's Bane");
+  EXPECT_EQ(member("_iPLGetHit")["value"], -2);
+  EXPECT_EQ(member("_iUid")["meaning"], "row of the unique item table: The Gladiator's Bane");
+  EXPECT_EQ(member("_iMagical")["meaning"], "quality: unique");
+
+  const Outcome plain = Tool({"describe", "--json", Sample("ShortSword.DIE")});
+  const auto sword = nlohmann::json::parse(plain.out);
+  EXPECT_EQ(sword["color"], "white");
+  EXPECT_TRUE(sword["unique"].is_null());
 }
 
 TEST_F(Itemtool, ConvertKeepsTheRecordBytes) {
@@ -153,6 +219,12 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
        1,
        "is 100 bytes; an ITM item file holds at least 400"},
       {{"show", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
+      {{"describe"}, 2, "FILE"},
+      {{"describe", Path("notes.txt").string()}, 2, "cannot tell the format"},
+      {{"describe", Path("missing.DIE").string()}, 1, "missing.DIE: No such file or directory"},
+      {{"describe", Path("short.ITM").string()}, 1, "is 100 bytes"},
+      {{"describe", "--json", "--format", "die", Sample("ShortSword.ITM")}, 0, ""},
+      {{"describe", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
       {{"convert", Sample("ShortSword.ITM")}, 2, "INPUT and OUTPUT"},
       {{"convert", "--out-dir", Path("o").string(), Sample("ShortSword.ITM")}, 2, "--to"},
       {{"convert", Sample("ShortSword.ITM"), Path("no-such-dir/x.DIE").string()}, 1, "x.DIE"},

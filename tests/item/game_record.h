@@ -1,0 +1,34 @@
+// Records built member by member through the game's layout, for tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "item/game_layout.h"
+#include "item/item_record.h"
+
+namespace itemview::testing {
+
+inline const GameField& Member(std::string_view name) {
+  for (const GameField& field : kGameLayout)
+    if (field.name == name) return field;
+  ADD_FAILURE() << "no member " << name;
+  return kGameLayout[0];
+}
+
+// Stores value in the member's bytes, least significant first.
+inline void SetMember(RecordImage& image, std::string_view name, std::int64_t value) {
+  const GameField& field = Member(name);
+  for (std::size_t i = 0; i < field.size; ++i)
+    image[field.offset + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> 8 * i);
+}
+
+// Stores a name's characters at the start of the member; NUL bytes follow.
+inline void SetText(RecordImage& image, std::string_view name, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    image[Member(name).offset + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+}  // namespace itemview::testing
