@@ -259,4 +259,42 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 }  // namespace
 }  // namespace itemview
 
+#else  // Windows
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "item/file_io.h"
+#include "item/item_file.h"
+#include "temp_folder.h"
+
+namespace itemview {
+namespace {
+
+using testing::Bytes;
+
+class SafeSaveOnWindows : public testing::TempFolder {};
+
+// A file with the read-only attribute is not replaced, as Explorer and cp
+// would not; without it the same save replaces the file and leaves nothing
+// else behind.
+TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
+  const Bytes old(400, 0x5A);
+  Write(Path("item.ITM"), old);
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_READONLY));
+  const Status refused = SaveITM(Path("item.ITM"), ItemRecord{});
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().reason, "cannot be written: Permission denied");
+  EXPECT_EQ(Read(Path("item.ITM")), old);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(Read(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+}  // namespace
+}  // namespace itemview
+
 #endif
