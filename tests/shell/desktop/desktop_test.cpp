@@ -504,6 +504,15 @@ TEST_F(DesktopTools, SetupThatCannotRegisterSaysWhyAndFails) {
             std::string::npos)
       << setup.text;
   EXPECT_EQ(setup.text.find("itemview: /.local"), std::string::npos) << setup.text;
+
+  // An ordinary start with the same failure shows its window and says
+  // nothing (ended here after two seconds).
+  const Output start =
+      RunTool({"timeout", "2", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+               "env", "-u", "HOME", "QT_QPA_PLATFORM=offscreen", ITEMVIEW_PROGRAM},
+              true);
+  EXPECT_EQ(start.status, 124) << "the window ran until the timeout\n" << start.text;
+  EXPECT_EQ(start.text.find("itemview:"), std::string::npos) << start.text;
 }
 
 // "/UNINSTALL" (any case) takes back what the registration wrote, and only
