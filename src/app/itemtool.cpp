@@ -4,7 +4,11 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -12,6 +16,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "item/describe.h"
 #include "item/display.h"
@@ -55,7 +65,47 @@ std::string FormatList(std::string_view separator, std::string_view last_separat
   return list;
 }
 
-void ReportFileError(const Error& error) { std::cerr << "itemtool: " << error.Message() << '\n'; }
+// UTF-8 text for a terminal: control characters (C0, DEL and the C1 range,
+// where Windows-1252 leaves five codes undefined) and bytes that are not
+// UTF-8 are written as \xNN, so that a file name or an item's text cannot
+// move the cursor or change the terminal.
+std::string ForTerminal(std::string_view text) {
+  std::string out;
+  const auto escape = [&](unsigned code) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
+    out += escaped;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = byte < 0x80                   ? 1
+                               : byte >= 0xF0 && byte < 0xF5 ? 4
+                               : byte >= 0xE0                ? 3
+                               : byte >= 0xC2                ? 2
+                                                             : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k)
+      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (!whole) {
+      escape(byte);
+      ++i;
+    } else if (byte < 0x20 || byte == 0x7F) {
+      escape(byte);
+      ++i;
+    } else if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      escape(static_cast<unsigned char>(text[i + 1]));  // U+0080 to U+009F
+      i += 2;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+void ReportFileError(const Error& error) {
+  std::cerr << "itemtool: " << ForTerminal(error.Message()) << '\n';
+}
 
 ItemFormat FormatFor(const std::string& flag, const fs::path& path, const char* option) {
   if (!flag.empty()) return *FormatFromExtension(flag);
@@ -64,21 +114,9 @@ ItemFormat FormatFor(const std::string& flag, const fs::path& path, const char* 
                    "' from its extension; name it with " + option + " " + FormatList("|", "|")};
 }
 
-// A box's text for a terminal: UTF-8, with control characters written as
-// \xNN so that a name cannot move the cursor or change the terminal.
+// A box's text (Windows-1252) for a terminal.
 std::string Printable(const std::string& boxText) {
-  std::string out;
-  for (const char c : boxText) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return Windows1252ToUtf8(out);
+  return ForTerminal(Windows1252ToUtf8(boxText));
 }
 
 std::string BoxTextOf(const ItemRecord& record, std::string_view box) {
@@ -224,6 +262,17 @@ void DescribeItem(const ItemRecord& record, bool json) {
   for (const std::string& line : d.unique->lines) std::cout << Printable(line) << '\n';
 }
 
+// What was printed reached its reader, or the failure is an error: a full
+// disk, a closed pipe.
+int FlushStandardOutput() {
+  errno = 0;
+  if (std::cout.flush()) return kSuccess;
+  const int err = errno != 0 ? errno : EIO;
+  ReportFileError(Error{ErrorCode::Io, "standard output",
+                        std::string("cannot be written: ") + std::strerror(err)});
+  return kFileError;
+}
+
 enum class View { Show, Describe, Dump };
 
 int ViewItem(const std::string& file, const std::string& format, bool json, View view) {
@@ -243,7 +292,7 @@ int ViewItem(const std::string& file, const std::string& format, bool json, View
       Dump(loaded.value(), json);
       break;
   }
-  return kSuccess;
+  return FlushStandardOutput();
 }
 
 int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, ItemFormat to) {
@@ -260,39 +309,115 @@ int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, I
   return kSuccess;
 }
 
+// Names one file whatever its spelling: device and inode (volume and file
+// ID on Windows) of a file that exists; for a file still to be written, its
+// folder's and its name, in upper case on Windows, where names ignore case.
+struct FileKey {
+  std::uint64_t device = 0, file = 0;
+  std::string name;
+  auto operator<=>(const FileKey&) const = default;
+};
+
+std::optional<FileKey> Identity(const fs::path& path) {
+#ifdef _WIN32
+  const HANDLE handle =
+      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileKey{info.dwVolumeSerialNumber,
+                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
+                 {}};
+#else
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileKey{st.st_dev, st.st_ino, {}};
+#endif
+}
+
+FileKey KeyOf(const fs::path& path) {
+  if (auto key = Identity(path)) return *key;
+  fs::path name = path.filename();
+#ifdef _WIN32
+  std::wstring upper = name.wstring();
+  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+  name = upper;
+#endif
+  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  FileKey key = Identity(folder).value_or(FileKey{0, 0, PathText(fs::absolute(folder))});
+  key.name += "/" + PathText(name);
+  return key;
+}
+
+struct Job {
+  fs::path input;
+  ItemFormat from;
+  fs::path output;
+  ItemFormat to;
+  bool refused = false;
+};
+
+// Refuses, before anything is written, every job whose output is an input of
+// the run or is the output of another job too; each refusal names both files.
+void RefuseClashes(std::vector<Job>& jobs) {
+  std::map<FileKey, std::size_t> inputs, outputs;
+  for (std::size_t i = 0; i < jobs.size(); ++i)
+    if (const auto key = Identity(jobs[i].input)) inputs.emplace(*key, i);
+  const auto refuse = [](Job& job, const std::string& why) {
+    ReportFileError(Error{ErrorCode::Io, PathText(job.input), "not converted: " + why});
+    job.refused = true;
+  };
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const FileKey key = KeyOf(jobs[i].output);
+    if (const auto input = inputs.find(key); input != inputs.end()) {
+      refuse(jobs[i], "its output " + PathText(jobs[i].output) + " is the input " +
+                          PathText(jobs[input->second].input));
+    }
+    const auto [earlier, fresh] = outputs.emplace(key, i);
+    if (!fresh) {
+      Job& first = jobs[earlier->second];
+      const std::string both = PathText(first.input) + " and " + PathText(jobs[i].input) +
+                               " would both be written to " + PathText(jobs[i].output);
+      if (!first.refused) refuse(first, both);
+      if (!jobs[i].refused) refuse(jobs[i], both);
+    }
+  }
+}
+
 int Convert(const std::vector<std::string>& files, const std::string& from, const std::string& to,
-            const std::string& outDir) {
-  if (outDir.empty()) {
+            const std::optional<std::string>& outDir) {
+  std::vector<Job> jobs;
+  if (!outDir) {
     if (files.size() != 2)
       throw UsageError{"convert takes INPUT and OUTPUT, or --out-dir DIR and the inputs"};
-    return ConvertOne(files[0], FormatFor(from, files[0], "--from"), files[1],
-                      FormatFor(to, files[1], "--to"));
-  }
-  if (to.empty()) throw UsageError{"--out-dir needs --to " + FormatList("|", "|")};
-  const ItemFormat target = *FormatFromExtension(to);
-  std::vector<ItemFormat> sources;
-  for (const std::string& file : files) sources.push_back(FormatFor(from, file, "--from"));
-
-  std::error_code ec;
-  fs::create_directories(outDir, ec);
-  if (ec) {
-    ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
-    return kFileError;
-  }
-  int status = kSuccess;
-  std::map<fs::path, std::string> written;  // output -> the input it came from
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    fs::path output = fs::path(outDir) / fs::path(files[i]).stem();
-    output += "." + std::string(Info(target).extension);
-    const auto [earlier, fresh] = written.emplace(output, files[i]);
-    if (!fresh) {
-      ReportFileError(
-          Error{ErrorCode::Io, files[i],
-                "not converted: " + PathText(output) + " already holds " + earlier->second});
-      status = kFileError;
-      continue;
+    jobs.push_back(
+        {files[0], FormatFor(from, files[0], "--from"), files[1], FormatFor(to, files[1], "--to")});
+  } else {
+    if (outDir->empty()) throw UsageError{"--out-dir needs a folder; it was given an empty text"};
+    if (to.empty()) throw UsageError{"--out-dir needs --to " + FormatList("|", "|")};
+    const ItemFormat target = *FormatFromExtension(to);
+    for (const std::string& file : files) {
+      fs::path output = fs::path(*outDir) / fs::path(file).stem();
+      output += "." + std::string(Info(target).extension);
+      jobs.push_back({file, FormatFor(from, file, "--from"), output, target});
     }
-    if (ConvertOne(files[i], sources[i], output, target) != kSuccess) status = kFileError;
+  }
+  RefuseClashes(jobs);
+  int status = kSuccess;
+  if (outDir) {
+    std::error_code ec;
+    fs::create_directories(*outDir, ec);
+    if (ec) {
+      ReportFileError(Error{ErrorCode::Io, *outDir, "cannot be created: " + ec.message()});
+      return kFileError;
+    }
+  }
+  for (const Job& job : jobs) {
+    if (job.refused || ConvertOne(job.input, job.from, job.output, job.to) != kSuccess)
+      status = kFileError;
   }
   return status;
 }
@@ -307,7 +432,8 @@ int Run(int argc, char** argv) {
   app.require_subcommand(1);
   const auto formatCheck = CLI::IsMember(FormatNames(), CLI::ignore_case);
 
-  std::string file, format, from, to, outDir;
+  std::string file, format, from, to;
+  std::optional<std::string> outDir;
   std::vector<std::string> files;
   bool json = false;
 
@@ -335,6 +461,12 @@ int Run(int argc, char** argv) {
                       "Write each INPUT here, named after it with the new extension");
   convert->add_option("FILES", files, "INPUT OUTPUT, or with --out-dir: INPUT...")->required();
 
+#ifndef _WIN32
+  std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, reported as one
+#endif
+  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
+    return ForTerminal(CLI::FailureMessage::simple(failed, e));
+  });
   try {
     app.parse(argc, argv);
     if (*show) return ViewItem(file, format, json, View::Show);
@@ -351,7 +483,7 @@ int Run(int argc, char** argv) {
     app.exit(e);
     return kUsageError;
   } catch (const UsageError& e) {
-    std::cerr << "itemtool: " << e.message << '\n';
+    std::cerr << "itemtool: " << ForTerminal(e.message) << '\n';
     return kUsageError;
   }
 }
@@ -364,7 +496,7 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::cerr << "itemtool: " << e.what() << '\n';
+    std::cerr << "itemtool: " << ForTerminal(e.what()) << '\n';
   } catch (...) {
     std::cerr << "itemtool: unexpected failure\n";
   }

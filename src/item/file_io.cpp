@@ -1,6 +1,8 @@
 #include "item/file_io.h"
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <system_error>
@@ -16,6 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace itemview {
@@ -30,8 +35,8 @@ namespace {
 constexpr int kRead = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
 constexpr int kCreateNew = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
 constexpr int kTruncate = _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT;
-constexpr int kNewFileMode = _S_IREAD | _S_IWRITE;
-int Open(const fs::path& path, int flags) { return _wopen(path.c_str(), flags, kNewFileMode); }
+constexpr int kPrivateMode = _S_IREAD | _S_IWRITE;
+int Open(const fs::path& path, int flags) { return _wopen(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) {
   return _read(fd, to, static_cast<unsigned>(n));
 }
@@ -44,8 +49,8 @@ int Sync(int fd) { return _commit(fd); }
 constexpr int kRead = O_RDONLY | O_CLOEXEC;
 constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr int kTruncate = O_WRONLY | O_TRUNC | O_CLOEXEC;
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
-int Open(const fs::path& path, int flags) { return ::open(path.c_str(), flags, kNewFileMode); }
+constexpr mode_t kPrivateMode = 0600;  // only the owner reads what is not finished
+int Open(const fs::path& path, int flags) { return ::open(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) { return ::read(fd, to, n); }
 long long WriteSome(int fd, const std::uint8_t* from, std::size_t n) {
   return ::write(fd, from, n);
@@ -93,6 +98,8 @@ Result<fs::path> FollowLinks(const fs::path& path) {
   return SystemError(path, "cannot follow the link", ELOOP);
 }
 
+// A hidden name beside the target for the temporary file, recognisable as
+// belonging to it: ".<name>.<8 hex digits>.tmp".
 fs::path TemporaryName(const fs::path& target) {
   static std::mt19937_64 random{std::random_device{}()};
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -144,6 +151,130 @@ std::error_code Replace(const fs::path& temporary, const fs::path& target) {
 #endif
 }
 
+// The file a save writes before it takes the target's place. On Linux it
+// has no name until it is complete (O_TMPFILE); elsewhere, or where the
+// file system cannot do that, it has a hidden name from the start.
+struct Temporary {
+  int fd = -1;
+  fs::path name;  // empty while it has none
+};
+
+// Creates the temporary file in the target's folder, readable and writable
+// by its owner only; or returns the errno of the failure.
+int CreateTemporary(const fs::path& target, Temporary& temporary) {
+#ifdef __linux__
+  // Naming an unnamed file later goes through /proc/self/fd.
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
+    if (temporary.fd >= 0) return 0;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  }
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary.name = TemporaryName(target);
+    temporary.fd = Open(temporary.name, kCreateNew);
+    if (temporary.fd >= 0) return 0;
+    if (errno != EEXIST) break;
+  }
+  temporary.name.clear();
+  return errno;
+}
+
+// Gives the complete temporary file the target's name, replacing what was
+// there in one step.
+std::error_code Publish(Temporary& temporary, const fs::path& target) {
+#ifdef __linux__
+  if (temporary.name.empty()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return {};
+    if (errno != EEXIST) return {errno, std::generic_category()};
+    // A file is there: a link cannot replace it, a rename can. The hidden
+    // name lives only for the two calls between here and the rename.
+    for (int attempt = 0; temporary.name.empty(); ++attempt) {
+      const fs::path name = TemporaryName(target);
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temporary.name = name;
+      else if (errno != EEXIST || attempt == 100)
+        return {errno, std::generic_category()};
+    }
+  }
+#endif
+  return Replace(temporary.name, target);
+}
+
+#ifndef _WIN32
+// Gives the new file what the replaced one had beside its bytes: owner and
+// group (where the system lets this user give them) and, on Linux, its
+// extended attributes, which carry the POSIX ACL.
+Status KeepAttributes(int fd, const fs::path& shown, const fs::path& target,
+                      const struct stat& old) {
+  if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
+      ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return SystemError(shown, "cannot keep its owner and group", errno);
+#ifdef __linux__
+  std::vector<char> names;
+  for (;;) {
+    const ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
+    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return Done{};
+    if (size < 0) return SystemError(shown, "cannot read its extended attributes", errno);
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(target.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return SystemError(shown, "cannot read its extended attributes", errno);
+  }
+  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+    const char* name = names.data() + at;
+    const auto value = [&](auto get) -> std::optional<std::vector<char>> {
+      const ssize_t size = get(nullptr, 0);
+      if (size < 0) return std::nullopt;
+      std::vector<char> bytes(static_cast<std::size_t>(size));
+      const ssize_t got = get(bytes.data(), bytes.size());
+      if (got < 0) return std::nullopt;
+      bytes.resize(static_cast<std::size_t>(got));
+      return bytes;
+    };
+    const auto wanted =
+        value([&](char* to, std::size_t n) { return ::getxattr(target.c_str(), name, to, n); });
+    if (!wanted) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return SystemError(shown, std::string("cannot read its extended attribute ") + name, errno);
+    }
+    if (::fsetxattr(fd, name, wanted->data(), wanted->size(), 0) == 0) continue;
+    const int err = errno;
+    // Some attributes (a security label) the system sets itself: the same
+    // value is as good as a copy.
+    if (value([&](char* to, std::size_t n) { return ::fgetxattr(fd, name, to, n); }) == wanted)
+      continue;
+    return SystemError(shown, std::string("cannot keep its extended attribute ") + name, err);
+  }
+#endif
+  return Done{};
+}
+
+// The mode a new file gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+#endif
+
+// True when the user may not write the existing file: a save does not
+// replace what the user could not change in place.
+bool WriteProtected(const fs::path& target) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+#else
+  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+#endif
+}
+
 }  // namespace
 
 Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t count) {
@@ -181,51 +312,55 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
     return WriteDirectly(path, target, bytes);
   }
 
-  bool replacesContent = false;
+  if (exists && WriteProtected(target)) return SystemError(path, "cannot be written", EACCES);
 #ifndef _WIN32
   struct stat old {};
-  if (exists) {
-    if (::stat(target.c_str(), &old) != 0) return SystemError(path, "cannot be written", errno);
-    replacesContent = old.st_size > 0;
-  }
-#else
-  if (exists) replacesContent = fs::file_size(target, ec) > 0 || ec;
+  if (exists && ::stat(target.c_str(), &old) != 0)
+    return SystemError(path, "cannot be written", errno);
 #endif
 
-  fs::path temporary;
-  int fd = -1;
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    temporary = TemporaryName(target);
-    fd = Open(temporary, kCreateNew);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return SystemError(path, "cannot be written", errno);
-
-  int err = 0;
-#ifndef _WIN32
-  if (exists) {
-    // Keep the old file's permission bits and, where allowed, its owner.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) [[maybe_unused]]
-      const int owned = ::fchown(fd, old.st_uid, old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  }
-#endif
-  if (err == 0) err = WriteAll(fd, bytes);
-  // A new file needs no flush: there is nothing of the user's to lose if the
-  // machine stops before the data reaches the disk.
-  if (err == 0 && replacesContent && Sync(fd) != 0) err = errno;
-  if (Close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    fs::remove(temporary, ec);
+  Temporary temporary;
+  if (const int err = CreateTemporary(target, temporary); err != 0)
     return SystemError(path, "cannot be written", err);
-  }
-  if (const std::error_code replaced = Replace(temporary, target)) {
-    fs::remove(temporary, ec);
-    return SystemError(path, "cannot be written", replaced);
-  }
+  // Closes the temporary file and removes it if it has a name; the old file
+  // stays as it was.
+  const auto abandon = [&](Status failure) {
+    if (temporary.fd >= 0) Close(temporary.fd);
+    if (!temporary.name.empty()) fs::remove(temporary.name, ec);
+    return failure;
+  };
+
+  if (const int err = WriteAll(temporary.fd, bytes); err != 0)
+    return abandon(SystemError(path, "cannot be written", err));
 #ifndef _WIN32
-  if (replacesContent) SyncFolder(target.parent_path());
+  if (exists) {
+    if (Status kept = KeepAttributes(temporary.fd, path, target, old); !kept) return abandon(kept);
+  }
+  // The final mode only now that the content is complete.
+  if (::fchmod(temporary.fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0)
+    return abandon(SystemError(path, "cannot be written", errno));
 #endif
+  // The bytes reach the disk before the name does, for a new file as well:
+  // after a power cut the name never stands for an empty file.
+  if (Sync(temporary.fd) != 0) return abandon(SystemError(path, "cannot be written", errno));
+  // A named file is closed before the rename (Windows moves no open file);
+  // an unnamed one must stay open until it has its name.
+  const auto close = [&] {
+    const int closed = Close(temporary.fd);
+    temporary.fd = -1;
+    return closed == 0 ? 0 : errno;
+  };
+  if (!temporary.name.empty()) {
+    if (const int err = close(); err != 0)
+      return abandon(SystemError(path, "cannot be written", err));
+  }
+  if (const std::error_code named = Publish(temporary, target))
+    return abandon(SystemError(path, "cannot be written", named));
+  const int err = temporary.fd >= 0 ? close() : 0;
+#ifndef _WIN32
+  SyncFolder(target.parent_path());  // and the new name reaches the disk
+#endif
+  if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
 }
 

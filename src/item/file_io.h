@@ -14,13 +14,22 @@ namespace itemview {
 // the file ends first.
 Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, std::size_t count);
 
-// Writes `bytes` as the whole content of `path` without ever destroying what
-// was there: the bytes go to a new temporary file in the target's folder,
-// which is then renamed over the target. When it replaces an existing,
-// non-empty file it is flushed to disk first. The old file's permission bits
-// are kept; a symbolic link is followed and stays a link; a target that
-// exists but is not a regular file (a device, a FIFO) is written directly.
-// On failure the old file is unchanged and no temporary file is left.
+// Writes `bytes` as the whole content of `path` without ever destroying or
+// exposing what was there. The bytes go to a new file in the target's
+// folder, readable by its owner only while it is written (on Linux an
+// unnamed O_TMPFILE file; elsewhere a hidden ".<name>.<random>.tmp"). When
+// complete it gets its final mode, the replaced file's owner, group and
+// extended attributes (the POSIX ACL on Linux), is flushed to disk, takes the
+// target's name in one step (a rename), and the folder is flushed as well;
+// this holds for new files as for replaced ones. A new file gets the usual
+// mode of a new file, a replaced one keeps its permission bits. A file the
+// user may not write (mode 0444, the Windows read-only attribute) is not
+// replaced, nor is one whose owner, group or attributes cannot be kept: the
+// error says which. A symbolic link is followed and stays a link; a target
+// that exists but is not a regular file (a device, a FIFO) is written
+// directly. On failure, or when the process is killed at any point before
+// the rename, the old file is unchanged and nothing is left behind (on Linux;
+// elsewhere a killed save can leave its hidden file).
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace itemview

@@ -1,6 +1,7 @@
 #include "shell/linux_desktop.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,10 +56,10 @@ std::string_view Trim(std::string_view text) {
 }
 
 // Runs a tool by name with a fixed argument list, no shell, its output
-// discarded, and waits for it. Whether it worked changes nothing.
-void RunQuietly(const char* tool, const std::string& argument) {
+// discarded, and waits for it. True when it ran and succeeded.
+bool RunQuietly(const char* tool, const std::string& argument) {
   posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  if (posix_spawn_file_actions_init(&actions) != 0) return false;
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -66,19 +67,77 @@ void RunQuietly(const char* tool, const std::string& argument) {
   std::string arg(argument);
   char* argv[] = {name.data(), arg.data(), nullptr};
   pid_t child = 0;
+  int status = -1;
   if (posix_spawnp(&child, tool, &actions, nullptr, argv, environ) == 0) {
-    int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
   posix_spawn_file_actions_destroy(&actions);
+  return status == 0;
 }
+
+// The file's lines, each with its own line end (the last may have none).
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t end = std::min(text.find('\n', position), text.size() - 1) + 1;
+    lines.emplace_back(text.substr(position, end - position));
+    position = end;
+  }
+  return lines;
+}
+
+// The line end of a file's first line: CRLF or LF.
+std::string LineEnd(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return end != std::string_view::npos && end > 0 && text[end - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// A line of mimeapps.list without its line end and blanks.
+std::string_view Text(const std::string& line) {
+  std::string_view text = line;
+  if (text.ends_with('\n')) text.remove_suffix(1);
+  return Trim(text);
+}
+
+// The value of the item type's key in a line of [Default Applications].
+std::optional<std::string_view> OurKeysValue(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string_view::npos || Trim(text.substr(0, equals)) != kMimeType)
+    return std::nullopt;
+  return Trim(text.substr(equals + 1));
+}
+
+std::string OurLine(std::string_view eol) {
+  return std::string(kMimeType) + "=" + std::string(kDesktopId) + ";" + std::string(eol);
+}
+
+// Removes the file when it is there; true when it was.
+bool RemoveIfThere(const fs::path& path, Changes& changes) {
+  std::error_code ec;
+  const bool removed = fs::remove(path, ec);
+  if (ec)
+    changes.failures.push_back(
+        {ErrorCode::Io, PathText(path), "cannot be removed: " + ec.message()});
+  return removed;
+}
+
+void Note(Changes& changes, const Result<bool>& result) {
+  if (!result) changes.failures.push_back(result.error());
+}
+
+std::vector<std::uint8_t> BlankItem() { return FileImage(ItemFormat::ITM, ItemRecord{}); }
 
 }  // namespace
 
 std::string_view MimePackage() { return data::kMimePackage; }
 
 std::string ExecArgument(std::string_view path) {
+  if (!path.empty() && path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") == std::string_view::npos) {
+    std::string bare;
+    for (const char c : path) bare += c == '%' ? std::string("%%") : std::string(1, c);
+    return bare;
+  }
   // Inside double quotes the Exec rules want ", `, $ and \ escaped with a
   // backslash, and % doubled; the value as a whole is a string, so every
   // backslash is then doubled again, and a line break written as \n.
@@ -110,34 +169,44 @@ std::string ExecArgument(std::string_view path) {
 std::string DesktopEntry(const fs::path& program) {
   std::string entry(data::kDesktopTemplate);
   const std::size_t at = entry.find(kExecPlaceholder);
-  if (at != std::string::npos)
-    entry.replace(at, kExecPlaceholder.size(), ExecArgument(program.string()));
+  const std::string path = program.string();
+  const std::string exec = (path.find('%') != std::string::npos ? "env " : "") + ExecArgument(path);
+  if (at != std::string::npos) entry.replace(at, kExecPlaceholder.size(), exec);
   return entry;
 }
 
-std::string WithDefaultApplication(std::string_view mimeapps) {
-  const std::string ours = std::string(kMimeType) + "=" + std::string(kDesktopId) + ";\n";
+std::string WithDefaultApplication(std::string_view mimeapps,
+                                   const std::function<bool(std::string_view id)>& entry_exists) {
+  const std::string eol = LineEnd(mimeapps);
+  std::vector<std::string> lines = Lines(mimeapps);
+  if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += eol;
 
-  // The file's lines, each with its own line end (the last may have none).
-  std::vector<std::string> lines;
-  for (std::size_t position = 0; position < mimeapps.size();) {
-    const std::size_t end = std::min(mimeapps.find('\n', position), mimeapps.size() - 1) + 1;
-    lines.emplace_back(mimeapps.substr(position, end - position));
-    position = end;
+  // The user's choice stands when one of the entries it names exists.
+  bool in_defaults = false;
+  for (const std::string& line : lines) {
+    const std::string_view text = Text(line);
+    if (text.starts_with('[')) in_defaults = text == "[Default Applications]";
+    const auto value = in_defaults ? OurKeysValue(text) : std::nullopt;
+    if (!value) continue;
+    for (std::size_t start = 0; start < value->size();) {
+      const std::size_t end = std::min(value->find(';', start), value->size());
+      const std::string_view id = Trim(value->substr(start, end - start));
+      if (!id.empty() && entry_exists(id)) return std::string(mimeapps);
+      start = end + 1;
+    }
+    break;  // the first key is the one that counts
   }
-  if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += '\n';
 
   std::string result;
-  bool in_defaults = false;
+  in_defaults = false;
   bool written = false;
   std::size_t insert_at = std::string::npos;  // after the section's last entry
   for (const std::string& line : lines) {
-    const std::string_view text = Trim(std::string_view(line).substr(0, line.size() - 1));
+    const std::string_view text = Text(line);
     if (text.starts_with('[')) {
       in_defaults = text == "[Default Applications]";
-    } else if (in_defaults && Trim(text.substr(0, text.find('='))) == kMimeType &&
-               text.find('=') != std::string_view::npos) {
-      if (!written) result += ours;  // our one key, once, where it was
+    } else if (in_defaults && OurKeysValue(text)) {
+      if (!written) result += OurLine(line.ends_with("\r\n") ? "\r\n" : "\n");  // once, in place
       written = true;
       continue;
     }
@@ -146,16 +215,44 @@ std::string WithDefaultApplication(std::string_view mimeapps) {
     if (in_defaults && !text.empty() && !text.starts_with('#')) insert_at = result.size();
   }
   if (written) return result;
-  if (insert_at != std::string::npos) return result.insert(insert_at, ours);
-  if (!result.empty()) result += '\n';
-  return result + "[Default Applications]\n" + ours;
+  if (insert_at != std::string::npos) return result.insert(insert_at, OurLine(eol));
+  if (!result.empty()) result += eol;
+  return result + "[Default Applications]" + eol + OurLine(eol);
 }
 
-Places PlacesFromEnvironment() {
+std::string WithoutDefaultApplication(std::string_view mimeapps) {
+  std::string result;
+  bool in_defaults = false;
+  for (const std::string& line : Lines(mimeapps)) {
+    const std::string_view text = Text(line);
+    if (text.starts_with('[')) in_defaults = text == "[Default Applications]";
+    const auto value = in_defaults ? OurKeysValue(text) : std::nullopt;
+    if (value && (*value == kDesktopId || *value == std::string(kDesktopId) + ";")) continue;
+    result += line;
+  }
+  return result;
+}
+
+Result<Places> PlacesFromEnvironment() {
   Places places;
-  places.home = FromEnvironment("HOME", "/");
+  places.home = FromEnvironment("HOME", {});
+  if (places.home.empty()) {
+    // No HOME (a service, sudo -i, env -i): the user database knows.
+    const passwd* user = ::getpwuid(::getuid());
+    if (user == nullptr || user->pw_dir == nullptr || user->pw_dir[0] != '/')
+      return Error{ErrorCode::Io, "HOME", "is not set and the user database names no home folder"};
+    places.home = user->pw_dir;
+  }
   places.data_home = FromEnvironment("XDG_DATA_HOME", places.home / ".local/share");
   places.config_home = FromEnvironment("XDG_CONFIG_HOME", places.home / ".config");
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  const std::string_view list = dirs && *dirs ? dirs : "/usr/local/share/:/usr/share/";
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    if (list.substr(start, end - start).starts_with('/'))
+      places.data_dirs.emplace_back(list.substr(start, end - start));
+    start = end + 1;
+  }
   return places;
 }
 
@@ -207,28 +304,74 @@ Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> 
 
 Changes RegisterForUser(const Places& places, const fs::path& program,
                         std::span<const std::uint8_t> icon_png) {
-  const auto wrote = [](const Result<bool>& result) { return result.ok() && result.value(); };
   Changes changes;
-  changes.mime =
-      wrote(WriteIfChanged(places.data_home / "mime/packages/itemview.xml", Bytes(MimePackage())));
-  changes.applications = wrote(
-      WriteIfChanged(places.data_home / "applications" / kDesktopId, Bytes(DesktopEntry(program))));
-  (void)WriteIfChanged(
-      places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"), icon_png);
+  const auto write = [&](const fs::path& path, std::span<const std::uint8_t> bytes) {
+    const Result<bool> written = WriteIfChanged(path, bytes);
+    Note(changes, written);
+    return written;
+  };
+  const auto mime = write(places.data_home / "mime/packages/itemview.xml", Bytes(MimePackage()));
+  changes.mime = mime.ok() && mime.value();
+  const fs::path entry = places.data_home / "applications" / kDesktopId;
+  const auto entry_written = write(entry, Bytes(DesktopEntry(program)));
+  changes.applications = entry_written.ok() && entry_written.value();
+  (void)write(places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"),
+              icon_png);
 
+  // The default names our entry only once it is there.
   const fs::path mimeapps = places.config_home / "mimeapps.list";
   const std::optional<std::string> old = ReadAll(mimeapps);
-  (void)WriteIfChanged(mimeapps, Bytes(WithDefaultApplication(old.value_or(std::string()))), old);
+  std::error_code ec;
+  const auto entry_exists = [&](std::string_view id) {
+    return fs::exists(places.data_home / "applications" / id, ec) ||
+           std::any_of(places.data_dirs.begin(), places.data_dirs.end(), [&](const fs::path& dir) {
+             return fs::exists(dir / "applications" / id, ec);
+           });
+  };
+  if (entry_written && !old && (fs::exists(mimeapps, ec) || ec)) {
+    changes.failures.push_back(
+        {ErrorCode::Io, PathText(mimeapps), "cannot be read, so it is left as it is"});
+  } else if (entry_written) {
+    const std::string wanted = WithDefaultApplication(old.value_or(""), entry_exists);
+    Note(changes, WriteIfChanged(mimeapps, Bytes(wanted), old));
+  }
 
-  if (const std::optional<fs::path> templates = TemplatesFolder(places))
-    (void)WriteIfChanged(*templates / "Item.ITM", FileImage(ItemFormat::ITM, ItemRecord{}));
+  if (const std::optional<fs::path> templates = TemplatesFolder(places)) {
+    const fs::path blank = *templates / "Item.ITM";
+    if (!fs::exists(fs::symlink_status(blank, ec))) (void)write(blank, BlankItem());
+  }
   return changes;
 }
 
-void RefreshDatabases(const Places& places, Changes changes) {
-  if (changes.mime) RunQuietly("update-mime-database", (places.data_home / "mime").string());
-  if (changes.applications)
-    RunQuietly("update-desktop-database", (places.data_home / "applications").string());
+Changes UnregisterForUser(const Places& places) {
+  Changes changes;
+  changes.mime = RemoveIfThere(places.data_home / "mime/packages/itemview.xml", changes);
+  changes.applications = RemoveIfThere(places.data_home / "applications" / kDesktopId, changes);
+  RemoveIfThere(places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"),
+                changes);
+
+  const fs::path mimeapps = places.config_home / "mimeapps.list";
+  if (const std::optional<std::string> old = ReadAll(mimeapps))
+    Note(changes, WriteIfChanged(mimeapps, Bytes(WithoutDefaultApplication(*old)), old));
+
+  if (const std::optional<fs::path> templates = TemplatesFolder(places)) {
+    const std::vector<std::uint8_t> blank = BlankItem();
+    const std::optional<std::string> file = ReadAll(*templates / "Item.ITM");
+    if (file &&
+        std::equal(file->begin(), file->end(), blank.begin(), blank.end(),
+                   [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }))
+      RemoveIfThere(*templates / "Item.ITM", changes);
+  }
+  return changes;
+}
+
+void RefreshDatabases(const Places& places, Changes& changes) {
+  const auto run = [&](const char* tool, const fs::path& folder) {
+    if (!RunQuietly(tool, folder.string()))
+      changes.failures.push_back({ErrorCode::Io, PathText(folder), std::string(tool) + " failed"});
+  };
+  if (changes.mime) run("update-mime-database", places.data_home / "mime");
+  if (changes.applications) run("update-desktop-database", places.data_home / "applications");
 }
 
 bool InstalledWithEntry(const fs::path& program, const Places& places) {
@@ -240,13 +383,24 @@ bool InstalledWithEntry(const fs::path& program, const Places& places) {
   return ReadAll(applications / kDesktopId) == DesktopEntry(program);
 }
 
-void RegisterFileTypesForThisProgram(std::span<const std::uint8_t> icon_png) {
+std::vector<Error> RegisterFileTypesForThisProgram(std::span<const std::uint8_t> icon_png) {
   std::error_code ec;
   const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return;
-  const Places places = PlacesFromEnvironment();
-  if (InstalledWithEntry(program, places)) return;
-  RefreshDatabases(places, RegisterForUser(places, program, icon_png));
+  if (ec) return {{ErrorCode::Io, "/proc/self/exe", "cannot be read: " + ec.message()}};
+  const Result<Places> places = PlacesFromEnvironment();
+  if (!places) return {places.error()};
+  if (InstalledWithEntry(program, places.value())) return {};
+  Changes changes = RegisterForUser(places.value(), program, icon_png);
+  RefreshDatabases(places.value(), changes);
+  return changes.failures;
+}
+
+std::vector<Error> UnregisterFileTypesForThisUser() {
+  const Result<Places> places = PlacesFromEnvironment();
+  if (!places) return {places.error()};
+  Changes changes = UnregisterForUser(places.value());
+  RefreshDatabases(places.value(), changes);
+  return changes.failures;
 }
 
 }  // namespace itemview::desktop

@@ -1,11 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "item/field_table.h"
 #include "item/item_file.h"
 #include "support/temp_folder.h"
 
@@ -186,15 +192,227 @@ TEST_F(Itemtool, BatchConvertsEveryGoodFileAndReportsTheBadOne) {
   EXPECT_FALSE(std::filesystem::exists(Path("out/Broken.ITM")));
 }
 
-TEST_F(Itemtool, BatchNeverWritesTwoInputsToOneOutput) {
-  std::filesystem::create_directory(Path("a"));
-  std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("a/Item.DIE"));
-  std::filesystem::copy_file(Sample("GladiatorsBane.MIF"), Path("Item.MIF"));
-  const Outcome run = Tool({"convert", "--to", "ITM", "--out-dir", Path("out").string(),
-                            Path("a/Item.DIE").string(), Path("Item.MIF").string()});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("already holds"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadBytes(Path("out/Item.ITM")), ReadBytes(Sample("ShortSword.ITM")));
+// Every output is worked out before anything is written; one that is an
+// input of the run, however it is spelled, or that two inputs would write,
+// is refused with both files named, and the other inputs are converted.
+TEST_F(Itemtool, ConvertNeverWritesOverItsInputsOrOneOutputTwice) {
+  const auto scene = [&] {
+    std::filesystem::remove_all(Path("w"));
+    for (const char* folder : {"w/a", "w/b", "w/out"})
+      std::filesystem::create_directories(Path(folder));
+    std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("w/Sword.ITM"));
+    std::filesystem::copy_file(Sample("GladiatorsBane.DIE"), Path("w/Sword.DIE"));
+    std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("w/a/Ring.ITM"));
+    std::filesystem::copy_file(Sample("GladiatorsBane.ITM"), Path("w/b/Ring.ITM"));
+    std::filesystem::create_hard_link(Path("w/Sword.DIE"), Path("w/out/Hard.DIE"));
+    std::filesystem::create_symlink("../Sword.ITM", Path("w/out/Link.ITM"));
+  };
+  const std::string w = Path("w").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> err;  // each refusal names both files
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {{"--to", "die", "--out-dir", w, w + "/Sword.ITM", w + "/Sword.DIE"},
+       {"w/Sword.ITM: not converted: its output " + w + "/Sword.DIE is the input " + w +
+            "/Sword.DIE",
+        "w/Sword.DIE: not converted: its output " + w + "/Sword.DIE is the input " + w +
+            "/Sword.DIE"},
+       {}},
+      {{"--to", "die", "--out-dir", w + "/out", w + "/a/Ring.ITM", w + "/b/Ring.ITM",
+        w + "/Sword.ITM"},
+       {"w/a/Ring.ITM: not converted: " + w + "/a/Ring.ITM and " + w +
+            "/b/Ring.ITM would both be written to " + w + "/out/Ring.DIE",
+        "w/b/Ring.ITM: not converted: "},
+       {"out/Sword.DIE"}},
+      {{w + "/Sword.ITM", w + "/a/../Sword.ITM"}, {"is the input " + w + "/Sword.ITM"}, {}},
+      {{w + "/Sword.DIE", w + "/out/Hard.DIE"},
+       {"its output " + w + "/out/Hard.DIE is the input"},
+       {}},
+      {{"--to", "itm", w + "/Sword.ITM", w + "/out/Link.ITM"}, {"out/Link.ITM is the input"}, {}},
+  };
+  for (const Case& c : cases) {
+    scene();
+    std::map<std::string, Bytes> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Path("w")))
+      if (entry.is_regular_file()) before[entry.path().string()] = ReadBytes(entry.path());
+    std::vector<std::string> args = {"convert"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Tool(args);
+    EXPECT_EQ(run.status, 1) << args.back() << "\n" << run.err;
+    for (const std::string& part : c.err)
+      EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    for (const auto& [file, bytes] : before) EXPECT_EQ(ReadBytes(file), bytes) << file;
+    for (const std::string& name : c.written)
+      EXPECT_TRUE(std::filesystem::exists(Path("w/" + name))) << name;
+  }
+
+  // An empty --out-dir (an unset shell variable) is no folder: usage error,
+  // and the second file is no output.
+  scene();
+  const Bytes die = ReadBytes(Path("w/Sword.DIE"));
+  const Outcome empty =
+      Tool({"convert", "--to", "die", "--out-dir", "", w + "/Sword.ITM", w + "/Sword.DIE"});
+  EXPECT_EQ(empty.status, 2) << empty.err;
+  EXPECT_NE(empty.err.find("--out-dir"), std::string::npos) << empty.err;
+  EXPECT_EQ(ReadBytes(Path("w/Sword.DIE")), die);
+}
+
+// A failed write to standard output is an error, not a silent success.
+TEST_F(Itemtool, AFailedWriteToStandardOutputIsAnError) {
+  const Outcome full = [&] {
+    std::string command = Quote(ITEMTOOL) + " show " + Quote(Sample("ShortSword.ITM")) +
+                          " >/dev/full 2>" + Quote(Path("stderr").string());
+    const int raw = std::system(command.c_str());
+    const Bytes err = ReadBytes(Path("stderr"));
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, "", std::string(err.begin(), err.end())};
+  }();
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "itemtool: standard output: cannot be written: No space left on device\n");
+
+  // A pipe whose reader is gone before anything is written.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(ends[1], 1);
+    const int err = open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(err, 2);
+    execl(ITEMTOOL, ITEMTOOL, "dump", Sample("ShortSword.ITM").c_str(), nullptr);
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const Bytes err = ReadBytes(Path("stderr"));
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "itemtool: standard output: cannot be written: Broken pipe\n");
+}
+
+// Names and texts reach a terminal without a raw control byte; JSON keeps
+// them exactly.
+TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
+  ItemRecord record{};
+  RecordImage image = ToImage(record);
+  const std::string name = "A\x1B[2J\x07Ring\x9D\x81\x90\xE9";  // ESC, BEL, 3 undefined C1, é
+  const FieldDesc& iname = *FieldByBox("tbIname");
+  std::copy(name.begin(), name.end(), image.begin() + static_cast<long>(iname.offset));
+  const std::string file = Path("evil\x1B]0;owned\x07.ITM").string();
+  ASSERT_TRUE(SaveITM(file, FromImage(image)).ok());
+
+  const auto raw = [](const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+      if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+        return true;
+    }
+    return false;
+  };
+  for (const char* command : {"show", "dump"}) {
+    const Outcome run = Tool({command, file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(raw(run.out)) << command;
+    EXPECT_NE(run.out.find("A\\x1B[2J\\x07Ring\\x9D\\x81\\x90\xC3\xA9"), std::string::npos)
+        << command << "\n"
+        << run.out;
+  }
+  const Outcome wrong = Tool({"show", "--format", "mif", file});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_FALSE(raw(wrong.err));
+  EXPECT_NE(wrong.err.find("evil\\x1B]0;owned\\x07.ITM: Invalid File Format!"), std::string::npos)
+      << wrong.err;
+  const Outcome usage = Tool({"show", Path("x\x1B[1m").string()});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_FALSE(raw(usage.err)) << usage.err;
+  const Outcome parse = Tool({"show", "--format", "\x1B[1m"});
+  EXPECT_EQ(parse.status, 2);
+  EXPECT_FALSE(raw(parse.err)) << parse.err;
+
+  const Outcome json = Tool({"show", "--json", file});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["boxes"]["tbIname"],
+            "A\x1B[2J\x07Ring\xC2\x9D\xC2\x81\xC2\x90\xC3\xA9");
+}
+
+// The order of the system calls of a save, and saves killed at each of them.
+class TracedSave : public Itemtool {
+ protected:
+  void SetUp() override {
+    Itemtool::SetUp();
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace missing";
+  }
+  // Runs itemtool under strace with extra options; gives the trace.
+  std::string Traced(const std::string& options, const std::vector<std::string>& args) {
+    std::string command = "strace -qq -o ";
+    command.append(Quote(Path("trace").string())).append(" ").append(options);
+    command.append(" ").append(Quote(ITEMTOOL));
+    for (const std::string& arg : args) command.append(" ").append(Quote(arg));
+    command += " >/dev/null 2>&1";
+    status_ = std::system(command.c_str());
+    const Bytes trace = ReadBytes(Path("trace"));
+    std::filesystem::remove(Path("trace"));
+    return {trace.begin(), trace.end()};
+  }
+  int status_ = 0;
+};
+
+TEST_F(TracedSave, AFileIsPrivateWhileWrittenAndOnDiskBeforeItsName) {
+  std::filesystem::create_directory(Path("out"));
+  for (const bool replacing : {false, true}) {
+    const std::string trace =
+        Traced("-e trace=openat,write,fchmod,fchown,fsync,linkat,rename,close",
+               {"convert", Sample("ShortSword.ITM"), Path("out/new.DIE").string()});
+    // The lines of the save, from the creation of the file on.
+    const std::size_t created = trace.rfind('\n', trace.find("O_TMPFILE")) + 1;
+    ASSERT_NE(trace.find("O_TMPFILE"), std::string::npos) << trace;
+    const std::string creation = trace.substr(created, trace.find('\n', created) - created);
+    EXPECT_NE(creation.find(", 0600)"), std::string::npos) << creation;
+    std::vector<std::string> calls;
+    std::istringstream lines(trace.substr(created));
+    for (std::string line; std::getline(lines, line);)
+      calls.push_back(line.substr(0, line.find('(')));
+    const auto at = [&](const std::string& call, std::ptrdiff_t from = 0) {
+      return std::find(calls.begin() + from, calls.end(), call) - calls.begin();
+    };
+    const auto write = at("write"), fchmod = at("fchmod"), fsync = at("fsync"), link = at("linkat"),
+               rename = at("rename"), folder = at("fsync", fsync + 1);
+    const auto end = static_cast<std::ptrdiff_t>(calls.size());
+    EXPECT_LT(write, fchmod) << trace;
+    EXPECT_LT(fchmod, fsync) << trace;
+    EXPECT_LT(fsync, link) << trace;
+    EXPECT_LT(link, folder) << trace;
+    EXPECT_LT(folder, end) << "the folder is flushed\n" << trace;
+    if (replacing) {
+      EXPECT_LT(link, rename) << trace;
+      EXPECT_LT(rename, folder) << trace;
+    } else {
+      EXPECT_EQ(rename, end) << "a new file is named by the link alone\n" << trace;
+    }
+  }
+}
+
+TEST_F(TracedSave, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
+  std::filesystem::create_directory(Path("out"));
+  std::filesystem::copy_file(Sample("GladiatorsBane.DIE"), Path("out/item.DIE"));
+  const Bytes old = ReadBytes(Path("out/item.DIE"));
+  for (const char* call : {"write", "fchmod", "fsync", "linkat"}) {
+    for (const char* signal : {"KILL", "XFSZ"}) {
+      Traced(std::string("-e inject=") + call + ":signal=" + signal,
+             {"convert", Sample("ShortSword.ITM"), Path("out/item.DIE").string()});
+      EXPECT_TRUE(WIFEXITED(status_)) << call;
+      EXPECT_NE(WEXITSTATUS(status_), 0) << call << " " << signal << ": the save must have died";
+      EXPECT_EQ(ReadBytes(Path("out/item.DIE")), old) << call;
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(Path("out")))
+        names.push_back(entry.path().filename().string());
+      EXPECT_EQ(names, std::vector<std::string>{"item.DIE"}) << call << " " << signal;
+    }
+  }
 }
 
 TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {

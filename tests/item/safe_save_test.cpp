@@ -1,16 +1,22 @@
-// Saving never destroys what was there. These cases make real writes fail
-// (a file-size limit, a folder the writer may not write to, a process
-// killed in the middle of a save) and check that the old file survives.
+// Saving never destroys what was there and never shows it to others. These
+// cases make real writes fail (a file-size limit, a full tmpfs, a folder or
+// file the writer may not write to, a process killed in the middle of a
+// save) and check that the old file survives with its owner, mode and ACL.
 #ifndef _WIN32
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -43,6 +49,15 @@ class SafeSave : public testing::TempFolder {
     waitpid(pid, &status, 0);
     return status;
   }
+
+  // Root may write anywhere: the child becomes the ordinary user nobody.
+  static bool BecomeNobody() {
+    if (geteuid() != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    return nobody != nullptr && setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 &&
+           setuid(nobody->pw_uid) == 0;
+  }
+  static passwd Nobody() { return *getpwnam("nobody"); }
 
   static void LimitFileSize(rlim_t bytes) {
     const rlimit limit{bytes, bytes};
@@ -78,18 +93,114 @@ TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
   ExpectOldFileWhole();
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"}) << "the unfinished file has no name";
 }
 
 TEST_F(SafeSave, AFolderTheUserMayNotWriteKeepsTheOldFile) {
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   const int status = InChild([&] {
-    if (geteuid() == 0) {  // root may write anywhere: become an ordinary user
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 2;
-    }
+    if (!BecomeNobody()) return 2;
     const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
     return !saved.ok() && saved.error().reason.find("Permission denied") != std::string::npos ? 0
                                                                                               : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectOldFileWhole();
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
+  // The folder is the user's, the file is read-only: a rename would succeed,
+  // but cp and other editors refuse, and so does the save.
+  const passwd nobody = Nobody();
+  ASSERT_EQ(chown(dir_.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+  ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+  ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0444), 0);
+  const int status = InChild([&] {
+    if (!BecomeNobody()) return 2;
+    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
+    return !saved.ok() && saved.error().Message() ==
+                              PathText(Path("item.ITM")) + ": cannot be written: Permission denied"
+               ? 0
+               : 1;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ExpectOldFileWhole();
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+TEST_F(SafeSave, AFullFileSystemKeepsTheOldFile) {
+  const std::filesystem::path mounted = Path("tmpfs");
+  std::filesystem::create_directory(mounted);
+  if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::filesystem::path item = mounted / "item.ITM";
+  WriteBytes(item, old_);
+  {
+    std::ofstream filler(mounted / "filler", std::ios::binary);
+    const std::string page(4096, 'f');
+    while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
+    }
+  }
+  const Status saved = SaveITM(item, ItemRecord{});
+  const Bytes after = ReadBytes(item);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(mounted))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(umount(mounted.c_str()), 0);
+
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().reason, "cannot be written: No space left on device");
+  EXPECT_EQ(after, old_);
+  EXPECT_EQ(names, (std::vector<std::string>{"filler", "item.ITM"}));
+}
+
+TEST_F(SafeSave, KeepsTheOwnerTheAclAndTheExtendedAttributes) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  const passwd nobody = Nobody();
+  const std::string item = Path("item.ITM").string();
+  ASSERT_EQ(chown(item.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+  ASSERT_EQ(chmod(item.c_str(), 0600), 0);
+  ASSERT_EQ(std::system(("setfacl -m u:daemon:r " + item).c_str()), 0) << "setfacl (acl) missing?";
+  ASSERT_EQ(setxattr(item.c_str(), "user.origin", "trade", 5, 0), 0);
+  const auto acl = [&] {
+    char text[256] = {};
+    const ssize_t n = getxattr(item.c_str(), "system.posix_acl_access", text, sizeof text);
+    return std::string(text, n > 0 ? static_cast<std::size_t>(n) : 0);
+  };
+  const std::string aclBefore = acl();
+  ASSERT_FALSE(aclBefore.empty());
+
+  ASSERT_TRUE(SaveDIE(Path("item.ITM"), ItemRecord{}).ok());
+  struct stat st {};
+  ASSERT_EQ(stat(item.c_str(), &st), 0);
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), Bytes(368, 0));
+  EXPECT_EQ(st.st_uid, nobody.pw_uid);
+  EXPECT_EQ(st.st_gid, nobody.pw_gid);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "the ACL's mask shows as the group bits";
+  EXPECT_EQ(acl(), aclBefore);
+  char origin[16] = {};
+  EXPECT_EQ(getxattr(item.c_str(), "user.origin", origin, sizeof origin), 5);
+  EXPECT_STREQ(origin, "trade");
+}
+
+TEST_F(SafeSave, AnOwnerThatCannotBeKeptIsNamedAndTheOldFileStays) {
+  // nobody may write root's file in nobody's folder, but cannot give the
+  // new file to root: the save says so instead of changing the owner.
+  const passwd nobody = Nobody();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
+  ASSERT_EQ(chown(dir_.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
+  ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0666), 0);
+  const int status = InChild([&] {
+    if (!BecomeNobody()) return 2;
+    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
+    return !saved.ok() && saved.error().reason ==
+                              "cannot keep its owner and group: Operation not permitted"
+               ? 0
+               : 1;
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -145,6 +256,44 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().reason.find("Is a directory"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
+}
+
+}  // namespace
+}  // namespace itemview
+
+#else  // Windows
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "item/file_io.h"
+#include "item/item_file.h"
+#include "support/temp_folder.h"
+
+namespace itemview {
+namespace {
+
+using testing::Bytes;
+
+class SafeSaveOnWindows : public testing::TempFolder {};
+
+// A file with the read-only attribute is not replaced, as Explorer and cp
+// would not; without it the same save replaces the file and leaves nothing
+// else behind.
+TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
+  const Bytes old(400, 0x5A);
+  WriteBytes(Path("item.ITM"), old);
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_READONLY));
+  const Status refused = SaveITM(Path("item.ITM"), ItemRecord{});
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().reason, "cannot be written: Permission denied");
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), old);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // desktop tools make of the result.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,13 +46,18 @@ TEST(ExecArgument, QuotesAndEscapesAsDesktopEntriesRequire) {
   const struct {
     std::string_view path, exec;
   } cases[] = {
-      {"/usr/bin/itemview", R"("/usr/bin/itemview")"},
+      {"/usr/bin/itemview", "/usr/bin/itemview"},  // as it is: xdg-open takes it literally
       {"/opt/my games/itemview", R"("/opt/my games/itemview")"},
       {R"(/a"b/$c/`d)", R"("/a\\"b/\\$c/\\`d")"},  // \" in the argument, then \ doubled as a string
       {R"(/back\slash)", R"("/back\\\\slash")"},
-      {"/100%/itemview", R"("/100%%/itemview")"},
+      {"/100%/itemview", "/100%%/itemview"},
+      {"/it's/item view", R"("/it's/item view")"},
+      {"/a;b/~c", R"("/a;b/~c")"},
   };
   for (const auto& c : cases) EXPECT_EQ(ExecArgument(c.path), c.exec) << c.path;
+  // GLib looks for the Exec key's first word before it turns %% into %.
+  EXPECT_NE(DesktopEntry("/100%/itemview").find("\nExec=env /100%%/itemview %f\n"),
+            std::string::npos);
 }
 
 TEST(DesktopEntry, StartsTheProgramOnOneFile) {
@@ -89,11 +95,34 @@ TEST(WithDefaultApplication, EditsOnlyTheItemTypesLine) {
        "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n",
        "[Added Associations]\napplication/x-diablo-item=other.desktop;\n[Default Applications]\n" +
            ours},
+      {"CRLF line ends are kept, and the new lines end the same way",
+       "[Default Applications]\r\ntext/plain=gedit.desktop;\r\n",
+       "[Default Applications]\r\ntext/plain=gedit.desktop;\r\n"
+       "application/x-diablo-item=itemview.desktop;\r\n"},
+      {"a new section in a CRLF file", "[Added Associations]\r\nimage/png=eog.desktop;",
+       "[Added Associations]\r\nimage/png=eog.desktop;\r\n\r\n[Default Applications]\r\n"
+       "application/x-diablo-item=itemview.desktop;\r\n"},
+      {"the user's choice of an entry that exists stands",
+       "[Default Applications]\r\napplication/x-diablo-item=gone.desktop;mine.desktop;\r\n",
+       "[Default Applications]\r\napplication/x-diablo-item=gone.desktop;mine.desktop;\r\n"},
+      {"a choice whose entries are all gone is replaced, its line end kept",
+       "[Default Applications]\na/b=c.desktop;\r\napplication/x-diablo-item=gone.desktop\r\n",
+       "[Default Applications]\na/b=c.desktop;\r\napplication/x-diablo-item=itemview.desktop;\r\n"},
+  };
+  // Only mine.desktop and our own entry exist.
+  const auto exists = [](std::string_view id) {
+    return id == "mine.desktop" || id == "itemview.desktop";
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WithDefaultApplication(c.before), c.after) << c.what;
-    EXPECT_EQ(WithDefaultApplication(c.after), c.after) << c.what << " (again)";
+    EXPECT_EQ(WithDefaultApplication(c.before, exists), c.after) << c.what;
+    EXPECT_EQ(WithDefaultApplication(c.after, exists), c.after) << c.what << " (again)";
   }
+  EXPECT_EQ(WithoutDefaultApplication("[Default Applications]\r\na/b=c.desktop;\r\n" + ours +
+                                      "[Added Associations]\n" + ours),
+            "[Default Applications]\r\na/b=c.desktop;\r\n[Added Associations]\n" + ours);
+  EXPECT_EQ(WithoutDefaultApplication(
+                "[Default Applications]\napplication/x-diablo-item=mine.desktop;\n"),
+            "[Default Applications]\napplication/x-diablo-item=mine.desktop;\n");
 }
 
 // ---- in a private home -------------------------------------------------------
@@ -105,7 +134,7 @@ class Registration : public ::testing::Test {
     home_ = fs::temp_directory_path() /
             ("itemview-desktop-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(home_);
-    places_ = {home_, home_ / "data", home_ / "config"};
+    places_ = {home_, home_ / "data", home_ / "config", {}};
   }
   void TearDown() override { fs::remove_all(home_); }
 
@@ -118,15 +147,28 @@ TEST_F(Registration, TakesTheBaseDirectoriesFromTheEnvironment) {
   ASSERT_EQ(setenv("HOME", home_.c_str(), 1), 0);
   unsetenv("XDG_DATA_HOME");
   setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
-  Places places = PlacesFromEnvironment();
+  unsetenv("XDG_DATA_DIRS");
+  Places places = PlacesFromEnvironment().value();
   EXPECT_EQ(places.data_home, home_ / ".local/share");
   EXPECT_EQ(places.config_home, home_ / ".config");
+  EXPECT_EQ(places.data_dirs, (std::vector<fs::path>{"/usr/local/share/", "/usr/share/"}));
 
   setenv("XDG_DATA_HOME", "/x/data", 1);
   setenv("XDG_CONFIG_HOME", "/x/config", 1);
-  places = PlacesFromEnvironment();
+  setenv("XDG_DATA_DIRS", "/a:relative:/b", 1);
+  places = PlacesFromEnvironment().value();
   EXPECT_EQ(places.data_home, "/x/data");
   EXPECT_EQ(places.config_home, "/x/config");
+  EXPECT_EQ(places.data_dirs, (std::vector<fs::path>{"/a", "/b"}));
+
+  // No HOME: the user database's home folder, never /.
+  unsetenv("HOME");
+  unsetenv("XDG_DATA_HOME");
+  places = PlacesFromEnvironment().value();
+  EXPECT_EQ(places.home, fs::path(getpwuid(getuid())->pw_dir));
+  EXPECT_EQ(places.data_home, places.home / ".local/share");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("XDG_DATA_DIRS");
 }
 
 TEST_F(Registration, FindsTheTemplatesFolderInUserDirs) {
@@ -205,7 +247,7 @@ TEST_F(Registration, WritesEveryFileOnceAndThenLeavesThemAlone) {
   const Changes moved = RegisterForUser(places_, "/usr/local/bin/itemview", kIcon);
   EXPECT_FALSE(moved.mime);
   EXPECT_TRUE(moved.applications);
-  EXPECT_NE(ReadText(entry).find("\nExec=\"/usr/local/bin/itemview\" %f\n"), std::string::npos);
+  EXPECT_NE(ReadText(entry).find("\nExec=/usr/local/bin/itemview %f\n"), std::string::npos);
 }
 
 TEST_F(Registration, AFileThatCannotBeWrittenDoesNotStopTheOthers) {
@@ -214,6 +256,58 @@ TEST_F(Registration, AFileThatCannotBeWrittenDoesNotStopTheOthers) {
   EXPECT_FALSE(changes.mime);
   EXPECT_TRUE(changes.applications);
   EXPECT_TRUE(fs::exists(places_.config_home / "mimeapps.list"));
+  ASSERT_EQ(changes.failures.size(), 1u);
+  EXPECT_EQ(changes.failures[0].path, PathText(places_.data_home / "mime/packages/itemview.xml"));
+}
+
+TEST_F(Registration, NoDefaultWithoutTheDesktopEntry) {
+  WriteText(places_.data_home / "applications", "a file where a folder should be");
+  const Changes changes = RegisterForUser(places_, program_, kIcon);
+  EXPECT_FALSE(changes.applications);
+  EXPECT_FALSE(fs::exists(places_.config_home / "mimeapps.list"))
+      << "no default to a missing entry";
+  EXPECT_FALSE(changes.failures.empty());
+}
+
+TEST_F(Registration, TheUsersOwnTemplateIsLeftAlone) {
+  WriteText(places_.config_home / "user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+  const fs::path item = home_ / "Templates/Item.ITM";
+  WriteText(item, "my own item");
+  EXPECT_TRUE(RegisterForUser(places_, program_, kIcon).failures.empty());
+  EXPECT_EQ(ReadText(item), "my own item");
+  (void)UnregisterForUser(places_);
+  EXPECT_EQ(ReadText(item), "my own item");
+}
+
+// A mimeapps.list the user cannot read (only root could): never rewritten,
+// and the failure is named.
+TEST_F(Registration, AMimeappsListThatCannotBeReadIsNeverRewritten) {
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const fs::path mimeapps = places_.config_home / "mimeapps.list";
+  WriteText(mimeapps, "[Default Applications]\ntext/plain=secret.desktop;\n");
+  ASSERT_EQ(chmod(mimeapps.c_str(), 0200), 0);
+  if (geteuid() == 0) {
+    for (const auto& entry : fs::recursive_directory_iterator(home_))
+      ASSERT_EQ(lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chown(home_.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(2);
+    const Changes changes = RegisterForUser(places_, program_, kIcon);
+    _exit(changes.failures.size() == 1 && changes.failures[0].path == PathText(mimeapps) &&
+                  changes.failures[0].reason == "cannot be read, so it is left as it is"
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(chmod(mimeapps.c_str(), 0600), 0);
+  EXPECT_EQ(ReadText(mimeapps), "[Default Applications]\ntext/plain=secret.desktop;\n");
+  EXPECT_TRUE(fs::exists(places_.data_home / "applications/itemview.desktop"));
 }
 
 TEST_F(Registration, AnInstallationWithItsEntryNeedsNoRegistration) {
@@ -231,7 +325,7 @@ TEST_F(Registration, AnInstallationWithItsEntryNeedsNoRegistration) {
 
   // The user's own applications folder holds what the registration wrote:
   // that is no installation.
-  const Places own = {home_, prefix / "share", home_ / "config"};
+  const Places own = {home_, prefix / "share", home_ / "config", {}};
   WriteText(entry, DesktopEntry(program));
   EXPECT_FALSE(InstalledWithEntry(program, own));
 }
@@ -244,12 +338,13 @@ struct Output {
   std::string text;
   int status;
 };
-Output RunTool(std::vector<std::string> args) {
+Output RunTool(std::vector<std::string> args, bool with_stderr = false) {
   std::array<int, 2> pipe_ends{};
   EXPECT_EQ(pipe(pipe_ends.data()), 0);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  if (with_stderr) posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
   posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -283,7 +378,7 @@ class DesktopTools : public Registration {
  protected:
   void SetUp() override {
     Registration::SetUp();
-    places_ = {home_, home_ / ".local/share", home_ / ".config"};
+    places_ = {home_, home_ / ".local/share", home_ / ".config", {}};
     // A headless machine with no desktop running: the tools' generic ways.
     setenv("HOME", home_.c_str(), 1);
     setenv("XDG_DATA_HOME", places_.data_home.c_str(), 1);
@@ -303,7 +398,9 @@ class DesktopTools : public Registration {
 };
 
 TEST_F(DesktopTools, RecogniseItemFilesOfAllThreeNamesAndOpenThemWithThisProgram) {
-  RefreshDatabases(places_, RegisterForUser(places_, program_, kIcon));
+  Changes changes = RegisterForUser(places_, program_, kIcon);
+  RefreshDatabases(places_, changes);
+  EXPECT_TRUE(changes.failures.empty());
   ASSERT_TRUE(fs::exists(places_.data_home / "mime/mime.cache"))
       << "update-mime-database did not run";
   ASSERT_TRUE(fs::exists(places_.data_home / "applications/mimeinfo.cache"))
@@ -311,20 +408,137 @@ TEST_F(DesktopTools, RecogniseItemFilesOfAllThreeNamesAndOpenThemWithThisProgram
 
   const fs::path items[] = {Sample("GladiatorsBane.ITM", "a.ITM"),
                             Sample("GladiatorsBane.DIE", "b.die"),
-                            Sample("GladiatorsBane.MIF", "c.Mif")};
+                            Sample("GladiatorsBane.MIF", "c.Mif"),
+                            Sample("ShortSword.MIF", "d.MIF"), Sample("ShortSword.MIF", "e.mif")};
   for (const fs::path& item : items) {
     EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", item.string()}).text, kMimeType) << item;
     EXPECT_EQ(GioContentType(item), kMimeType) << item;
   }
-  const fs::path frame = home_ / "items/drawing.mif";
-  WriteText(frame, "<MIFFile 7.00> # Generated by FrameMaker\n<Units Uin>\n");
-  EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", frame.string()}).text, "application/x-mif");
+  // FrameMaker's files stay FrameMaker's, for both tools, in any case.
+  for (const char* name : {"drawing.mif", "DRAWING.MIF"}) {
+    const fs::path frame = home_ / "items" / name;
+    WriteText(frame, "<MIFFile 7.00> # Generated by FrameMaker\n<Units Uin>\n");
+    EXPECT_EQ(RunTool({"xdg-mime", "query", "filetype", frame.string()}).text, "application/x-mif")
+        << name;
+    EXPECT_EQ(GioContentType(frame), "application/x-mif") << name;
+  }
 
   EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
   const Output valid = RunTool(
       {"desktop-file-validate", (places_.data_home / "applications/itemview.desktop").string()});
   EXPECT_EQ(valid.status, 0) << valid.text;
   EXPECT_EQ(valid.text, "");
+}
+
+// The real openers start the program on an item file: xdg-open without a
+// desktop (it takes Exec's first word literally) and GLib's gio open (which
+// needs the first word to exist before %% becomes %).
+TEST_F(DesktopTools, TheOpenersStartTheProgramOnAnItemFile) {
+  const fs::path log = home_ / "opened";
+  const auto opener = [&](const fs::path& path) {
+    WriteText(path, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log.string() + "'\n");
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  };
+  const auto opened = [&] {
+    for (int tries = 0; tries < 100 && !fs::exists(log); ++tries) usleep(50'000);
+    std::string text = ReadText(log);
+    fs::remove(log);
+    return text;
+  };
+  const fs::path item = Sample("ShortSword.ITM", "Short Sword.ITM");
+  const struct {
+    fs::path program;
+    bool xdg_open;  // xdg-open without a desktop can start it
+  } cases[] = {{opener(home_ / "bin/itemview"), true},
+               {opener(home_ / "100%/itemview"), false},
+               {opener(home_ / "my games/itemview"), false}};
+  for (const auto& c : cases) {
+    Changes changes = RegisterForUser(places_, c.program, kIcon);
+    RefreshDatabases(places_, changes);
+    ASSERT_TRUE(changes.failures.empty()) << c.program;
+    const Output gio = RunTool({"gio", "open", item.string()}, true);
+    EXPECT_EQ(gio.status, 0) << c.program << "\n" << gio.text;
+    EXPECT_EQ(opened(), item.string() + "\n") << c.program << " with gio open";
+    if (c.xdg_open) {
+      // A display, but no desktop environment: xdg-open's generic way.
+      const Output xdg = RunTool({"env", "DISPLAY=:9", "xdg-open", item.string()}, true);
+      EXPECT_EQ(xdg.status, 0) << c.program << "\n" << xdg.text;
+      EXPECT_EQ(opened(), item.string() + "\n") << c.program << " with xdg-open";
+    }
+  }
+}
+
+// A default the user chose survives every start; one naming an entry that
+// no longer exists is replaced.
+TEST_F(DesktopTools, TheUsersDefaultApplicationSurvivesEveryStart) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  WriteText(places_.data_home / "applications/mine.desktop",
+            "[Desktop Entry]\nType=Application\nName=Mine\nExec=true %f\n"
+            "MimeType=application/x-diablo-item;\n");
+  ASSERT_EQ(RunTool({"xdg-mime", "default", "mine.desktop", std::string(kMimeType)}).status, 0);
+  for (int start = 0; start < 2; ++start) {
+    EXPECT_EQ(RunTool({ITEMVIEW_PROGRAM, "/SETUP"}).status, 0);
+    EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text,
+              "mine.desktop");
+  }
+  fs::remove(places_.data_home / "applications/mine.desktop");
+  EXPECT_EQ(RunTool({ITEMVIEW_PROGRAM, "/SETUP"}).status, 0);
+  EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
+}
+
+// "/SETUP" that cannot register says what failed and ends with 1. Here the
+// user is nobody and HOME is not set: the home folder comes from the user
+// database (/nonexistent), not /, and cannot be written.
+TEST_F(DesktopTools, SetupThatCannotRegisterSaysWhyAndFails) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root to become nobody";
+  const std::string home = nobody->pw_dir;
+  ASSERT_FALSE(fs::exists(home)) << "nobody's home must not exist for this test";
+  const Output setup = RunTool({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                "env", "-u", "HOME", "-u", "XDG_DATA_HOME", "-u", "XDG_CONFIG_HOME",
+                                "QT_QPA_PLATFORM=offscreen", ITEMVIEW_PROGRAM, "/SETUP"},
+                               true);
+  EXPECT_EQ(setup.status, 1) << setup.text;
+  EXPECT_NE(setup.text.find("itemview: " + home + "/.local/share/mime/packages/itemview.xml: "),
+            std::string::npos)
+      << setup.text;
+  EXPECT_EQ(setup.text.find("itemview: /.local"), std::string::npos) << setup.text;
+
+  // An ordinary start with the same failure shows its window and says
+  // nothing (ended here after two seconds).
+  const Output start =
+      RunTool({"timeout", "2", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+               "env", "-u", "HOME", "QT_QPA_PLATFORM=offscreen", ITEMVIEW_PROGRAM},
+              true);
+  EXPECT_EQ(start.status, 124) << "the window ran until the timeout\n" << start.text;
+  EXPECT_EQ(start.text.find("itemview:"), std::string::npos) << start.text;
+}
+
+// "/UNINSTALL" (any case) takes back what the registration wrote, and only
+// that.
+TEST_F(DesktopTools, UninstallRemovesWhatTheRegistrationWrote) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  WriteText(places_.config_home / "user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+  const std::string others = "[Default Applications]\r\ntext/plain=gedit.desktop;\r\n";
+  WriteText(places_.config_home / "mimeapps.list", others);
+  ASSERT_EQ(RunTool({ITEMVIEW_PROGRAM, "/setup"}).status, 0);
+  const fs::path item = Sample("ShortSword.ITM", "a.ITM");
+  ASSERT_EQ(RunTool({"xdg-mime", "query", "filetype", item.string()}).text, kMimeType);
+  ASSERT_TRUE(fs::exists(home_ / "Templates/Item.ITM"));
+
+  const Output uninstall = RunTool({ITEMVIEW_PROGRAM, "/Uninstall"}, true);
+  EXPECT_EQ(uninstall.status, 0) << uninstall.text;
+  for (const char* gone : {"mime/packages/itemview.xml", "applications/itemview.desktop",
+                           "icons/hicolor/32x32/apps/itemview.png"})
+    EXPECT_FALSE(fs::exists(places_.data_home / gone)) << gone;
+  EXPECT_FALSE(fs::exists(home_ / "Templates/Item.ITM"));
+  EXPECT_EQ(ReadText(places_.config_home / "mimeapps.list"), others);
+  EXPECT_NE(RunTool({"xdg-mime", "query", "filetype", item.string()}).text, kMimeType);
+  EXPECT_NE(GioContentType(item), kMimeType);
+  EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, "");
+  // Nothing left to remove is no failure.
+  EXPECT_EQ(RunTool({ITEMVIEW_PROGRAM, "/UNINSTALL"}).status, 0);
 }
 
 // The program itself registers at start and ends at once with "/SETUP".

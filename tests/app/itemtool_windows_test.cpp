@@ -1,0 +1,72 @@
+// itemtool.exe on Windows (under Wine): output names that differ only in
+// letter case name one file, and files are compared by their file IDs, so
+// that a convert never writes over its own input or one output twice.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "item/item_file.h"
+#include "support/temp_folder.h"
+
+namespace itemview {
+namespace {
+
+using testing::Bytes;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+class ItemtoolOnWindows : public testing::TempFolder {
+ protected:
+  // Runs itemtool.exe with a command line; gives its exit status.
+  static DWORD Run(const std::wstring& arguments) {
+    std::wstring program = std::filesystem::path(ITEMTOOL).wstring();
+    if (program.starts_with(L"/")) program = L"Z:" + program;  // the build's Unix path
+    std::wstring command = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+      return 999;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return status;
+  }
+  std::wstring Arg(const std::string& name) const { return L"\"" + Path(name).wstring() + L"\""; }
+};
+
+TEST_F(ItemtoolOnWindows, RefusesOutputsThatAreOneFileWhateverTheirSpelling) {
+  std::filesystem::create_directories(Path("a"));
+  std::filesystem::create_directories(Path("b"));
+  ASSERT_TRUE(SaveDIE(Path("a/ring.DIE"), ItemRecord{}).ok());
+  ItemRecord other{};
+  other.IName[0] = 'X';
+  ASSERT_TRUE(SaveDIE(Path("b/RING.DIE"), other).ok());
+  ASSERT_TRUE(SaveITM(Path("Sword.ITM"), other).ok());
+  ASSERT_TRUE(SaveDIE(Path("sword.die"), ItemRecord{}).ok());
+  ASSERT_TRUE(CreateHardLinkW(Path("Hard.DIE").c_str(), Path("sword.die").c_str(), nullptr));
+  const Bytes die = ReadBytes(Path("sword.die"));
+
+  // a\ring.DIE and b\RING.DIE would both write out\ring.ITM.
+  EXPECT_EQ(Run(L"convert --to itm --out-dir " + Arg("out") + L" " + Arg("a/ring.DIE") + L" " +
+                Arg("b/RING.DIE")),
+            1u);
+  EXPECT_FALSE(std::filesystem::exists(Path("out/ring.ITM")));
+
+  // Sword.DIE, the output of Sword.ITM, is the input sword.die.
+  EXPECT_EQ(Run(L"convert --to die --out-dir " + Arg(".") + L" " + Arg("Sword.ITM") + L" " +
+                Arg("sword.die")),
+            1u);
+  EXPECT_EQ(ReadBytes(Path("sword.die")), die);
+
+  // Hard.DIE is another name of the input: the same file ID.
+  EXPECT_EQ(Run(L"convert --to itm " + Arg("sword.die") + L" " + Arg("Hard.DIE")), 1u);
+  EXPECT_EQ(ReadBytes(Path("sword.die")), die);
+}
+
+}  // namespace
+}  // namespace itemview
