@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "game_record.h"
 #include "item/describe.h"
 #include "item/game_layout.h"
+#include "support/items.h"
 
 namespace itemview {
 namespace {

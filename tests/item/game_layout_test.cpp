@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "game_record.h"
 #include "item/describe.h"
 #include "item/game_layout.h"
+#include "support/items.h"
 
 namespace itemview {
 namespace {

@@ -20,6 +20,7 @@
 
 #include "item/item_file.h"
 #include "shell/linux_desktop.h"
+#include "support/files.h"
 
 extern char** environ;
 
@@ -30,15 +31,8 @@ namespace fs = std::filesystem;
 
 const std::vector<std::uint8_t> kIcon = {0x89, 'P', 'N', 'G', 1, 2, 3};
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, std::string_view text) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << text;
-}
+using testing::ReadText;
+using testing::WriteText;
 
 // ---- texts -------------------------------------------------------------------
 

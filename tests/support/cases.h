@@ -9,10 +9,8 @@
 namespace itemview::testing {
 
 template <class Case>
-  requires requires(const Case& c) { c.what; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.what;
-}
+requires requires(const Case& c) { c.what; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
 // INSTANTIATE_TEST_SUITE_P(..., ::testing::Values(...), testing::CaseName).
 inline constexpr auto CaseName = [](const auto& info) { return std::string(info.param.what); };

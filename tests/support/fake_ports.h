@@ -1,4 +1,4 @@
-// Fakes of the window's ports and small item helpers, shared by the tests
+// Fakes of the window's ports, shared by the tests
 // of the window logic and of both front-ends.
 #pragma once
 
@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "item/item_record.h"
 #include "ui/layout.h"
 #include "ui/ports.h"
 
@@ -74,12 +73,5 @@ class FakeMessages : public MessageBoxPort {
   void ShowStop(std::string_view text) override { shown.emplace_back(text); }
   std::vector<std::string> shown;
 };
-
-// Puts `text` at the start of a text field; the rest of it becomes NUL.
-template <std::size_t N>
-void SetText(Text<N>& field, std::string_view text) {
-  field = {};
-  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
-}
 
 }  // namespace itemview::ui

@@ -17,6 +17,7 @@
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
+#include "support/items.h"
 #include "ui/layout.h"
 #include "ui/sites_list.h"
 
@@ -60,8 +61,8 @@ void ExpectCentred(HWND window) {
 
 ItemRecord Sword() {
   ItemRecord r;
-  ui::SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
-  ui::SetText(r.UName, "Sword");
+  itemview::testing::SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
+  itemview::testing::SetText(r.UName, "Sword");
   r.MinDam = -3;
   r.Table = 255;
   r.HP = 96;

@@ -13,6 +13,7 @@
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
+#include "support/items.h"
 #include "ui/layout.h"
 
 namespace itemview::ui {
@@ -23,8 +24,8 @@ namespace fs = std::filesystem;
 // A sword with values that show each conversion's pitfalls.
 ItemRecord Sword() {
   ItemRecord r;
-  SetText(r.IName, "Brutal Long Sword of Gore");
-  SetText(r.UName, "Long Sword");
+  testing::SetText(r.IName, "Brutal Long Sword of Gore");
+  testing::SetText(r.UName, "Long Sword");
   r.Table = 255;
   r.MinDam = -1;
   r.MaxDam = 10000;
@@ -106,7 +107,7 @@ TEST_F(PresenterTest, TitleFollowsTheNameAsTheBoxShowsIt) {
   };
   for (const Case& c : cases) {
     ItemRecord record;
-    SetText(record.IName, c.stored);
+    testing::SetText(record.IName, c.stored);
     presenter.Open(ItemFormat::DIE, ToImage(record), "name.die");
     EXPECT_EQ(view.boxes["tbIname"], c.box);
     EXPECT_EQ(view.title, c.title);

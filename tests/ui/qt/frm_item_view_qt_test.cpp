@@ -22,6 +22,7 @@
 
 #include "item/item_file.h"
 #include "support/fake_ports.h"
+#include "support/items.h"
 #include "ui/layout.h"
 #include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
@@ -36,8 +37,8 @@ namespace {
 // An item with a value of each kind of conversion.
 ItemRecord Sample() {
   ItemRecord item;
-  ui::SetText(item.UName, "Sword");
-  ui::SetText(item.IName, "Sword of Test");
+  itemview::testing::SetText(item.UName, "Sword");
+  itemview::testing::SetText(item.IName, "Sword of Test");
   item.MinDam = -5;
   item.MaxDam = 2147483647;
   item.HP = 96;  // sixty-fourths: 1.5

@@ -1,9 +1,12 @@
-// Records built member by member through the game's layout, for tests.
+// Items for tests: records built member by member through the game's
+// layout, and texts put into a record's text fields.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "item/game_layout.h"
@@ -29,6 +32,13 @@ inline void SetMember(RecordImage& image, std::string_view name, std::int64_t va
 inline void SetText(RecordImage& image, std::string_view name, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i)
     image[Member(name).offset + i] = static_cast<std::uint8_t>(text[i]);
+}
+
+// Puts `text` at the start of a text field; the rest of it becomes NUL.
+template <std::size_t N>
+void SetText(Text<N>& field, std::string_view text) {
+  field = {};
+  std::memcpy(field.data(), text.data(), std::min(N, text.size()));
 }
 
 }  // namespace itemview::testing
