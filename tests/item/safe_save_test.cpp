@@ -274,6 +274,8 @@ namespace itemview {
 namespace {
 
 using testing::Bytes;
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 class SafeSaveOnWindows : public testing::TempFolder {};
 
