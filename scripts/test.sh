@@ -21,5 +21,5 @@ ctest --preset asan || status=1
 cmake --preset windows
 cmake --build --preset windows
 # Tests that open windows need an X display: a private Xvfb for the run.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset windows || status=1
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-tests.sh build/windows || status=1
 exit $status

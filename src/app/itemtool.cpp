@@ -69,32 +69,35 @@ std::string FormatList(std::string_view separator, std::string_view last_separat
 // where Windows-1252 leaves five codes undefined) and bytes that are not
 // UTF-8 are written as \xNN, so that a file name or an item's text cannot
 // move the cursor or change the terminal.
+// The length of the whole UTF-8 sequence that starts at `at`; 0 when the
+// bytes there are no whole sequence.
+std::size_t SequenceLength(std::string_view text, std::size_t at) {
+  const auto byte = static_cast<unsigned char>(text[at]);
+  const std::size_t length = byte < 0x80                   ? 1
+                             : byte >= 0xF0 && byte < 0xF5 ? 4
+                             : byte >= 0xE0                ? 3
+                             : byte >= 0xC2                ? 2
+                                                           : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k)
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
 std::string ForTerminal(std::string_view text) {
   std::string out;
-  const auto escape = [&](unsigned code) {
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", code);
-    out += escaped;
-  };
   for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = SequenceLength(text, i);
     const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = byte < 0x80                   ? 1
-                               : byte >= 0xF0 && byte < 0xF5 ? 4
-                               : byte >= 0xE0                ? 3
-                               : byte >= 0xC2                ? 2
-                                                             : 0;
-    bool whole = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k)
-      whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-    if (!whole) {
-      escape(byte);
-      ++i;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      escape(byte);
-      ++i;
-    } else if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      escape(static_cast<unsigned char>(text[i + 1]));  // U+0080 to U+009F
-      i += 2;
+    // A C1 control (U+0080 to U+009F) is escaped as its code, anything else
+    // that is no printable character as its first byte.
+    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                    c1 ? static_cast<unsigned char>(text[i + 1]) : byte);
+      out += escaped;
+      i += c1 ? 2 : 1;
     } else {
       out.append(text.substr(i, length));
       i += length;

@@ -93,11 +93,27 @@ std::string Resist(std::string_view what, std::int64_t percent) {
                               : Cat("Resist ", what, " : 75% MAX");
 }
 
+// The text of the last of `texts` whose flag the item has: where several
+// are set, the game writes each in turn over the one before.
+std::optional<std::string> LastFlagged(
+    std::uint32_t flags, std::initializer_list<std::pair<std::uint32_t, const char*>> texts) {
+  std::optional<std::string> line;
+  for (const auto& [flag, text] : texts)
+    if (flags & flag) line = text;
+  return line;
+}
+
+std::optional<std::string> SpellLevelsLine(std::int64_t levels) {
+  if (levels == 1) return "spells are increased 1 level";
+  if (levels == 2) return "spells are increased 2 levels";
+  if (levels < 1) return "spells are decreased 1 level";
+  return std::nullopt;
+}
+
 // The line an effect writes for this item; nothing where the game writes
 // none or only a blank.
 std::optional<std::string> EffectLine(std::int64_t code, const GameItem& x) {
   const auto flags = static_cast<std::uint32_t>(x(kFlags));
-  std::optional<std::string> line;
   switch (code) {
     case kToHit:
     case kToHitCurse:
@@ -122,13 +138,8 @@ std::optional<std::string> EffectLine(std::int64_t code, const GameItem& x) {
       return Resist("Magic", x(kMagicRes));
     case kAllResist:
       return Resist("All", x(kFire));
-    case kSpellLevels: {
-      const std::int64_t levels = x(kSpellLevelsAdded);
-      if (levels == 1) return "spells are increased 1 level";
-      if (levels == 2) return "spells are increased 2 levels";
-      if (levels < 1) return "spells are decreased 1 level";
-      return std::nullopt;
-    }
+    case kSpellLevels:
+      return SpellLevelsLine(x(kSpellLevelsAdded));
     case kExtraCharges:
       return "Extra charges";
     case kSpellCharges:
@@ -194,26 +205,22 @@ std::optional<std::string> EffectLine(std::int64_t code, const GameItem& x) {
     case kNoHealMonster:
       return "hit monster doesn't heal";
     case kStealMana:
-      if (flags & kStealMana3) line = "hit steals 3% mana";
-      if (flags & kStealMana5) line = "hit steals 5% mana";
-      return line;
+      return LastFlagged(
+          flags, {{kStealMana3, "hit steals 3% mana"}, {kStealMana5, "hit steals 5% mana"}});
     case kStealLife:
-      if (flags & kStealLife3) line = "hit steals 3% life";
-      if (flags & kStealLife5) line = "hit steals 5% life";
-      return line;
+      return LastFlagged(
+          flags, {{kStealLife3, "hit steals 3% life"}, {kStealLife5, "hit steals 5% life"}});
     case kTargetArmor:
       return "damages target's armor";
     case kFastAttack:
-      if (flags & kQuickAttack) line = "quick attack";
-      if (flags & kFastAttackBit) line = "fast attack";
-      if (flags & kFasterAttack) line = "faster attack";
-      if (flags & kFastestAttack) line = "fastest attack";
-      return line;
+      return LastFlagged(flags, {{kQuickAttack, "quick attack"},
+                                 {kFastAttackBit, "fast attack"},
+                                 {kFasterAttack, "faster attack"},
+                                 {kFastestAttack, "fastest attack"}});
     case kFastRecovery:
-      if (flags & kFastRecover) line = "fast hit recovery";
-      if (flags & kFasterRecover) line = "faster hit recovery";
-      if (flags & kFastestRecover) line = "fastest hit recovery";
-      return line;
+      return LastFlagged(flags, {{kFastRecover, "fast hit recovery"},
+                                 {kFasterRecover, "faster hit recovery"},
+                                 {kFastestRecover, "fastest hit recovery"}});
     case kFastBlock:
       return "fast block";
     case kDamagePoints:

@@ -205,6 +205,53 @@ std::error_code Publish(Temporary& temporary, const fs::path& target) {
 }
 
 #ifndef _WIN32
+#ifdef __linux__
+// The bytes a listxattr- or getxattr-like call gives, asking for their size
+// first and again when they grew meanwhile; nothing on failure (errno says
+// why).
+template <class Get>
+std::optional<std::vector<char>> XattrBytes(Get get) {
+  for (;;) {
+    const ssize_t size = get(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::vector<char> bytes(static_cast<std::size_t>(size));
+    const ssize_t got = get(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<std::size_t>(got));
+      return bytes;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+}
+
+// Copies every extended attribute of `target` to the open new file.
+Status CopyExtendedAttributes(int fd, const fs::path& shown, const fs::path& target) {
+  const auto names =
+      XattrBytes([&](char* to, std::size_t n) { return ::listxattr(target.c_str(), to, n); });
+  if (!names) {
+    if (errno == ENOTSUP || errno == ENOSYS) return Done{};
+    return SystemError(shown, "cannot read its extended attributes", errno);
+  }
+  for (std::size_t at = 0; at < names->size(); at += std::strlen(names->data() + at) + 1) {
+    const char* name = names->data() + at;
+    const auto wanted = XattrBytes(
+        [&](char* to, std::size_t n) { return ::getxattr(target.c_str(), name, to, n); });
+    if (!wanted) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return SystemError(shown, std::string("cannot read its extended attribute ") + name, errno);
+    }
+    if (::fsetxattr(fd, name, wanted->data(), wanted->size(), 0) == 0) continue;
+    const int err = errno;
+    // Some attributes (a security label) the system sets itself: the same
+    // value is as good as a copy.
+    if (XattrBytes([&](char* to, std::size_t n) { return ::fgetxattr(fd, name, to, n); }) == wanted)
+      continue;
+    return SystemError(shown, std::string("cannot keep its extended attribute ") + name, err);
+  }
+  return Done{};
+}
+#endif
+
 // Gives the new file what the replaced one had beside its bytes: owner and
 // group (where the system lets this user give them) and, on Linux, its
 // extended attributes, which carry the POSIX ACL.
@@ -214,46 +261,11 @@ Status KeepAttributes(int fd, const fs::path& shown, const fs::path& target,
       ::fchown(fd, old.st_uid, old.st_gid) != 0)
     return SystemError(shown, "cannot keep its owner and group", errno);
 #ifdef __linux__
-  std::vector<char> names;
-  for (;;) {
-    const ssize_t size = ::listxattr(target.c_str(), nullptr, 0);
-    if (size < 0 && (errno == ENOTSUP || errno == ENOSYS)) return Done{};
-    if (size < 0) return SystemError(shown, "cannot read its extended attributes", errno);
-    names.resize(static_cast<std::size_t>(size));
-    const ssize_t got = ::listxattr(target.c_str(), names.data(), names.size());
-    if (got >= 0) {
-      names.resize(static_cast<std::size_t>(got));
-      break;
-    }
-    if (errno != ERANGE) return SystemError(shown, "cannot read its extended attributes", errno);
-  }
-  for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
-    const char* name = names.data() + at;
-    const auto value = [&](auto get) -> std::optional<std::vector<char>> {
-      const ssize_t size = get(nullptr, 0);
-      if (size < 0) return std::nullopt;
-      std::vector<char> bytes(static_cast<std::size_t>(size));
-      const ssize_t got = get(bytes.data(), bytes.size());
-      if (got < 0) return std::nullopt;
-      bytes.resize(static_cast<std::size_t>(got));
-      return bytes;
-    };
-    const auto wanted =
-        value([&](char* to, std::size_t n) { return ::getxattr(target.c_str(), name, to, n); });
-    if (!wanted) {
-      if (errno == ENODATA) continue;  // removed meanwhile
-      return SystemError(shown, std::string("cannot read its extended attribute ") + name, errno);
-    }
-    if (::fsetxattr(fd, name, wanted->data(), wanted->size(), 0) == 0) continue;
-    const int err = errno;
-    // Some attributes (a security label) the system sets itself: the same
-    // value is as good as a copy.
-    if (value([&](char* to, std::size_t n) { return ::fgetxattr(fd, name, to, n); }) == wanted)
-      continue;
-    return SystemError(shown, std::string("cannot keep its extended attribute ") + name, err);
-  }
-#endif
+  return CopyExtendedAttributes(fd, shown, target);
+#else
+  (void)target;
   return Done{};
+#endif
 }
 
 // The mode a new file gets: 0666 less the umask.
@@ -273,6 +285,43 @@ bool WriteProtected(const fs::path& target) {
 #else
   return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
 #endif
+}
+
+// Closes the temporary file if it is open: 0, or the system's reason.
+int CloseTemporary(Temporary& temporary) {
+  if (temporary.fd < 0) return 0;
+  const int closed = Close(temporary.fd);
+  temporary.fd = -1;
+  return closed == 0 ? 0 : errno;
+}
+
+#ifdef _WIN32
+struct OldFile {};
+#else
+using OldFile = struct stat;
+#endif
+
+// Fills the temporary file: the bytes, then what the replaced file `old` had
+// beside them (none for a new file), then the final mode, and flushes it to
+// disk: the bytes reach the disk before the name does, for a new file as
+// well, so after a power cut the name never stands for an empty file.
+Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
+                     std::span<const std::uint8_t> bytes, const OldFile* old) {
+  if (const int err = WriteAll(fd, bytes); err != 0)
+    return SystemError(path, "cannot be written", err);
+#ifdef _WIN32
+  (void)target;
+  (void)old;
+#else
+  if (old) {
+    if (Status kept = KeepAttributes(fd, path, target, *old); !kept) return kept;
+  }
+  // The final mode only now that the content is complete.
+  if (::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode()) != 0)
+    return SystemError(path, "cannot be written", errno);
+#endif
+  if (Sync(fd) != 0) return SystemError(path, "cannot be written", errno);
+  return Done{};
 }
 
 }  // namespace
@@ -313,8 +362,8 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   }
 
   if (exists && WriteProtected(target)) return SystemError(path, "cannot be written", EACCES);
+  OldFile old{};
 #ifndef _WIN32
-  struct stat old {};
   if (exists && ::stat(target.c_str(), &old) != 0)
     return SystemError(path, "cannot be written", errno);
 #endif
@@ -330,33 +379,18 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
     return failure;
   };
 
-  if (const int err = WriteAll(temporary.fd, bytes); err != 0)
-    return abandon(SystemError(path, "cannot be written", err));
-#ifndef _WIN32
-  if (exists) {
-    if (Status kept = KeepAttributes(temporary.fd, path, target, old); !kept) return abandon(kept);
-  }
-  // The final mode only now that the content is complete.
-  if (::fchmod(temporary.fd, exists ? old.st_mode & 07777 : NewFileMode()) != 0)
-    return abandon(SystemError(path, "cannot be written", errno));
-#endif
-  // The bytes reach the disk before the name does, for a new file as well:
-  // after a power cut the name never stands for an empty file.
-  if (Sync(temporary.fd) != 0) return abandon(SystemError(path, "cannot be written", errno));
+  if (Status filled = FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr);
+      !filled)
+    return abandon(filled);
   // A named file is closed before the rename (Windows moves no open file);
   // an unnamed one must stay open until it has its name.
-  const auto close = [&] {
-    const int closed = Close(temporary.fd);
-    temporary.fd = -1;
-    return closed == 0 ? 0 : errno;
-  };
   if (!temporary.name.empty()) {
-    if (const int err = close(); err != 0)
+    if (const int err = CloseTemporary(temporary); err != 0)
       return abandon(SystemError(path, "cannot be written", err));
   }
   if (const std::error_code named = Publish(temporary, target))
     return abandon(SystemError(path, "cannot be written", named));
-  const int err = temporary.fd >= 0 ? close() : 0;
+  const int err = CloseTemporary(temporary);
 #ifndef _WIN32
   SyncFolder(target.parent_path());  // and the new name reaches the disk
 #endif

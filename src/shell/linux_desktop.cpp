@@ -175,13 +175,12 @@ std::string DesktopEntry(const fs::path& program) {
   return entry;
 }
 
-std::string WithDefaultApplication(std::string_view mimeapps,
-                                   const std::function<bool(std::string_view id)>& entry_exists) {
-  const std::string eol = LineEnd(mimeapps);
-  std::vector<std::string> lines = Lines(mimeapps);
-  if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += eol;
+namespace {
 
-  // The user's choice stands when one of the entries it names exists.
+// Whether the default the user has set for our type names an entry that
+// exists: the first such key in [Default Applications] counts.
+bool UsersChoiceStands(const std::vector<std::string>& lines,
+                       const std::function<bool(std::string_view id)>& entry_exists) {
   bool in_defaults = false;
   for (const std::string& line : lines) {
     const std::string_view text = Text(line);
@@ -191,14 +190,25 @@ std::string WithDefaultApplication(std::string_view mimeapps,
     for (std::size_t start = 0; start < value->size();) {
       const std::size_t end = std::min(value->find(';', start), value->size());
       const std::string_view id = Trim(value->substr(start, end - start));
-      if (!id.empty() && entry_exists(id)) return std::string(mimeapps);
+      if (!id.empty() && entry_exists(id)) return true;
       start = end + 1;
     }
-    break;  // the first key is the one that counts
+    return false;
   }
+  return false;
+}
+
+}  // namespace
+
+std::string WithDefaultApplication(std::string_view mimeapps,
+                                   const std::function<bool(std::string_view id)>& entry_exists) {
+  const std::string eol = LineEnd(mimeapps);
+  std::vector<std::string> lines = Lines(mimeapps);
+  if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += eol;
+  if (UsersChoiceStands(lines, entry_exists)) return std::string(mimeapps);
 
   std::string result;
-  in_defaults = false;
+  bool in_defaults = false;
   bool written = false;
   std::size_t insert_at = std::string::npos;  // after the section's last entry
   for (const std::string& line : lines) {
@@ -297,7 +307,7 @@ Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> 
     return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const Status written = WriteFileSafely(path, bytes);
+  Status written = WriteFileSafely(path, bytes);
   if (!written) return written.error();
   return true;
 }
@@ -306,7 +316,7 @@ Changes RegisterForUser(const Places& places, const fs::path& program,
                         std::span<const std::uint8_t> icon_png) {
   Changes changes;
   const auto write = [&](const fs::path& path, std::span<const std::uint8_t> bytes) {
-    const Result<bool> written = WriteIfChanged(path, bytes);
+    Result<bool> written = WriteIfChanged(path, bytes);
     Note(changes, written);
     return written;
   };

@@ -74,7 +74,7 @@ TEST(GameLayout, RowsGiveEveryMemberItsValueAndMeaning) {
   testing::SetMember(image, "_iSpell", 12);
   testing::SetMember(image, "_iPLDam", 88);
   testing::SetMember(image, "_iPLMana", -650);
-  testing::SetMember(image, "_iPLHP", 55 * 64);
+  testing::SetMember(image, "_iPLHP", std::int64_t{55} * 64);
   testing::SetMember(image, "_iUid", 70);
   testing::SetMember(image, "_iPrePower", -1);
   testing::SetMember(image, "_iSufPower", 0x02);

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Runs the Windows suite under Wine with one Wine server for the whole run:
+# started anew for each test, the server may still be shutting down when the
+# next test connects, and that test fails before it runs.
+set -uo pipefail
+build=$(cd "${1:-build/windows}" && pwd)
+export ITEMVIEW_WINE_BUILD_DIR=$build WINEPREFIX=$build/wineprefix
+"$(dirname "$0")/wine-run" wineboot >/dev/null 2>&1  # makes the prefix once
+wineserver -p
+ctest --preset windows
+status=$?
+wineserver -k
+exit $status
