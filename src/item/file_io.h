@@ -27,9 +27,13 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // replaced, nor is one whose owner, group or attributes cannot be kept: the
 // error says which. A symbolic link is followed and stays a link; a target
 // that exists but is not a regular file (a device, a FIFO) is written
-// directly. On failure, or when the process is killed at any point before
-// the rename, the old file is unchanged and nothing is left behind (on Linux;
-// elsewhere a killed save can leave its hidden file).
+// directly. On failure the old file is unchanged and nothing is left
+// behind. On Linux a save killed while it writes leaves nothing behind either:
+// the new file has no name until it is complete. It then takes the target's
+// name at once when there was no file; when it replaces one, it is linked
+// under a hidden name that is renamed over the target, and only a kill
+// between those two calls leaves that hidden file. Elsewhere a killed save
+// can leave its hidden file.
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 }  // namespace itemview
