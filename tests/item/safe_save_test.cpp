@@ -66,23 +66,38 @@ class SafeSave : public testing::TempFolder {
 
   void ExpectOldFileWhole() { EXPECT_EQ(ReadBytes(Path("item.ITM")), old_); }
 
+  // Saves over item.ITM in a child process that `prepare` sets up first (it
+  // may drop privileges or set a limit; false when it cannot): the save must
+  // fail naming the file and a reason that is, or with `part` holds,
+  // `reason`, and leave the old file whole with nothing beside it.
+  void ExpectRefused(const std::function<bool()>& prepare, const std::string& reason,
+                     bool part = false) {
+    const int status = InChild([&] {
+      if (!prepare()) return 2;
+      const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
+      if (saved.ok() || saved.error().path != PathText(Path("item.ITM"))) return 1;
+      return (part ? saved.error().reason.find(reason) != std::string::npos
+                   : saved.error().reason == reason)
+                 ? 0
+                 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail, naming the path and " << reason;
+    ExpectOldFileWhole();
+    EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+  }
+
   Bytes old_;
 };
 
 TEST_F(SafeSave, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
-  const int status = InChild([&] {
-    signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG
-    LimitFileSize(100);
-    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
-    return !saved.ok() && saved.error().path == PathText(Path("item.ITM")) &&
-                   saved.error().reason.find("File too large") != std::string::npos
-               ? 0
-               : 1;
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail, naming the path and the reason";
-  ExpectOldFileWhole();
-  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+  ExpectRefused(
+      [] {
+        signal(SIGXFSZ, SIG_IGN);  // writes past the limit fail with EFBIG
+        LimitFileSize(100);
+        return true;
+      },
+      "File too large", true);
 }
 
 TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
@@ -98,16 +113,7 @@ TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
 
 TEST_F(SafeSave, AFolderTheUserMayNotWriteKeepsTheOldFile) {
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
-  const int status = InChild([&] {
-    if (!BecomeNobody()) return 2;
-    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
-    return !saved.ok() && saved.error().reason.find("Permission denied") != std::string::npos ? 0
-                                                                                              : 1;
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ExpectOldFileWhole();
-  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+  ExpectRefused(BecomeNobody, "Permission denied", true);
 }
 
 TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
@@ -117,18 +123,7 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chown(dir_.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0444), 0);
-  const int status = InChild([&] {
-    if (!BecomeNobody()) return 2;
-    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
-    return !saved.ok() && saved.error().Message() ==
-                              PathText(Path("item.ITM")) + ": cannot be written: Permission denied"
-               ? 0
-               : 1;
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ExpectOldFileWhole();
-  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+  ExpectRefused(BecomeNobody, "cannot be written: Permission denied");
 }
 
 TEST_F(SafeSave, AFullFileSystemKeepsTheOldFile) {
@@ -194,18 +189,7 @@ TEST_F(SafeSave, AnOwnerThatCannotBeKeptIsNamedAndTheOldFileStays) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to set the scene";
   ASSERT_EQ(chown(dir_.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0666), 0);
-  const int status = InChild([&] {
-    if (!BecomeNobody()) return 2;
-    const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
-    return !saved.ok() && saved.error().reason ==
-                              "cannot keep its owner and group: Operation not permitted"
-               ? 0
-               : 1;
-  });
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ExpectOldFileWhole();
-  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+  ExpectRefused(BecomeNobody, "cannot keep its owner and group: Operation not permitted");
 }
 
 TEST_F(SafeSave, KeepsThePermissionBitsOfTheFileItReplaces) {
