@@ -72,7 +72,10 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
       "box tbIname", "title Quib's Item Viewer - Brutal Long Sword of Gore"};
   for (std::size_t i = 1; i < kShowItemOrder.size(); ++i)
     expected.push_back("box " + std::string(kShowItemOrder[i]));
+  expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");  // not identified
   EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
 
   const std::map<std::string, std::string> shown = {{"tbIname", "Brutal Long Sword of Gore"},
@@ -314,7 +317,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   Choose({}, 0);  // the dialogs are cancelled
   const std::pair<Command, std::vector<std::string>> cases[] = {
       {Command::About, {"about"}}, {Command::Internet, {"sites"}}, {Command::Exit, {"quit"}},
-      {Command::Load, {}},         {Command::SaveItem, {}},
+      {Command::Load, {}},         {Command::SaveItem, {}},        {Command::Details, {"details"}},
   };
   for (const auto& [command, log] : cases) {
     view.log.clear();
@@ -323,6 +326,9 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
     EXPECT_EQ(view.log, log) << static_cast<int>(command);
   }
   EXPECT_EQ(dialog.forms, std::vector<FileDialog::Form>{FileDialog::Form::Save});
+  // The Details window shows the current item.
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->rows.size(), MakeDetails(presenter.CurrentItem()).rows.size());
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
