@@ -316,9 +316,12 @@ TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
 TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   Choose({}, 0);  // the dialogs are cancelled
   const std::pair<Command, std::vector<std::string>> cases[] = {
-      {Command::About, {"about"}}, {Command::Internet, {"sites"}}, {Command::Exit, {"quit"}},
-      {Command::Load, {}},         {Command::SaveItem, {}},        {Command::Details, {"details"}},
+      {Command::About, {"about"}}, {Command::Internet, {"sites"}},
+      {Command::Exit, {"quit"}},   {Command::Details, {"details"}},
+      {Command::Load, {}},         {Command::SaveItem, {}},
   };
+  const auto image = FileImage(ItemFormat::DIE, Sword());
+  presenter.Open(ItemFormat::DIE, image, "sword.die");
   for (const auto& [command, log] : cases) {
     view.log.clear();
     dialog.forms.clear();
@@ -328,7 +331,8 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   EXPECT_EQ(dialog.forms, std::vector<FileDialog::Form>{FileDialog::Form::Save});
   // The Details window shows the current item.
   ASSERT_TRUE(view.details);
-  EXPECT_EQ(view.details->rows.size(), MakeDetails(presenter.CurrentItem()).rows.size());
+  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");
+  EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
