@@ -25,8 +25,8 @@ inline constexpr std::string_view kDetailsTitle = "Item Details";
 
 // A sizable window; the game's boxes at the top, the table below them
 // filling the rest.
-inline constexpr int kDetailsClientWidth = 10800;
-inline constexpr int kDetailsClientHeight = 8400;
+inline constexpr int kDetailsClientWidth = 12600;
+inline constexpr int kDetailsClientHeight = 9000;
 inline constexpr int kDetailsMargin = 120;  // around the boxes and the table
 
 // The game's boxes: as wide as the game's, centred, one line of text every
@@ -61,12 +61,12 @@ struct DetailsColumn {
   bool numeric;  // right-aligned
 };
 inline constexpr std::array<DetailsColumn, 6> kDetailsColumns = {{
-    {"Offset", 780, true},
-    {"Size", 600, true},
-    {"Name", 1650, false},
-    {"Value", 1500, false},
-    {"Meaning", 3900, false},
-    {"Box", 1800, false},
+    {"Offset", 690, true},
+    {"Size", 570, true},
+    {"Name", 1620, false},
+    {"Value", 2250, false},
+    {"Meaning", 4650, false},
+    {"Box", 2100, false},
 }};
 using DetailsRow = std::array<std::string, kDetailsColumns.size()>;
 
