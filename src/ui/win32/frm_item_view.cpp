@@ -229,7 +229,7 @@ void frmItemView::SetLeft(float left) {
 
 void frmItemView::Quit() {
   ended_ = true;
-  if (hwnd()) DestroyWindow(hwnd());  // takes the About box and the sites list with it
+  if (hwnd()) DestroyWindow(hwnd());  // takes the small windows and the Details window with it
 }
 
 void frmItemView::ShowStop(std::string_view text) {
@@ -253,6 +253,12 @@ int frmItemView::CommandId(ui::Command command) {
 void frmItemView::ShowAbout() { about_.Show(hwnd()); }
 
 void frmItemView::ShowSites() { inter_.Show(hwnd()); }
+
+void frmItemView::ShowDetails(const ui::Details& details) { details_.Show(hwnd(), details); }
+
+void frmItemView::RefreshDetails(const ui::Details& details) {
+  if (details_.hwnd()) details_.SetDetails(details);
+}
 
 void frmItemView::OnDropFiles(HDROP drop) {
   std::wstring path(static_cast<std::size_t>(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
