@@ -58,4 +58,21 @@ inline ItemRecord Item(const Values& values, std::string_view name = "",
   return FromImage(image);
 }
 
+// For the Details window's tests in both front-ends: an identified magic
+// sword (a blue title) and an identified unique armor (gold, with a unique box).
+inline ItemRecord MagicSword() {
+  return Item({{"_iSeed", 1234},
+               {"_itype", 1},
+               {"_iMagical", 1},
+               {"_iIdentified", 1},
+               {"_iClass", 1},
+               {"_iMinDam", 2},
+               {"_iMaxDam", 10}},
+              "Long Sword", "Long Sword of Testing");
+}
+inline ItemRecord UniqueArmor() {
+  return Item({{"_iMagical", 2}, {"_iIdentified", 1}, {"_iClass", 2}, {"_iAC", 25}, {"_iUid", 70}},
+              "Studded Leather Armor", "The Gladiator's Bane");
+}
+
 }  // namespace itemview::testing

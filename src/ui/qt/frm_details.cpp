@@ -77,6 +77,7 @@ frmDetails::frmDetails(QWidget* owner)
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(Q(ui::kDetailsTitle));
   setWindowIcon(ProgramIcon());
+  addActions(owner->actions());  // the main window's shortcut keys work here too
   resize(Pixels(ui::kDetailsClientWidth), Pixels(ui::kDetailsClientHeight));
 
   table_->setObjectName(QStringLiteral("lvFields"));

@@ -300,8 +300,9 @@ int RunMessageLoop(const frmItemView& window) {
     if (got == 0) return static_cast<int>(msg.wParam);
     if (got == -1) return 1;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && root == window.hwnd() && TranslateAcceleratorW(root, window.accelerators(), &msg))
-      continue;
+    // The main window's shortcut keys work in the Details window too.
+    const bool main_keys = root && (root == window.hwnd() || root == window.details().hwnd());
+    if (main_keys && TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg)) continue;
     if (root && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

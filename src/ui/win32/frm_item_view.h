@@ -107,7 +107,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
 };
 
 // Runs the program's message loop until it ends: shortcut keys go to the
-// main window, and every window of the program moves its focus with Tab.
+// main window, from the Details window as well, and every window of the
+// program moves its focus with Tab.
 int RunMessageLoop(const frmItemView& window);
 
 }  // namespace itemview::win32

@@ -54,24 +54,6 @@ ItemRecord Sample() {
   return item;
 }
 
-// An identified magic sword and an identified unique armor, with their
-// titles' colours.
-ItemRecord MagicSword() {
-  return itemview::testing::Item({{"_iSeed", 1234},
-                                  {"_itype", 1},
-                                  {"_iMagical", 1},
-                                  {"_iIdentified", 1},
-                                  {"_iClass", 1},
-                                  {"_iMinDam", 2},
-                                  {"_iMaxDam", 10}},
-                                 "Long Sword", "Long Sword of Testing");
-}
-ItemRecord UniqueArmor() {
-  return itemview::testing::Item(
-      {{"_iMagical", 2}, {"_iIdentified", 1}, {"_iClass", 2}, {"_iAC", 25}, {"_iUid", 70}},
-      "Studded Leather Armor", "The Gladiator's Bane");
-}
-
 QColor ColorOf(ui::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
 // Pixels of exactly this colour in what the widget paints.
@@ -324,8 +306,8 @@ class FrmItemViewTest : public QObject {
   void detailsWindowFollowsTheItem() {
     auto w = Make();
     const QString sword = dir_.filePath("magic.die"), armor = dir_.filePath("unique.die");
-    QVERIFY(itemview::Save(ItemFormat::DIE, sword.toStdString(), MagicSword()));
-    QVERIFY(itemview::Save(ItemFormat::DIE, armor.toStdString(), UniqueArmor()));
+    QVERIFY(itemview::Save(ItemFormat::DIE, sword.toStdString(), itemview::testing::MagicSword()));
+    QVERIFY(itemview::Save(ItemFormat::DIE, armor.toStdString(), itemview::testing::UniqueArmor()));
     w->dialog.next = {sword.toStdString(), 2};
     w->view->findChild<QAction*>("mnLoad")->trigger();
     ShowActive(*w->view);
@@ -340,6 +322,9 @@ class FrmItemViewTest : public QObject {
     QVERIFY(w->view->details() == first);
     QCOMPARE(first->windowTitle(), QString("Item Details"));
     QCOMPARE(first->size(), QSize(840, 600));
+    // The main window's shortcut keys work in it.
+    QTest::keySequence(first, QKeySequence(Qt::CTRL | Qt::Key_L));
+    QCOMPARE(w->dialog.forms.size(), 2u);
 
     QTableWidget* table = first->table();
     QCOMPARE(table->rowCount(), 74);
