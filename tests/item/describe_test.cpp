@@ -16,11 +16,8 @@ namespace itemview {
 namespace {
 
 using Lines = std::vector<std::string>;
-using testing::Values;
-
 using testing::Item;
-using testing::SetMember;
-using testing::SetText;
+using testing::Values;
 
 Values With(Values base, const Values& more) {
   base.insert(base.end(), more.begin(), more.end());
