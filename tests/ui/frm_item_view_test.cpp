@@ -454,6 +454,13 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 74);
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 6);
+  for (const int column : {0, 1, 3}) {  // numbers right-aligned, texts left
+    LVCOLUMNW format{};
+    format.mask = LVCF_FMT;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.fmt & LVCFMT_JUSTIFYMASK, column < 2 ? LVCFMT_RIGHT : LVCFMT_LEFT) << column;
+  }
   EXPECT_EQ(CellText(list, 19, 2), "_iIName");
   EXPECT_EQ(CellText(list, 19, 3), "Long Sword of Testing");
   EXPECT_EQ(CellText(list, 19, 5), "Identified Name");

@@ -149,6 +149,11 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                          WS_EX_CLIENTEDGE, kListId);
       const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER;
       SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+      // A list view's first column is always left-aligned: the columns go in
+      // after a stand-in first one, which then goes, so that Offset can be
+      // right-aligned like the other numbers.
+      LVCOLUMNW stand_in{};
+      SendMessageW(list_, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&stand_in));
       for (std::size_t c = 0; c < ui::kDetailsColumns.size(); ++c) {
         const ui::DetailsColumn& column = ui::kDetailsColumns[c];
         std::wstring caption = Widen(column.caption);
@@ -156,8 +161,9 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         lvc.mask = LVCF_TEXT | LVCF_FMT;  // the widths follow the DPI: Layout
         lvc.fmt = column.numeric ? LVCFMT_RIGHT : LVCFMT_LEFT;
         lvc.pszText = caption.data();
-        SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&lvc));
+        SendMessageW(list_, LVM_INSERTCOLUMNW, c + 1, reinterpret_cast<LPARAM>(&lvc));
       }
+      SendMessageW(list_, LVM_DELETECOLUMN, 0, 0);
       return 0;
     }
     case WM_SIZE:
