@@ -13,8 +13,9 @@ wait_for() {  # a window whose title matches $1
   return 1
 }
 
-# The main window showing the item, then the About box (F1) and the sites
-# list (F3) over it, into $1; then Ctrl+Q must end the program.
+# The main window showing the item, then the About box (F1), the sites list
+# (F3) and the Details window (Ctrl+D) over it, into $1; then Ctrl+Q must end
+# the program.
 take_screenshots() {
   local out=$1
   main=$(wait_for "^Quib's Item Viewer")
@@ -31,11 +32,16 @@ take_screenshots() {
   sleep 1
   import -window root "$out/sites.png"
 
+  press ctrl+d
+  wait_for "^Item Details" >/dev/null
+  sleep 1
+  import -window root "$out/details.png"
+
   press ctrl+q
   for _ in $(seq 1 20); do
     kill -0 "$program" 2>/dev/null || { program=; break; }
     sleep 0.5
   done
   [[ -z $program ]] || { echo "screenshots: Ctrl+Q did not end the program" >&2; return 1; }
-  echo "screenshots: $out/main.png $out/about.png $out/sites.png"
+  echo "screenshots: $out/main.png $out/about.png $out/sites.png $out/details.png"
 }

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Screenshots of the Linux program (itemview, Qt) under Xvfb with a small
 # window manager: the main window showing a sample item, then the About box
-# (F1) and the sites list (F3) over it. The program runs with a private home
-# folder, so its registration with the desktop stays out of the real one.
+# (F1), the sites list (F3) and the Details window (Ctrl+D) over it. The
+# program runs with a private home folder, so its registration with the
+# desktop stays out of the real one.
 #
 # Usage: scripts/screenshots-qt.sh [build-dir] [output-dir] [item-file]
 #   defaults: build/native, <build>/screenshots-qt, samples/BrutalLongSwordOfGore.ITM

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Screenshots of ItemView.exe under Xvfb and Wine: the main window showing a
-# sample item, then the About box (F1) and the sites list (F3) over it.
+# sample item, then the About box (F1), the sites list
+# (F3) and the Details window (Ctrl+D) over it.
 #
 # Usage: scripts/screenshots.sh [windows-build-dir] [output-dir] [item-file]
 #   defaults: build/windows, <build>/screenshots, samples/BrutalLongSwordOfGore.ITM

@@ -11,7 +11,7 @@
 
 namespace itemview::ui {
 
-enum class Command { Load, SaveItem, Exit, About, Internet };
+enum class Command { Load, SaveItem, Exit, About, Internet, Details };
 
 // Ctrl plus a letter, or a function key alone.
 struct Shortcut {
@@ -43,12 +43,16 @@ inline constexpr std::array<MenuItem, 4> kFileMenu = {{
     {"mnSep", "", {}, Command::Exit},
     {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
 }};
+inline constexpr std::array<MenuItem, 1> kViewMenu = {{
+    {"mnDetails", "Item &Details", {'D', 0}, Command::Details},
+}};
 inline constexpr std::array<MenuItem, 2> kHelpMenu = {{
     {"mnAbout", "&About", {0, 1}, Command::About},
     {"mnInternet", "&Internet Sites To Visit", {0, 3}, Command::Internet},
 }};
-inline constexpr std::array<Menu, 2> kMenus = {{
+inline constexpr std::array<Menu, 3> kMenus = {{
     {"mnFile", "&File", kFileMenu},
+    {"mnView", "&View", kViewMenu},
     {"mnHelp", "&Help", kHelpMenu},
 }};
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/details.h"
+
 namespace itemview::ui {
 
 // The window frmItemView: title, boxes (by control name, e.g. "tbMinDam"),
@@ -35,6 +37,13 @@ class MainView {
   // and exists at most once.
   virtual void ShowAbout() = 0;
   virtual void ShowSites() = 0;
+
+  // The Details window: ShowDetails shows it with these contents, creating
+  // it when it is not open (it exists at most once) and bringing it to the
+  // front; RefreshDetails gives an open one new contents and leaves a closed
+  // one closed.
+  virtual void ShowDetails(const Details& details) = 0;
+  virtual void RefreshDetails(const Details& details) = 0;
 
   // Ends the program at once, with every window of it.
   virtual void Quit() = 0;

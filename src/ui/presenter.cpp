@@ -35,6 +35,8 @@ void ItemViewPresenter::Run(Command command) {
       return ports_.view.ShowAbout();
     case Command::Internet:
       return ports_.view.ShowSites();
+    case Command::Details:
+      return ports_.view.ShowDetails(MakeDetails(CurrentItem_));
   }
 }
 
@@ -106,6 +108,7 @@ void ItemViewPresenter::ShowItem() {
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox(box))));
     if (box == "tbIname") tbIname_Change();  // a new text of tbIname, as if typed
   }
+  ports_.view.RefreshDetails(MakeDetails(CurrentItem_));
 }
 
 }  // namespace itemview::ui

@@ -41,7 +41,8 @@ class ItemViewPresenter {
   // `name` names the bytes in messages.
   void Open(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name);
 
-  // Puts CurrentItem into the title and the 36 boxes.
+  // Puts CurrentItem into the title and the 36 boxes, and into the Details
+  // window when it is open.
   void ShowItem();
 
   const ItemRecord& CurrentItem() const { return CurrentItem_; }

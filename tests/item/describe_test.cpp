@@ -16,22 +16,8 @@ namespace itemview {
 namespace {
 
 using Lines = std::vector<std::string>;
-using Values = std::vector<std::pair<std::string_view, std::int64_t>>;
-
-using testing::SetMember;
-using testing::SetText;
-
-// A record with these members set; no prefix and no suffix unless given, as
-// the game makes it.
-ItemRecord Item(const Values& values, std::string_view name = "", std::string_view iname = "") {
-  RecordImage image{};
-  SetMember(image, "_iPrePower", -1);
-  SetMember(image, "_iSufPower", -1);
-  for (const auto& [member, value] : values) SetMember(image, member, value);
-  SetText(image, "_iName", name);
-  SetText(image, "_iIName", iname);
-  return FromImage(image);
-}
+using testing::Item;
+using testing::Values;
 
 Values With(Values base, const Values& more) {
   base.insert(base.end(), more.begin(), more.end());

@@ -42,6 +42,14 @@ class FakeView : public MainView {
   }
   void ShowAbout() override { log.push_back("about"); }
   void ShowSites() override { log.push_back("sites"); }
+  void ShowDetails(const Details& shown) override {
+    details = shown;
+    log.push_back("details");
+  }
+  void RefreshDetails(const Details& shown) override {
+    details = shown;
+    log.push_back("refresh details");
+  }
   void Quit() override {
     ++quits;
     log.push_back("quit");
@@ -54,6 +62,7 @@ class FakeView : public MainView {
   Size screen{19200, 14400};
   std::optional<float> top, left;
   int quits = 0;
+  std::optional<Details> details;  // the last contents given
 };
 
 // A file dialog that gives what it is told and records how it was shown.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "item/game_layout.h"
 #include "item/item_record.h"
@@ -39,6 +41,38 @@ template <std::size_t N>
 void SetText(Text<N>& field, std::string_view text) {
   field = {};
   std::memcpy(field.data(), text.data(), std::min(N, text.size()));
+}
+
+using Values = std::vector<std::pair<std::string_view, std::int64_t>>;
+
+// A record with these members set; no prefix and no suffix unless given, as
+// the game makes it.
+inline ItemRecord Item(const Values& values, std::string_view name = "",
+                       std::string_view iname = "") {
+  RecordImage image{};
+  SetMember(image, "_iPrePower", -1);
+  SetMember(image, "_iSufPower", -1);
+  for (const auto& [member, value] : values) SetMember(image, member, value);
+  SetText(image, "_iName", name);
+  SetText(image, "_iIName", iname);
+  return FromImage(image);
+}
+
+// For the Details window's tests in both front-ends: an identified magic
+// sword (a blue title) and an identified unique armor (gold, with a unique box).
+inline ItemRecord MagicSword() {
+  return Item({{"_iSeed", 1234},
+               {"_itype", 1},
+               {"_iMagical", 1},
+               {"_iIdentified", 1},
+               {"_iClass", 1},
+               {"_iMinDam", 2},
+               {"_iMaxDam", 10}},
+              "Long Sword", "Long Sword of Testing");
+}
+inline ItemRecord UniqueArmor() {
+  return Item({{"_iMagical", 2}, {"_iIdentified", 1}, {"_iClass", 2}, {"_iAC", 25}, {"_iUid", 70}},
+              "Studded Leather Armor", "The Gladiator's Bane");
 }
 
 }  // namespace itemview::testing

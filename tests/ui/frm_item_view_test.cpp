@@ -3,9 +3,11 @@
 // behind fakes so that the tests choose the file and the filter.
 #include "ui/win32/frm_item_view.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 #include "support/fake_ports.h"
 #include "support/files.h"
 #include "support/items.h"
+#include "ui/details.h"
 #include "ui/layout.h"
 #include "ui/sites_list.h"
 
@@ -172,15 +175,19 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
 
 TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   HMENU bar = GetMenu(window.hwnd());
-  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  ASSERT_EQ(GetMenuItemCount(bar), 3);
   const auto item = [](HMENU menu, UINT position) {
     wchar_t text[64]{};
     GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
     return Narrow(text);
   };
   EXPECT_EQ(item(bar, 0), "&File");
-  EXPECT_EQ(item(bar, 1), "&Help");
-  HMENU file = GetSubMenu(bar, 0), help = GetSubMenu(bar, 1);
+  EXPECT_EQ(item(bar, 1), "&View");
+  EXPECT_EQ(item(bar, 2), "&Help");
+  HMENU file = GetSubMenu(bar, 0), view = GetSubMenu(bar, 1), help = GetSubMenu(bar, 2);
+  EXPECT_EQ(item(view, 0), "Item &Details\tCtrl+D");
+  EXPECT_EQ(GetMenuItemID(view, 0),
+            static_cast<UINT>(frmItemView::CommandId(ui::Command::Details)));
   EXPECT_EQ(item(file, 0), "&Load Item...\tCtrl+L");
   EXPECT_EQ(item(file, 1), "&Save Item...\tCtrl+S");
   EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
@@ -369,6 +376,137 @@ TEST_F(FrmItemViewTest, ADroppedFileLoadsByItsLastThreeLetters) {
   GlobalUnlock(memory);
   SendMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   ExpectShows(Sword());
+}
+
+// Pixels of exactly this colour in the Details window's game area, painted
+// into a bitmap of its size.
+int GameAreaPixelsOf(const frmDetails& details, int area_height, ui::Rgb rgb) {
+  RECT client{};
+  GetClientRect(details.hwnd(), &client);
+  const int width = client.right, height = Pixels(area_height, details.dpi());
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  details.PaintGameArea(dc, width, details.dpi());
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t wanted =
+      (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
+  int count = 0;
+  for (int i = 0; i < width * height; ++i) count += (pixels[i] & 0xFFFFFFu) == wanted;
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return count;
+}
+
+std::string CellText(HWND list, int row, int column) {
+  wchar_t text[256]{};
+  LVITEMW item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = 256;
+  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  return Narrow(text);
+}
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return "(no clipboard)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = Narrow(static_cast<const wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// Ctrl+D twice opens one Details window; it follows each load, its title
+// painted in the item's colour; Ctrl+C copies the selected rows.
+TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
+  const ItemRecord sword = testing::MagicSword(), armor = testing::UniqueArmor();
+  const fs::path sword_file = Write("magic.die", ItemFormat::DIE, sword);
+  const fs::path armor_file = Write("unique.die", ItemFormat::DIE, armor);
+  dialog.next = {sword_file, 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  window.Show(SW_SHOWNORMAL);
+  const int details_id = frmItemView::CommandId(ui::Command::Details);
+  MSG ctrl_d{window.hwnd(), WM_KEYDOWN, 'D', 0, 0, {}};
+  BYTE keys[256]{};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  EXPECT_TRUE(TranslateAcceleratorW(window.hwnd(), window.accelerators(), &ctrl_d));
+  Pump();
+  HWND first = window.details().hwnd();
+  ASSERT_NE(first, nullptr);
+  Command(details_id);
+  Pump();
+  EXPECT_EQ(CountWindowsOfClass(L"frmDetails"), 1);
+  EXPECT_EQ(window.details().hwnd(), first);
+  EXPECT_EQ(TextOf(first), "Item Details");
+  EXPECT_EQ(GetWindow(first, GW_OWNER), window.hwnd());
+
+  HWND list = window.details().list();
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 74);
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 6);
+  for (const int column : {0, 1, 3}) {  // numbers right-aligned, texts left
+    LVCOLUMNW format{};
+    format.mask = LVCF_FMT;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column),
+                 reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.fmt & LVCFMT_JUSTIFYMASK, column < 2 ? LVCFMT_RIGHT : LVCFMT_LEFT) << column;
+  }
+  EXPECT_EQ(CellText(list, 19, 2), "_iIName");
+  EXPECT_EQ(CellText(list, 19, 3), "Long Sword of Testing");
+  EXPECT_EQ(CellText(list, 19, 5), "Identified Name");
+  const ui::Rgb blue = ui::TitleRgb(TitleColor::Blue), gold = ui::TitleRgb(TitleColor::Gold);
+  const int sword_area = ui::MakeDetails(sword).area_height;
+  EXPECT_GT(GameAreaPixelsOf(window.details(), sword_area, blue), 20);
+  EXPECT_EQ(GameAreaPixelsOf(window.details(), sword_area, gold), 0);
+
+  // Rows 3 and 0 selected; Ctrl+C copies them in table order.
+  for (const int row : {3, 0}) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&state));
+  }
+  SendMessageW(list, WM_KEYDOWN, 'C', 0);
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(ClipboardText(),
+            "0\t4\t_iSeed\t1234\tseed the item's random attributes were drawn from\t\r\n"
+            "8\t4\t_itype\t1\titem type: sword\t\r\n");
+
+  // A new load: the same window, new rows, the gold title and the unique box.
+  dialog.next = {armor_file, 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  EXPECT_EQ(window.details().hwnd(), first);
+  EXPECT_EQ(CellText(list, 19, 3), "The Gladiator's Bane");
+  const int armor_area = ui::MakeDetails(armor).area_height;
+  EXPECT_GT(armor_area, sword_area);
+  EXPECT_GT(GameAreaPixelsOf(window.details(), armor_area, gold), 40);
+  EXPECT_EQ(GameAreaPixelsOf(window.details(), armor_area, blue), 0);
+  EXPECT_EQ(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+  RECT list_at{};
+  GetWindowRect(list, &list_at);
+  MapWindowPoints(nullptr, first, reinterpret_cast<POINT*>(&list_at), 2);
+  EXPECT_EQ(list_at.top, Pixels(armor_area, window.details().dpi()));
+
+  // Closed, it stays closed through a load; the command opens a new one.
+  SendMessageW(first, WM_CLOSE, 0, 0);
+  EXPECT_EQ(window.details().hwnd(), nullptr);
+  Command(frmItemView::CommandId(ui::Command::Load));
+  EXPECT_EQ(window.details().hwnd(), nullptr);
+  Command(details_id);
+  ASSERT_NE(window.details().hwnd(), nullptr);
+  EXPECT_EQ(CellText(window.details().list(), 19, 3), "The Gladiator's Bane");
 }
 
 }  // namespace

@@ -72,7 +72,10 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
       "box tbIname", "title Quib's Item Viewer - Brutal Long Sword of Gore"};
   for (std::size_t i = 1; i < kShowItemOrder.size(); ++i)
     expected.push_back("box " + std::string(kShowItemOrder[i]));
+  expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");  // not identified
   EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
 
   const std::map<std::string, std::string> shown = {{"tbIname", "Brutal Long Sword of Gore"},
@@ -313,9 +316,12 @@ TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
 TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   Choose({}, 0);  // the dialogs are cancelled
   const std::pair<Command, std::vector<std::string>> cases[] = {
-      {Command::About, {"about"}}, {Command::Internet, {"sites"}}, {Command::Exit, {"quit"}},
+      {Command::About, {"about"}}, {Command::Internet, {"sites"}},
+      {Command::Exit, {"quit"}},   {Command::Details, {"details"}},
       {Command::Load, {}},         {Command::SaveItem, {}},
   };
+  const auto image = FileImage(ItemFormat::DIE, Sword());
+  presenter.Open(ItemFormat::DIE, image, "sword.die");
   for (const auto& [command, log] : cases) {
     view.log.clear();
     dialog.forms.clear();
@@ -323,6 +329,10 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
     EXPECT_EQ(view.log, log) << static_cast<int>(command);
   }
   EXPECT_EQ(dialog.forms, std::vector<FileDialog::Form>{FileDialog::Form::Save});
+  // The Details window shows the current item.
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");
+  EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {

@@ -193,6 +193,16 @@ void frmItemView::ShowSites() {
   inter_->ShowAgain();
 }
 
+void frmItemView::ShowDetails(const ui::Details& details) {
+  if (!details_) details_ = new frmDetails(this);
+  details_->SetDetails(details);
+  details_->ShowAgain();
+}
+
+void frmItemView::RefreshDetails(const ui::Details& details) {
+  if (details_) details_->SetDetails(details);
+}
+
 void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }
 
 void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
@@ -228,6 +238,7 @@ void frmItemView::Quit() {
   ended_ = true;
   if (about_) about_->close();
   if (inter_) inter_->close();
+  if (details_) details_->close();
   hide();
   // Ends the event loop that runs; before it runs (start-up) the caller
   // sees ended() and never starts it.

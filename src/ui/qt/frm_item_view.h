@@ -1,6 +1,6 @@
 // The main window frmItemView on Qt Widgets: the twelve frames with 36
 // labelled boxes, the menus and their shortcuts, the file dialog cdItem, and
-// the About box and sites list it opens. Everything it decides is
+// the About box, the sites list and the Details window it opens. Everything it decides is
 // ItemViewPresenter's.
 #pragma once
 
@@ -15,6 +15,7 @@
 #include "item/field_table.h"
 #include "ui/presenter.h"
 #include "ui/qt/frm_about.h"
+#include "ui/qt/frm_details.h"
 #include "ui/qt/frm_inter.h"
 
 class QLineEdit;
@@ -54,6 +55,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   ItemFileDialog& cdItem() { return cdItem_; }
   frmAbout* about() const { return about_; }
   frmInter* sites() const { return inter_; }
+  frmDetails* details() const { return details_; }
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
@@ -65,6 +67,8 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   void SetLeft(float left) override;
   void ShowAbout() override;
   void ShowSites() override;
+  void ShowDetails(const ui::Details& details) override;
+  void RefreshDetails(const ui::Details& details) override;
   void Quit() override;
 
   // ui::MessageBoxPort
@@ -83,6 +87,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   std::array<QLineEdit*, kShownFieldCount> boxes_{};  // in tab order
   QPointer<frmAbout> about_;
   QPointer<frmInter> inter_;
+  QPointer<frmDetails> details_;
   bool ended_ = false;
 };
 

@@ -16,6 +16,14 @@ QString Q(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QFont FontOf(const ui::Font& font) {
+  QFont made(Q(font.face));
+  made.setFamilies({Q(font.face), Q(font.fallback)});
+  made.setPointSizeF(font.points);
+  made.setBold(font.bold);
+  return made;
+}
+
 VersionInfo OwnVersion() {
   return {version::kDescription, version::kCopyright, version::kMajor, version::kMinor};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QIcon>
 #include <QPoint>
 #include <QSize>
@@ -11,12 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "ui/controls.h"
+
 class QWidget;
 
 namespace itemview::qt {
 
 // UTF-8 text, as the window logic hands it over, as a QString.
 QString Q(std::string_view utf8);
+
+// A described font: its face, or its fallback where the face is missing.
+QFont FontOf(const ui::Font& font);
 
 // The program's version information, from the build.
 struct VersionInfo {

@@ -11,14 +11,6 @@ namespace itemview::qt {
 
 namespace {
 
-QFont FontFor(const ui::Control& c) {
-  QFont font(Q(c.font->face));
-  font.setFamilies({Q(c.font->face), Q(c.font->fallback)});
-  font.setPointSizeF(c.font->points);
-  font.setBold(c.font->bold);
-  return font;
-}
-
 QWidget* Make(const ui::Control& c, QWidget* parent) {
   switch (c.kind) {
     case ui::ControlKind::Label: {
@@ -55,7 +47,7 @@ void Place(QWidget& widget, const ui::Control& c) {
     widget.setGeometry(Pixels(c.left), Pixels(c.top), 32, 32);  // the picture's own size
     return;
   }
-  QFont font = FontFor(c);
+  QFont font = FontOf(*c.font);
   if (c.fit) {
     const auto* label = qobject_cast<QLabel*>(&widget);
     const int width = QFontMetrics(font).horizontalAdvance(label ? label->text() : QString());

@@ -229,7 +229,7 @@ void frmItemView::SetLeft(float left) {
 
 void frmItemView::Quit() {
   ended_ = true;
-  if (hwnd()) DestroyWindow(hwnd());  // takes the About box and the sites list with it
+  if (hwnd()) DestroyWindow(hwnd());  // takes the small windows and the Details window with it
 }
 
 void frmItemView::ShowStop(std::string_view text) {
@@ -253,6 +253,12 @@ int frmItemView::CommandId(ui::Command command) {
 void frmItemView::ShowAbout() { about_.Show(hwnd()); }
 
 void frmItemView::ShowSites() { inter_.Show(hwnd()); }
+
+void frmItemView::ShowDetails(const ui::Details& details) { details_.Show(hwnd(), details); }
+
+void frmItemView::RefreshDetails(const ui::Details& details) {
+  if (details_.hwnd()) details_.SetDetails(details);
+}
 
 void frmItemView::OnDropFiles(HDROP drop) {
   std::wstring path(static_cast<std::size_t>(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
@@ -294,8 +300,9 @@ int RunMessageLoop(const frmItemView& window) {
     if (got == 0) return static_cast<int>(msg.wParam);
     if (got == -1) return 1;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && root == window.hwnd() && TranslateAcceleratorW(root, window.accelerators(), &msg))
-      continue;
+    // The main window's shortcut keys work in the Details window too.
+    const bool main_keys = root && (root == window.hwnd() || root == window.details().hwnd());
+    if (main_keys && TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg)) continue;
     if (root && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);

@@ -1,6 +1,7 @@
 // The main window frmItemView: the twelve frames with 36 labelled boxes,
-// the menus and their shortcuts, the file dialog cdItem, and the About box
-// and sites list it opens. Everything it decides is ItemViewPresenter's.
+// the menus and their shortcuts, the file dialog cdItem, and the About box,
+// the sites list and the Details window it opens. Everything it decides is
+// ItemViewPresenter's.
 #pragma once
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include "ui/layout.h"
 #include "ui/presenter.h"
 #include "ui/win32/frm_about.h"
+#include "ui/win32/frm_details.h"
 #include "ui/win32/frm_inter.h"
 #include "ui/win32/window.h"
 
@@ -62,6 +64,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   HWND Box(std::string_view name) const;
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
+  const frmDetails& details() const { return details_; }
   // The WM_COMMAND id of a command of the menus and of its shortcut key.
   static int CommandId(ui::Command command);
 
@@ -75,6 +78,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void SetLeft(float left) override;
   void ShowAbout() override;
   void ShowSites() override;
+  void ShowDetails(const ui::Details& details) override;
+  void RefreshDetails(const ui::Details& details) override;
   void Quit() override;
 
   // ui::MessageBoxPort
@@ -90,6 +95,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   ItemFileDialog cdItem;
   frmAbout about_;
   frmInter inter_;
+  frmDetails details_;
   ui::ItemViewPresenter presenter_;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;
@@ -101,7 +107,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
 };
 
 // Runs the program's message loop until it ends: shortcut keys go to the
-// main window, and every window of the program moves its focus with Tab.
+// main window, from the Details window as well, and every window of the
+// program moves its focus with Tab.
 int RunMessageLoop(const frmItemView& window);
 
 }  // namespace itemview::win32

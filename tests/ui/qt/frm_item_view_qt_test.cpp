@@ -2,15 +2,18 @@
 // after a load, the layout, tab order and shortcuts, the single About box
 // and sites list, the file dialog cdItem, dropped files and the command line.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -23,6 +26,7 @@
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/items.h"
+#include "ui/details.h"
 #include "ui/layout.h"
 #include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
@@ -48,6 +52,18 @@ ItemRecord Sample() {
   item.InvGfx = 61;
   item.Extra = 9;
   return item;
+}
+
+QColor ColorOf(ui::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+// Pixels of exactly this colour in what the widget paints.
+int PixelsOf(QWidget& widget, ui::Rgb rgb) {
+  const QImage image = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb wanted = ColorOf(rgb).rgb();
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == wanted;
+  return count;
 }
 
 }  // namespace
@@ -87,6 +103,11 @@ class FrmItemViewTest : public QObject {
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, key);
+  }
+  static void Press(qt::frmItemView& window, const QKeySequence& keys) {
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, keys);
   }
 
   QTemporaryDir dir_;
@@ -219,6 +240,7 @@ class FrmItemViewTest : public QObject {
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "exit";
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
     QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "sites";
+    QTest::newRow("Ctrl+D") << QKeySequence(Qt::CTRL | Qt::Key_D) << "details";
   }
   void shortcutsRunTheMenuCommands() {
     QFETCH(QKeySequence, keys);
@@ -233,20 +255,20 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->view->ended(), command == "exit");
     QCOMPARE(w->view->about() != nullptr && w->view->about()->isVisible(), command == "about");
     QCOMPARE(w->view->sites() != nullptr && w->view->sites()->isVisible(), command == "sites");
+    QCOMPARE(w->view->details() != nullptr && w->view->details()->isVisible(),
+             command == "details");
   }
 
   void menusCarryCaptionsAndAccessKeys() {
     auto w = Make();
-    const std::pair<const char*, const char*> captions[] = {{"mnFile", "&File"},
-                                                            {"mnHelp", "&Help"}};
+    const std::pair<const char*, const char*> captions[] = {
+        {"mnFile", "&File"}, {"mnView", "&View"}, {"mnHelp", "&Help"}};
     for (const auto& [name, caption] : captions)
       QCOMPARE(w->view->findChild<QMenu*>(name)->title(), QString(caption));
     const std::pair<const char*, const char*> items[] = {
-        {"mnLoad", "&Load Item..."},
-        {"mnSaveItem", "&Save Item..."},
-        {"mnExit", "E&xit"},
-        {"mnAbout", "&About"},
-        {"mnInternet", "&Internet Sites To Visit"}};
+        {"mnLoad", "&Load Item..."}, {"mnSaveItem", "&Save Item..."},
+        {"mnExit", "E&xit"},         {"mnDetails", "Item &Details"},
+        {"mnAbout", "&About"},       {"mnInternet", "&Internet Sites To Visit"}};
     for (const auto& [name, caption] : items)
       QCOMPARE(w->view->findChild<QAction*>(name)->text(), QString(caption));
   }
@@ -277,6 +299,74 @@ class FrmItemViewTest : public QObject {
     w->view->ShowAbout();
     QVERIFY(w->view->about() && w->view->about()->isVisible());
     QCOMPARE(w->view->about()->pos(), qt::CentredOnScreen(QSize(312, 159)));
+  }
+
+  // Ctrl+D twice opens one Details window; it follows each load, its title
+  // painted in the item's colour; Ctrl+C copies the selected rows.
+  void detailsWindowFollowsTheItem() {
+    auto w = Make();
+    const QString sword = dir_.filePath("magic.die"), armor = dir_.filePath("unique.die");
+    QVERIFY(itemview::Save(ItemFormat::DIE, sword.toStdString(), itemview::testing::MagicSword()));
+    QVERIFY(itemview::Save(ItemFormat::DIE, armor.toStdString(), itemview::testing::UniqueArmor()));
+    w->dialog.next = {sword.toStdString(), 2};
+    w->view->findChild<QAction*>("mnLoad")->trigger();
+    ShowActive(*w->view);
+    Press(*w->view, Qt::Key_D);  // no Ctrl: nothing
+    QVERIFY(!w->view->details());
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QPointer<qt::frmDetails> first = w->view->details();
+    QVERIFY(first && first->isVisible());
+    Press(*w->view, Qt::Key_D);
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QCOMPARE(w->view->findChildren<QWidget*>("frmDetails").size(), 1);
+    QVERIFY(w->view->details() == first);
+    QCOMPARE(first->windowTitle(), QString("Item Details"));
+    QCOMPARE(first->size(), QSize(840, 600));
+    // The main window's shortcut keys work in it.
+    QTest::keySequence(first, QKeySequence(Qt::CTRL | Qt::Key_L));
+    QCOMPARE(w->dialog.forms.size(), 2u);
+
+    QTableWidget* table = first->table();
+    QCOMPARE(table->rowCount(), 74);
+    QCOMPARE(table->columnCount(), 6);
+    QCOMPARE(table->horizontalHeaderItem(4)->text(), QString("Meaning"));
+    const auto cell = [table](int row, int column) { return table->item(row, column)->text(); };
+    QCOMPARE(cell(19, 2), QString("_iIName"));
+    QCOMPARE(cell(19, 3), QString("Long Sword of Testing"));
+    QCOMPARE(cell(19, 5), QString("Identified Name"));
+    QVERIFY(PixelsOf(*first->area(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
+    QCOMPARE(PixelsOf(*first->area(), ui::TitleRgb(itemview::TitleColor::Gold)), 0);
+    const int one_box = first->area()->height();
+
+    // Rows 3 and 0, picked in that order, copy in table order.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(3, 2)).center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      table->visualRect(table->model()->index(0, 2)).center());
+    QApplication::clipboard()->clear();
+    QTest::keySequence(table, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QString("0\t4\t_iSeed\t1234\tseed the item's random attributes were drawn from\t\n"
+                     "8\t4\t_itype\t1\titem type: sword\t\n"));
+
+    // A new load: the same window, new rows, the gold title and the unique box.
+    w->dialog.next = {armor.toStdString(), 2};
+    w->view->findChild<QAction*>("mnLoad")->trigger();
+    QVERIFY(w->view->details() == first);
+    QCOMPARE(cell(19, 3), QString("The Gladiator's Bane"));
+    QVERIFY(PixelsOf(*first->area(), ui::TitleRgb(itemview::TitleColor::Gold)) > 40);
+    QCOMPARE(PixelsOf(*first->area(), ui::TitleRgb(itemview::TitleColor::Blue)), 0);
+    QVERIFY(first->area()->height() > one_box);
+    QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
+
+    // Closed, it stays closed through a load; the menu opens a new one.
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    w->view->findChild<QAction*>("mnLoad")->trigger();
+    QVERIFY(!w->view->details());
+    w->view->findChild<QAction*>("mnDetails")->trigger();
+    QVERIFY(w->view->details() && w->view->details()->isVisible());
+    QCOMPARE(w->view->details()->table()->item(19, 3)->text(), QString("The Gladiator's Bane"));
   }
 
   void sitesList() {
