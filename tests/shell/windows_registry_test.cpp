@@ -242,39 +242,45 @@ std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
   return code;
 }
 
-// Waits up to 30 seconds for an item window whose title holds `text`, then
-// closes it and waits for its program to end. Whether it showed.
+// The item windows open now, with their titles.
+std::vector<std::pair<HWND, std::wstring>> ItemWindows() {
+  std::vector<std::pair<HWND, std::wstring>> windows;
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring_view(name) != L"frmItemView") return TRUE;
+        std::wstring title(256, L'\0');
+        title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), 256)));
+        reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(data)->emplace_back(window,
+                                                                                          title);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// Waits up to 20 seconds for an item window whose title holds `text`; then
+// closes every item window and waits for their programs to end. Whether the
+// window showed.
 bool ItemWindowShows(const std::wstring& text) {
-  struct Search {
-    std::wstring text;
-    HWND found = nullptr;
-  } search{text};
-  for (int tries = 0; tries < 300 && search.found == nullptr; ++tries) {
+  bool shown = false;
+  for (int tries = 0; tries < 200 && !shown; ++tries) {
     Sleep(100);
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto* wanted = reinterpret_cast<Search*>(data);
-          wchar_t name[64] = {};
-          GetClassNameW(window, name, 64);
-          if (std::wstring_view(name) != L"frmItemView") return TRUE;
-          std::wstring title(256, L'\0');
-          title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), 256)));
-          if (title.find(wanted->text) == std::wstring::npos) return TRUE;
-          wanted->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    for (const auto& [window, title] : ItemWindows())
+      shown = shown || title.find(text) != std::wstring::npos;
   }
-  if (search.found == nullptr) return false;
-  DWORD id = 0;
-  GetWindowThreadProcessId(search.found, &id);
-  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-  PostMessageW(search.found, WM_CLOSE, 0, 0);
-  if (process) {
-    WaitForSingleObject(process, 30000);
-    CloseHandle(process);
+  for (const auto& [window, title] : ItemWindows()) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process) {
+      WaitForSingleObject(process, 30000);
+      CloseHandle(process);
+    }
   }
-  return true;
+  return shown;
 }
 
 // A copy of ItemView.exe in a folder of its own below the test program's.
