@@ -280,8 +280,9 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
-    case WM_CTLCOLORSTATIC: {  // labels on the window's own background
+    case WM_CTLCOLORSTATIC: {  // labels on the window's own background, in its text colour
       SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+      SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DROPFILES:
