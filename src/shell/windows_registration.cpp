@@ -33,7 +33,7 @@ struct Classes {
   const char* prefix;
 };
 const Classes kClasses[] = {{HKEY_CURRENT_USER, "Software\\Classes\\"},
-                                {HKEY_LOCAL_MACHINE, "Software\\Classes\\"}};
+                            {HKEY_LOCAL_MACHINE, "Software\\Classes\\"}};
 
 class Remover {
  public:
