@@ -279,7 +279,8 @@ int FlushStandardOutput() {
 enum class View { Show, Describe, Dump };
 
 int ViewItem(const std::string& file, const std::string& format, bool json, View view) {
-  const auto loaded = Load(FormatFor(format, file, "--format"), file);
+  const fs::path path = PathFromUtf8(file);
+  const auto loaded = Load(FormatFor(format, path, "--format"), path);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -396,23 +397,24 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   if (!outDir) {
     if (files.size() != 2)
       throw UsageError{"convert takes INPUT and OUTPUT, or --out-dir DIR and the inputs"};
-    jobs.push_back(
-        {files[0], FormatFor(from, files[0], "--from"), files[1], FormatFor(to, files[1], "--to")});
+    jobs.push_back({PathFromUtf8(files[0]), FormatFor(from, PathFromUtf8(files[0]), "--from"),
+                    PathFromUtf8(files[1]), FormatFor(to, PathFromUtf8(files[1]), "--to")});
   } else {
     if (outDir->empty()) throw UsageError{"--out-dir needs a folder; it was given an empty text"};
     if (to.empty()) throw UsageError{"--out-dir needs --to " + FormatList("|", "|")};
     const ItemFormat target = *FormatFromExtension(to);
     for (const std::string& file : files) {
-      fs::path output = fs::path(*outDir) / fs::path(file).stem();
+      const fs::path input = PathFromUtf8(file);
+      fs::path output = PathFromUtf8(*outDir) / input.stem();
       output += "." + std::string(Info(target).extension);
-      jobs.push_back({file, FormatFor(from, file, "--from"), output, target});
+      jobs.push_back({input, FormatFor(from, input, "--from"), output, target});
     }
   }
   RefuseClashes(jobs);
   int status = kSuccess;
   if (outDir) {
     std::error_code ec;
-    fs::create_directories(*outDir, ec);
+    fs::create_directories(PathFromUtf8(*outDir), ec);
     if (ec) {
       ReportFileError(Error{ErrorCode::Io, *outDir, "cannot be created: " + ec.message()});
       return kFileError;
@@ -494,8 +496,22 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 // Anything unforeseen (memory, a stream) ends the run as a failure, with its
-// reason, rather than as a crash.
+// reason, rather than as a crash. Arguments are UTF-8 text: on Windows they
+// are taken in UTF-16 and converted, so that any path can be named.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** wide) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < argc; ++i) {
+    const std::u8string utf8 = fs::path(wide[i]).u8string();
+    texts.emplace_back(utf8.begin(), utf8.end());
+  }
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  char** argv = pointers.data();
+#else
 int main(int argc, char** argv) {
+#endif
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {

@@ -9,6 +9,13 @@ namespace {
 
 constexpr char kClassesRoot[] = "HKEY_CLASSES_ROOT";
 
+// Whether the extension's default names another program's file type.
+bool BelongsToAnotherProgram(Registry& registry, const std::string& extension) {
+  std::string key = std::string(kClassesRoot) + "\\" + extension;
+  const std::optional<std::string> type = registry.StringValue(key, "");
+  return type && !type->empty() && *type != kProgId;
+}
+
 std::string ExecutableText(ProcessApi& process) {
   return ExecutableFolder(process) + "\\" + ExecutableBaseName(process) + ".EXE";
 }
@@ -20,9 +27,15 @@ void RegisterExtension(Registry& registry, ProcessApi& process, const std::strin
   auto below = [&TypeKeyPath](const char* suffix) { return TypeKeyPath + suffix; };
   std::string key;
 
-  registry.CreateKey(ExtKeyPath);
-  registry.SetStringValue(ExtKeyPath, "", "DiabloItem");
-  registry.SetStringValue(ExtKeyPath, "Content Type", "diablo/item");
+  if (BelongsToAnotherProgram(registry, extension)) {
+    // Its default stays; this program is offered in "Open with".
+    registry.CreateKey(key = ExtKeyPath + "\\OpenWithProgids");
+    registry.SetEmptyValue(key = extension + "\\OpenWithProgids", kProgId);
+  } else {
+    registry.CreateKey(ExtKeyPath);
+    registry.SetStringValue(ExtKeyPath, "", kProgId);
+    registry.SetStringValue(ExtKeyPath, "Content Type", "diablo/item");
+  }
   registry.CreateKey(TypeKeyPath);
   registry.SetStringValue(TypeKeyPath, "", "Diablo Item");
   registry.SetBinaryValue(TypeKeyPath, "EditFlags", std::string(4, '\0'));
@@ -86,6 +99,8 @@ void RegisterFormats(Registry& registry, ProcessApi& process) {
 }
 
 Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
+  // New files from the template would be the other program's.
+  if (BelongsToAnotherProgram(registry, ".ITM")) return Done{};
   // A template that already holds the blank file is left as it is: every
   // start then costs one small read instead of a write flushed to disk.
   const std::filesystem::path path = process.FilePath(TemplatePath(process));

@@ -2,8 +2,10 @@
 // "DiabloItem", below HKEY_CLASSES_ROOT: its icon and "&Open" command point
 // at the running executable, and a blank "Item.ITM" beside the executable is
 // the template for new .ITM files. The registry keys are written afresh at
-// every start; the template is read first and written only when it is not
-// the blank item file already.
+// every start, each value only when it differs from what is stored; the
+// template is read first and written only when it is not the blank item file
+// already. An extension whose default already names another program's file
+// type keeps it and gets "DiabloItem" in its OpenWithProgids instead.
 #pragma once
 
 #include <string>
@@ -14,6 +16,9 @@
 #include "shell/registry.h"
 
 namespace itemview {
+
+// The name of the file type, as the extensions' defaults name it.
+inline constexpr char kProgId[] = "DiabloItem";
 
 // The folder of the executable: its path up to the last backslash, kept
 // with the backslash for a drive's root folder ("C:\ItemView.exe" -> "C:\").
@@ -41,7 +46,8 @@ void RegisterFormats(Registry& registry, ProcessApi& process);
 // Writes the blank 400-byte "Item.ITM" into the executable's folder and
 // names it as the template of .ITM's ShellNew key. When the file cannot be
 // written (a read-only program folder), the ShellNew key is left out and the
-// error is returned; the program goes on all the same.
+// error is returned; the program goes on all the same. While .ITM belongs to
+// another program, neither the file nor the key is written.
 Status CreateItemTemplate(Registry& registry, ProcessApi& process);
 
 }  // namespace itemview

@@ -11,10 +11,10 @@ class ProcessApi {
  public:
   virtual ~ProcessApi() = default;
 
-  // The full path of the program's executable, as 8-bit text
+  // The full path of the program's executable, as UTF-8 text
   // ("C:\Program Files\Quib\ItemView.exe").
   virtual std::string ModuleFileName() = 0;
-  // The file that an 8-bit path text names.
+  // The file that a UTF-8 path text names.
   virtual std::filesystem::path FilePath(const std::string& text) = 0;
 };
 

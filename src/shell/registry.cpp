@@ -1,5 +1,6 @@
 #include "shell/registry.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -45,36 +46,56 @@ void Registry::CreateKey(std::string& path) {
   if (LastStatus_ == 0) LastStatus_ = api_.CloseKey(KeyHandle_);
 }
 
-bool Registry::OpenForWriting(std::string& path) {
-  ParseKeyPath(path, RootHandle_);
-  if (RootHandle_ == 0) return false;
-  LastStatus_ = api_.OpenKeyForWriting(RootHandle_, path, KeyHandle_);
-  return LastStatus_ == 0;
+bool Registry::Holds(const std::string& subKey, const std::string& valueName, std::uint32_t type,
+                     std::span<const std::uint8_t> bytes) {
+  std::uint32_t storedType = 0;
+  std::vector<std::uint8_t> stored;
+  return api_.ReadValue(RootHandle_, subKey, valueName, storedType, stored) == 0 &&
+         storedType == type && std::ranges::equal(stored, bytes);
 }
 
-// The close replaces the write's result: the key is closed either way.
-void Registry::WriteAndClose(const std::string& valueName, std::uint32_t type,
-                             std::span<const std::uint8_t> bytes) {
-  LastStatus_ = api_.SetValue(KeyHandle_, valueName, type, bytes);
+void Registry::Write(std::string& path, const std::string& valueName, std::uint32_t type,
+                     std::span<const std::uint8_t> bytes) {
+  ParseKeyPath(path, RootHandle_);
+  if (RootHandle_ == 0 || Holds(path, valueName, type, bytes)) return;
+  LastStatus_ = api_.OpenKeyForWriting(RootHandle_, path, KeyHandle_);
+  if (LastStatus_ != 0) return;
+  // The close replaces the write's result: the key is closed either way.
+  const long written = api_.SetValue(KeyHandle_, valueName, type, bytes);
+  if (written == 0) Changed_ = true;
   LastStatus_ = api_.CloseKey(KeyHandle_);
 }
 
 void Registry::SetStringValue(std::string& path, const std::string& valueName,
                               const std::string& data) {
-  if (!OpenForWriting(path)) return;
-  // The characters only, without a terminating NUL.
-  WriteAndClose(valueName, kRegSz,
-                {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
+  // The UTF-8 text and its terminating NUL.
+  std::vector<std::uint8_t> bytes(data.begin(), data.end());
+  bytes.push_back(0);
+  Write(path, valueName, kRegSz, bytes);
 }
 
 void Registry::SetBinaryValue(std::string& path, const std::string& valueName,
                               const std::string& bytes) {
-  if (!OpenForWriting(path)) return;
   ByteCount_ = static_cast<std::int32_t>(bytes.size());
   ByteBuffer_.assign(bytes.size() + 1, 0);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     ByteBuffer_[i + 1] = static_cast<std::uint8_t>(bytes[i]);
-  WriteAndClose(valueName, kRegBinary, std::span(ByteBuffer_).subspan(1));
+  Write(path, valueName, kRegBinary, std::span(ByteBuffer_).subspan(1));
+}
+
+void Registry::SetEmptyValue(std::string& path, const std::string& valueName) {
+  Write(path, valueName, kRegNone, {});
+}
+
+std::optional<std::string> Registry::StringValue(std::string& path, const std::string& valueName) {
+  ParseKeyPath(path, RootHandle_);
+  if (RootHandle_ == 0) return std::nullopt;
+  std::uint32_t type = 0;
+  std::vector<std::uint8_t> bytes;
+  if (api_.ReadValue(RootHandle_, path, valueName, type, bytes) != 0 || type != kRegSz ||
+      bytes.empty())
+    return std::nullopt;
+  return std::string(bytes.begin(), bytes.end() - 1);
 }
 
 }  // namespace itemview

@@ -8,11 +8,14 @@
 // - Any other text is a sub-key below the root of the most recent full key
 //   path, taken whole and left unchanged. Before any root, nothing is done.
 //
-// Every call opens and closes its own key. Results are kept in LastStatus()
-// and never reported: callers go on whatever happened.
+// Every call opens and closes its own key. A value is read first and written
+// only when it differs from what is stored; Changed() tells whether any
+// write was made. Results are kept in LastStatus() and never reported:
+// callers go on whatever happened.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +41,17 @@ class Registry {
   explicit Registry(RegistryApi& api) : api_(api) {}
 
   void CreateKey(std::string& path);
+  // The UTF-8 text `data`, stored with its terminating NUL.
   void SetStringValue(std::string& path, const std::string& valueName, const std::string& data);
   // One byte per character of `bytes`, first character first.
   void SetBinaryValue(std::string& path, const std::string& valueName, const std::string& bytes);
+  // A value of no type and no data, as OpenWithProgids lists its types.
+  void SetEmptyValue(std::string& path, const std::string& valueName);
+  // The text of a string value, or nothing when there is none.
+  std::optional<std::string> StringValue(std::string& path, const std::string& valueName);
+
+  // Whether any value was written since this object was made.
+  bool Changed() const { return Changed_; }
 
   // The working state, for inspection.
   std::uint32_t KeyHandle() const { return KeyHandle_; }
@@ -51,11 +62,11 @@ class Registry {
   const std::vector<std::uint8_t>& ByteBuffer() const { return ByteBuffer_; }
 
  private:
-  // Opens the key that `path` names for writing; false when there is no root
-  // or the open failed.
-  bool OpenForWriting(std::string& path);
-  void WriteAndClose(const std::string& valueName, std::uint32_t type,
-                     std::span<const std::uint8_t> bytes);
+  // Whether the value already holds exactly these bytes of this type.
+  bool Holds(const std::string& subKey, const std::string& valueName, std::uint32_t type,
+             std::span<const std::uint8_t> bytes);
+  void Write(std::string& path, const std::string& valueName, std::uint32_t type,
+             std::span<const std::uint8_t> bytes);
 
   RegistryApi& api_;
   std::uint32_t KeyHandle_ = 0;
@@ -63,6 +74,7 @@ class Registry {
   long LastStatus_ = 0;
   std::int32_t ByteCount_ = 0;
   std::vector<std::uint8_t> ByteBuffer_;
+  bool Changed_ = false;
 };
 
 }  // namespace itemview

@@ -6,7 +6,8 @@
 
 namespace itemview {
 
-// advapi32's RegCreateKeyA, RegOpenKeyExA, RegSetValueExA and RegCloseKey.
+// advapi32's RegCreateKeyW, RegOpenKeyExW, RegSetValueExW, RegCloseKey and
+// RegGetValueW, with texts converted between UTF-8 and UTF-16.
 //
 // A standard user may not create keys below HKEY_CLASSES_ROOT: new keys
 // there go to the machine-wide hive. When a create or open below
@@ -21,9 +22,11 @@ class WindowsRegistryApi final : public RegistryApi {
   long SetValue(std::uint32_t handle, const std::string& name, std::uint32_t type,
                 std::span<const std::uint8_t> bytes) override;
   long CloseKey(std::uint32_t handle) override;
+  long ReadValue(std::uint32_t root, const std::string& subKey, const std::string& name,
+                 std::uint32_t& type, std::vector<std::uint8_t>& bytes) override;
 };
 
-// GetModuleFileNameA for the executable; path texts in the ANSI code page.
+// GetModuleFileNameW for the executable; path texts in UTF-8.
 class WindowsProcessApi final : public ProcessApi {
  public:
   std::string ModuleFileName() override;

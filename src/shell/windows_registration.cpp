@@ -4,19 +4,124 @@
 
 #include <shlobj.h>
 
+#include "item/file_io.h"
+#include "item/item_file.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"
 
 namespace itemview {
 
+namespace {
+
+// SHChangeNotify, from shell32 loaded only when associations changed: that
+// library and the ones it brings are not needed on the way to the window.
+void TellTheShellAssociationsChanged() {
+  HMODULE shell = LoadLibraryW(L"shell32.dll");
+  if (shell == nullptr) return;
+  using Notify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+  const auto notify = reinterpret_cast<Notify>(
+      reinterpret_cast<void (*)()>(GetProcAddress(shell, "SHChangeNotify")));
+  if (notify) notify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  FreeLibrary(shell);
+}
+
+std::wstring Wide(const std::string& utf8) { return PathFromUtf8(utf8).wstring(); }
+
+// One hive's classes: the user's own, or the machine's that every user shares.
+struct Classes {
+  HKEY root;
+  const char* prefix;
+};
+const Classes kClasses[] = {{HKEY_CURRENT_USER, "Software\\Classes\\"},
+                            {HKEY_LOCAL_MACHINE, "Software\\Classes\\"}};
+
+class Remover {
+ public:
+  explicit Remover(const Classes& classes) : classes_(classes) {}
+
+  std::string Key(const std::string& subKey) const { return classes_.prefix + subKey; }
+
+  bool ValueIs(const std::string& subKey, const char* name, const std::string& text) {
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> bytes;
+    return api_.ReadValue(HandleToULong(classes_.root), Key(subKey), name, type, bytes) == 0 &&
+           type == kRegSz && std::string(bytes.begin(), bytes.end()) == text + '\0';
+  }
+
+  void DeleteValue(const std::string& subKey, const char* name) {
+    Count(RegDeleteKeyValueW(classes_.root, Wide(Key(subKey)).c_str(), Wide(name).c_str()));
+  }
+
+  void DeleteTree(const std::string& subKey) {
+    Count(RegDeleteTreeW(classes_.root, Wide(Key(subKey)).c_str()));
+    Count(RegDeleteKeyW(classes_.root, Wide(Key(subKey)).c_str()));
+  }
+
+  // Deletes the key when it holds no value and no key.
+  void DeleteIfEmpty(const std::string& subKey) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(classes_.root, Wide(Key(subKey)).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+      return;
+    DWORD keys = 0;
+    DWORD values = 0;
+    const LONG status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &keys, nullptr, nullptr,
+                                         &values, nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS && keys == 0 && values == 0)
+      Count(RegDeleteKeyW(classes_.root, Wide(Key(subKey)).c_str()));
+  }
+
+  bool removed() const { return removed_; }
+
+ private:
+  void Count(LONG status) { removed_ = removed_ || status == ERROR_SUCCESS; }
+
+  Classes classes_;
+  WindowsRegistryApi api_;
+  bool removed_ = false;
+};
+
+}  // namespace
+
 void RegisterFileTypesForThisProgram() {
-  static WindowsRegistryApi api;
-  static Registry registry(api);
+  WindowsRegistryApi api;
+  Registry registry(api);
   WindowsProcessApi process;
   RegisterFormats(registry, process);
   // A folder the user may not write to keeps no template: that is all.
   (void)CreateItemTemplate(registry, process);
-  SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  if (registry.Changed()) TellTheShellAssociationsChanged();
+}
+
+void UnregisterFileTypesForThisProgram() {
+  WindowsProcessApi process;
+  const std::string templatePath = TemplatePath(process);
+  bool removed = false;
+  for (const Classes& classes : kClasses) {
+    Remover remover(classes);
+    remover.DeleteTree(kProgId);
+    for (const ItemFormat format : kFormats) {
+      const std::string extension = std::string(".").append(Info(format).extension);
+      if (remover.ValueIs(extension, "", kProgId)) {
+        remover.DeleteValue(extension, "");
+        if (remover.ValueIs(extension, "Content Type", "diablo/item"))
+          remover.DeleteValue(extension, "Content Type");
+      }
+      remover.DeleteValue(extension + "\\OpenWithProgids", kProgId);
+      remover.DeleteIfEmpty(extension + "\\OpenWithProgids");
+      if (remover.ValueIs(extension + "\\ShellNew", "FileName", templatePath))
+        remover.DeleteTree(extension + "\\ShellNew");
+      remover.DeleteIfEmpty(extension);
+    }
+    removed = removed || remover.removed();
+  }
+  // The template goes while it is still the blank item.
+  const std::filesystem::path file = process.FilePath(templatePath);
+  const std::vector<std::uint8_t> blank = FileImage(ItemFormat::ITM, ItemRecord{});
+  const auto current = ReadPrefix(file, blank.size() + 1);
+  std::error_code ignored;
+  if (current.ok() && current.value() == blank) std::filesystem::remove(file, ignored);
+  if (removed) TellTheShellAssociationsChanged();
 }
 
 }  // namespace itemview

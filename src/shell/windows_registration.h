@@ -1,13 +1,22 @@
-// The program's registration with the Windows shell, as run at every start.
+// The program's registration with the Windows shell, as run at every start,
+// and its removal.
 #pragma once
 
 namespace itemview {
 
 // Registers .ITM, .DIE and .MIF as the file type "DiabloItem" of this
 // executable, writes the blank "Item.ITM" template beside it with its
-// ShellNew entry, and tells the shell that file associations changed.
-// Never fails visibly: what cannot be written is left out, and the program
-// starts as usual.
+// ShellNew entry, and, when any of it changed, tells the shell that file
+// associations changed. Never fails visibly: what cannot be written is left
+// out, and the program starts as usual.
 void RegisterFileTypesForThisProgram();
+
+// Removes what the registration wrote, from the user's own classes and the
+// shared ones: the file type "DiabloItem", the extensions' defaults and
+// content types that still name it, its OpenWithProgids entries, the .ITM
+// ShellNew key that points at this program's template, extension keys left
+// empty, and the template itself while it is still the blank item. Anything
+// else stays.
+void UnregisterFileTypesForThisProgram();
 
 }  // namespace itemview

@@ -21,6 +21,12 @@ std::wstring_view ArgumentsText(std::wstring_view commandLine) {
   return commandLine.substr(i);
 }
 
+std::string_view Unquoted(std::string_view text) {
+  if (text.size() < 2 || !text.starts_with('"') || !text.ends_with('"')) return text;
+  const std::string_view inner = text.substr(1, text.size() - 2);
+  return inner.find('"') == std::string_view::npos ? inner : text;
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) {

@@ -13,6 +13,11 @@ namespace itemview::ui {
 // as it is: not split, not trimmed at its end, its quotes kept.
 std::wstring_view ArgumentsText(std::wstring_view commandLine);
 
+// The text inside a pair of double quotes that enclose the whole text and
+// hold no other quote, as Explorer passes a file dropped on the program, a
+// shortcut or Send To; any other text as it is.
+std::string_view Unquoted(std::string_view text);
+
 // A text with a to z upper-cased; every other byte stays.
 std::string UpperAscii(std::string_view text);
 

@@ -20,7 +20,9 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
   ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
 
-  LoadByLastThree(commandLine);
+  // A path in double quotes, as Explorer passes a file dropped on the
+  // program, is opened without them.
+  LoadByLastThree(Unquoted(commandLine));
 }
 
 void ItemViewPresenter::Run(Command command) {

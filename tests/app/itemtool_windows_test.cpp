@@ -68,5 +68,23 @@ TEST_F(ItemtoolOnWindows, RefusesOutputsThatAreOneFileWhateverTheirSpelling) {
   EXPECT_EQ(ReadBytes(Path("sword.die")), die);
 }
 
+// Paths outside the ANSI code page reach itemtool.exe whole: it reads and
+// writes them.
+TEST_F(ItemtoolOnWindows, OpensAndWritesPathsOutsideTheCodePage) {
+  const std::filesystem::path folder = Path(".") / L"T\u00f6\u00f6ls \u2603";
+  std::filesystem::create_directories(folder);
+  ItemRecord item{};
+  item.IName[0] = 'Q';
+  ASSERT_TRUE(SaveDIE(folder / L"Blade \u2603.DIE", item).ok());
+  const std::wstring input = L"\"" + (folder / L"Blade \u2603.DIE").wstring() + L"\"";
+  const std::wstring output = L"\"" + (folder / L"Blade \u2603.MIF").wstring() + L"\"";
+
+  EXPECT_EQ(Run(L"show " + input), 0u);
+  EXPECT_EQ(Run(L"convert " + input + L" " + output), 0u);
+  const Result<ItemRecord> converted = LoadMIF(folder / L"Blade \u2603.MIF");
+  ASSERT_TRUE(converted.ok()) << converted.error().Message();
+  EXPECT_EQ(converted.value(), item);
+}
+
 }  // namespace
 }  // namespace itemview

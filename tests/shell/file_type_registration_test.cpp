@@ -38,18 +38,25 @@ struct Step {
   std::string data = "";
 };
 
-Calls Expected(const std::vector<Step>& steps, const std::string& extension, std::uint32_t handle) {
+// The calls of `steps` for one extension; `handle` is the last handle
+// handed out before them, and afterwards. Values of the file type's own keys
+// are left out when `typeWritten`: an earlier extension wrote them already.
+Calls Expected(const std::vector<Step>& steps, const std::string& extension, std::uint32_t& handle,
+               bool typeWritten = false) {
   Calls calls;
   for (const Step& step : steps) {
     std::string key = step.key;
     if (key == "%") key = extension;
+    if (step.name != nullptr && typeWritten && key.starts_with("DiabloItem")) continue;
     const std::string h = std::to_string(++handle);
     if (step.name == nullptr) {
       calls.push_back("CreateKey(0x80000000, " + Quoted(key) + ") -> " + h);
     } else {
+      // A text with its terminating NUL.
+      const std::string data = step.type == kRegSz ? step.data + '\0' : step.data;
       calls.push_back("OpenKeyForWriting(0x80000000, " + Quoted(key) + ") -> " + h);
       calls.push_back("SetValue(" + h + ", " + Quoted(step.name) + ", " +
-                      std::to_string(step.type) + ", " + Quoted(step.data) + ")");
+                      std::to_string(step.type) + ", " + Quoted(data) + ")");
     }
     calls.push_back("CloseKey(" + h + ")");
   }
@@ -109,9 +116,9 @@ TEST_F(FileTypeRegistration, MakesEveryCallInOrder) {
   Calls expected;
   std::uint32_t handle = 0;
   for (const char* extension : {".ITM", ".DIE", ".MIF"}) {
-    const Calls registration = Expected(kRegistration, extension, handle);
+    const Calls registration =
+        Expected(kRegistration, extension, handle, std::string_view(extension) != ".ITM");
     expected.insert(expected.end(), registration.begin(), registration.end());
-    handle += static_cast<std::uint32_t>(kRegistration.size());
   }
   const Calls shellNew = Expected(kTemplateSteps, ".ITM", handle);
   expected.insert(expected.end(), shellNew.begin(), shellNew.end());
@@ -162,10 +169,70 @@ TEST_F(FileTypeRegistration, UnwritableTemplateSkipsOnlyTheShellNewKey) {
       exe_ = kExe;
       std::filesystem::create_directories(ProgramFolder() / "Item.ITM");
     }
+    api_.stored.clear();
     RunAll();
     EXPECT_FALSE(status_);
-    ASSERT_EQ(api_.calls.size(), 3 * Expected(kRegistration, ".ITM", 0).size());
+    std::uint32_t handle = 0;
+    std::size_t calls = 0;
+    for (const char* extension : {".ITM", ".DIE", ".MIF"})
+      calls +=
+          Expected(kRegistration, extension, handle, std::string_view(extension) != ".ITM").size();
+    ASSERT_EQ(api_.calls.size(), calls);
     for (const std::string& call : api_.calls) EXPECT_EQ(call.find("ShellNew"), std::string::npos);
+  }
+}
+
+// A second start finds everything in place: it reads and writes nothing.
+TEST_F(FileTypeRegistration, AnUnchangedRegistrationWritesNothing) {
+  RunAll();
+  ASSERT_TRUE(status_);
+  const std::filesystem::path file = ProgramFolder() / "Item.ITM";
+  const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(24);
+  std::filesystem::last_write_time(file, old);
+  Registry again(api_);
+  api_.calls.clear();
+  api_.reads.clear();
+  RegisterFormats(again, process_);
+  EXPECT_TRUE(CreateItemTemplate(again, process_).ok());
+  EXPECT_FALSE(again.Changed());
+  EXPECT_FALSE(api_.reads.empty());
+  for (const std::string& call : api_.calls)
+    EXPECT_TRUE(call.starts_with("CreateKey") || call.starts_with("CloseKey")) << call;
+  EXPECT_EQ(std::filesystem::last_write_time(file), old);
+}
+
+// An extension whose default names another program's type (FrameMaker's
+// .MIF) keeps it and its content type; DiabloItem is added to its
+// OpenWithProgids. When that extension is .ITM, no template is made either.
+// Unregistered and already own extensions are written as usual.
+TEST_F(FileTypeRegistration, AnotherProgramsExtensionKeepsItsDefault) {
+  for (const char* taken : {".MIF", ".ITM"}) {
+    SCOPED_TRACE(taken);
+    RecordingRegistry api;
+    Registry registry(api);
+    api.Store(kHkeyClassesRoot, taken, "", kRegSz, std::string("FrameMaker.Document\0", 20));
+    api.Store(kHkeyClassesRoot, ".DIE", "", kRegSz, std::string("DiabloItem\0", 11));
+    std::filesystem::remove(ProgramFolder() / "Item.ITM");
+    RegisterFormats(registry, process_);
+    EXPECT_TRUE(CreateItemTemplate(registry, process_).ok());
+
+    for (const char* extension : {".ITM", ".DIE", ".MIF"}) {
+      const bool foreign = std::string(extension) == taken;
+      EXPECT_EQ(api.StoredText(extension, ""), foreign ? "FrameMaker.Document" : "DiabloItem")
+          << extension;
+      EXPECT_EQ(api.StoredText(extension, "Content Type"), foreign ? "(none)" : "diablo/item");
+      EXPECT_EQ(api.ValueOf(std::string(extension) + "\\OpenWithProgids", "DiabloItem"),
+                foreign ? "" : "(none)");
+    }
+    for (const auto& value : api.values) {
+      if (value.name == "DiabloItem") {
+        EXPECT_EQ(value.type, kRegNone);
+      }
+    }
+    EXPECT_EQ(api.ValueOf("DiabloItem\\Shell\\Open\\command", ""), kCommand);
+    const bool itmTaken = std::string(taken) == ".ITM";
+    EXPECT_EQ(api.ValueOf(".ITM\\ShellNew", "FileName"), itmTaken ? "(none)" : kTemplate);
+    EXPECT_EQ(std::filesystem::exists(ProgramFolder() / "Item.ITM"), !itmTaken);
   }
 }
 

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0x80000005,
                     "HKEY_CLASSES_ROOT\\DiabloItem\\",
                     {"OpenKeyForWriting(0x80000005, \"HKEY_CLASSES_ROOT\\DiabloItem\\\") -> 2",
-                     "SetValue(2, \"Name\", 1, \"x\")", "CloseKey(2)"}},
+                     "SetValue(2, \"Name\", 1, \"x\\x00\")", "CloseKey(2)"}},
         KeyPathCase{"ShorterThanTheRootPrefix",
                     "HKEY_CLASSES_ROOT",
                     KeyPathCase::Create,
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     ".ITM",
                     {}},
-        KeyPathCase{"EmptyStringDataHasLengthZero",
+        KeyPathCase{"EmptyStringIsItsTerminator",
                     "HKEY_CLASSES_ROOT",
                     KeyPathCase::String,
                     "DiabloItem\\Shell",
@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                     0x80000000,
                     "DiabloItem\\Shell",
                     {"OpenKeyForWriting(0x80000000, \"DiabloItem\\Shell\") -> 2",
-                     "SetValue(2, \"Name\", 1, \"\")", "CloseKey(2)"}},
-        KeyPathCase{"StringDataWithoutTerminator",
+                     "SetValue(2, \"Name\", 1, \"\\x00\")", "CloseKey(2)"}},
+        KeyPathCase{"StringDataEndsInItsTerminator",
                     "HKEY_CLASSES_ROOT",
                     KeyPathCase::String,
                     ".ITM",
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     0x80000000,
                     ".ITM",
                     {"OpenKeyForWriting(0x80000000, \".ITM\") -> 2",
-                     "SetValue(2, \"Name\", 1, \"DiabloItem\")", "CloseKey(2)"}},
+                     "SetValue(2, \"Name\", 1, \"DiabloItem\\x00\")", "CloseKey(2)"}},
         KeyPathCase{"BinaryDataIsOneBytePerCharacter",
                     "HKEY_CLASSES_ROOT",
                     KeyPathCase::Binary,
@@ -214,6 +214,43 @@ TEST(Registry, BinaryValueKeepsItsBytesFromIndexOne) {
       << "index 0 unused, then exactly the last value's bytes";
   EXPECT_EQ(api.calls.back(), "CloseKey(2)");
   EXPECT_EQ(api.calls[api.calls.size() - 2], "SetValue(2, \"EditFlags\", 3, \"\\x01\\x00\\x00\")");
+}
+
+// A value that already holds the same type and bytes is read and not
+// written; any difference (data, type, a stored text without its NUL) is
+// written, and Changed() tells which happened. A failed write changes
+// nothing.
+TEST(Registry, WritesOnlyValuesThatDiffer) {
+  struct Case {
+    const char* what;
+    std::uint32_t storedType;
+    std::string stored;
+    bool writes;
+  };
+  const Case cases[] = {
+      {"same text", kRegSz, std::string("DiabloItem\0", 11), false},
+      {"other text", kRegSz, std::string("Other\0", 6), true},
+      {"text without its NUL", kRegSz, "DiabloItem", true},
+      {"same bytes of another type", kRegBinary, std::string("DiabloItem\0", 11), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingRegistry api;
+    api.Store(kHkeyClassesRoot, ".itm\\", "", c.storedType, c.stored);
+    Registry registry(api);
+    std::string path = "HKEY_CLASSES_ROOT\\.ITM";
+    registry.SetStringValue(path, "", "DiabloItem");
+    EXPECT_EQ(api.reads, Calls{"ReadValue(0x80000000, \".ITM\", \"\")"});
+    EXPECT_EQ(api.calls.size(), c.writes ? 3u : 0u);
+    EXPECT_EQ(registry.Changed(), c.writes);
+  }
+  RecordingRegistry refusing;
+  refusing.result = [](const std::string& call) { return call.starts_with("SetValue") ? 5L : 0L; };
+  Registry registry(refusing);
+  std::string path = "HKEY_CLASSES_ROOT\\.ITM";
+  registry.SetBinaryValue(path, "EditFlags", std::string(4, '\0'));
+  EXPECT_FALSE(registry.Changed());
+  EXPECT_EQ(registry.StringValue(path, "EditFlags"), std::nullopt);
 }
 
 // A failing registry call: what follows it, and what LastStatus keeps.
@@ -281,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   false,
                                   {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
-                                   "SetValue(1, \"\", 1, \"DiabloItem\")", "CloseKey(1)"},
+                                   "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
                                   0,
                                   1},
                       FailureCase{"BinaryWriteFailsTheKeyIsClosedAllTheSame",
@@ -298,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   false,
                                   false,
                                   {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
-                                   "SetValue(1, \"\", 1, \"DiabloItem\")", "CloseKey(1)"},
+                                   "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
                                   5,
                                   1}),
     testing::CaseName);

@@ -1,6 +1,7 @@
 // The registration on the real registry and file system, read back value by
 // value. The test program lives in a folder whose name has a space, so the
-// start-up entry point sees such a folder through GetModuleFileNameA.
+// start-up entry point sees such a folder through GetModuleFileNameW; copies
+// of ItemView.exe run from a folder whose name is outside the ANSI code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -14,6 +15,7 @@
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"
 #include "shell/windows_registration.h"
+#include "support/items.h"
 #include "support/recording_registry.h"
 
 namespace itemview {
@@ -36,11 +38,12 @@ void PrintTo(const Stored& stored, std::ostream* out) {
 // A value as HKEY_CLASSES_ROOT shows it, or nothing when key or value is
 // missing. The registry keeps texts in 16 bits: they are read in that form,
 // so that the stored length shows exactly (an 8-bit read may add a NUL), and
-// made 8-bit again here.
+// made UTF-8 here.
 std::optional<Stored> ReadValue(const std::string& key, const std::string& name,
                                 HKEY root = HKEY_CLASSES_ROOT) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS) return std::nullopt;
+  if (RegOpenKeyExW(root, PathFromUtf8(key).c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+    return std::nullopt;
   const std::wstring wideName(name.begin(), name.end());  // the names are ASCII
   DWORD type = 0;
   DWORD size = 0;
@@ -56,32 +59,27 @@ std::optional<Stored> ReadValue(const std::string& key, const std::string& name,
   const auto* wide = reinterpret_cast<const wchar_t*>(bytes.data());
   const int units = static_cast<int>(size / 2);
   std::string text(static_cast<std::size_t>(units) * 4, '\0');
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide, units, text.data(),
+  const int length = WideCharToMultiByte(CP_UTF8, 0, wide, units, text.data(),
                                          static_cast<int>(text.size()), nullptr, nullptr);
   text.resize(static_cast<std::size_t>(length));
   return Stored{type, text};
 }
 
-// A text value as the registry keeps it. The program hands over the
-// characters without a terminator; the registry adds the NUL that follows
-// them in memory, as Windows does for a string that forgot to count it. An
-// empty text stays a value of length 0.
-Stored Sz(const std::string& text) { return Stored{REG_SZ, text.empty() ? text : text + '\0'}; }
+// A text value as the registry keeps it: its characters and the NUL after
+// them, an empty text included.
+Stored Sz(const std::string& text) { return Stored{REG_SZ, text + '\0'}; }
 
 bool KeyExists(const std::string& key) {
   HKEY handle = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, PathFromUtf8(key).c_str(), 0, KEY_READ, &handle) !=
+      ERROR_SUCCESS)
     return false;
   RegCloseKey(handle);
   return true;
 }
 
 // The test program's own path, straight from the system.
-std::string ThisProgram() {
-  char name[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
-  return std::string(name, length);
-}
+std::string ThisProgram() { return WindowsProcessApi().ModuleFileName(); }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
@@ -106,7 +104,9 @@ class RealRegistry : public ::testing::Test {
   static void Clear() {
     for (const char* key : kKeys) {
       RegDeleteTreeA(HKEY_CLASSES_ROOT, key);
+      RegDeleteKeyA(HKEY_CLASSES_ROOT, key);
       RegDeleteTreeA(HKEY_CURRENT_USER, ("Software\\Classes\\" + std::string(key)).c_str());
+      RegDeleteKeyA(HKEY_CURRENT_USER, ("Software\\Classes\\" + std::string(key)).c_str());
     }
     std::error_code ec;
     std::filesystem::remove(WindowsProcessApi().FilePath(FolderOf(ThisProgram()) + "\\Item.ITM"),
@@ -214,6 +214,175 @@ TEST_F(RealRegistry, WritesTheUsersOwnClassesWhereTheSharedOnesAreClosed) {
             (Stored{REG_BINARY, std::string(4, '\0')}));
   EXPECT_EQ(ReadValue(".ITM", ""), Sz("DiabloItem")) << "open keys are written where they are";
   EXPECT_EQ(ReadValue("DiabloItem\\Shell\\Open", ""), Sz("&Open"));
+}
+
+// ---- ItemView.exe itself ----------------------------------------------------
+
+std::wstring Wide(const std::string& utf8) { return PathFromUtf8(utf8).wstring(); }
+
+// Runs a command line and waits up to a minute for it to end; its exit code,
+// or nothing when it did not start or end.
+std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
+  std::wstring line = commandLine;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return std::nullopt;
+  std::optional<DWORD> code;
+  DWORD exitCode = 0;
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(process.hProcess, &exitCode))
+    code = exitCode;
+  else
+    TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+// The item windows open now, with their titles.
+std::vector<std::pair<HWND, std::wstring>> ItemWindows() {
+  std::vector<std::pair<HWND, std::wstring>> windows;
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (std::wstring_view(name) != L"frmItemView") return TRUE;
+        std::wstring title(256, L'\0');
+        title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), 256)));
+        reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(data)->emplace_back(window,
+                                                                                          title);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+// Waits up to 20 seconds for an item window whose title holds `text`; then
+// closes every item window and waits for their programs to end. Whether the
+// window showed.
+bool ItemWindowShows(const std::wstring& text) {
+  bool shown = false;
+  for (int tries = 0; tries < 200 && !shown; ++tries) {
+    Sleep(100);
+    for (const auto& [window, title] : ItemWindows())
+      shown = shown || title.find(text) != std::wstring::npos;
+  }
+  for (const auto& [window, title] : ItemWindows()) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    if (process) {
+      WaitForSingleObject(process, 30000);
+      CloseHandle(process);
+    }
+  }
+  return shown;
+}
+
+// A copy of ItemView.exe in a folder of its own below the test program's.
+class ItemViewProgram : public RealRegistry {
+ protected:
+  void SetUp() override {
+    RealRegistry::SetUp();
+    folder_ = FolderOf(ThisProgram()) + "\\" + FolderName();
+    std::filesystem::create_directories(PathFromUtf8(folder_));
+    exe_ = folder_ + "\\ItemView.exe";
+    std::filesystem::copy_file(ITEMVIEW_EXE, PathFromUtf8(exe_),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void TearDown() override {
+    RealRegistry::TearDown();
+    std::error_code ec;
+    std::filesystem::remove_all(PathFromUtf8(folder_), ec);
+  }
+  virtual std::string FolderName() const { return "Program"; }
+
+  std::optional<DWORD> ItemView(const std::string& arguments) {
+    return RunAndWait(L"\"" + Wide(exe_) + L"\" " + Wide(arguments));
+  }
+
+  // An item file named `name` in the program's folder; its path.
+  std::string WriteItem(const std::string& name) {
+    ItemRecord item{};
+    testing::SetText(item.IName, "Snowman Blade");
+    const std::string path = folder_ + "\\" + name;
+    EXPECT_TRUE(WriteFileSafely(PathFromUtf8(path), FileImage(ItemFormat::ITM, item)).ok());
+    return path;
+  }
+
+  std::string folder_;
+  std::string exe_;
+};
+
+class ProgramOutsideTheCodePage : public ItemViewProgram {
+  std::string FolderName() const override { return "T\xC3\xB6\xC3\xB6ls \xE2\x98\x83"; }
+};
+
+// "Tööls ☃": the registration reads back with the folder's own characters,
+// the template is written, and the item opens from the shell (as a
+// double-click does, through start) and from a quoted command line.
+TEST_F(ProgramOutsideTheCodePage, RegistersAndOpensItsItems) {
+  ASSERT_EQ(ItemView("/SETUP"), 0u);
+  ExpectFileType(exe_);
+  EXPECT_EQ(ReadValue(".ITM\\ShellNew", "FileName"), Sz(folder_ + "\\Item.ITM"));
+  const auto blank = ReadPrefix(PathFromUtf8(folder_ + "\\Item.ITM"), 1000);
+  ASSERT_TRUE(blank.ok()) << blank.error().Message();
+  EXPECT_EQ(blank.value(), FileImage(ItemFormat::ITM, ItemRecord{}));
+
+  const std::string item = WriteItem("Blade \xE2\x98\x83.ITM");
+  ASSERT_TRUE(RunAndWait(L"start.exe \"" + Wide(item) + L"\"").has_value());
+  EXPECT_TRUE(ItemWindowShows(L"Snowman Blade")) << "a double-click on the item";
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring line = L"\"" + Wide(exe_) + L"\" \"" + Wide(item) + L"\"";
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_TRUE(ItemWindowShows(L"Snowman Blade")) << "the item's path in double quotes";
+}
+
+// FrameMaker's .MIF stays FrameMaker's, with DiabloItem in its "Open with"
+// list; /UNINSTALL then takes out everything of this program's and leaves
+// FrameMaker's values and another program's value in .DIE where they were.
+TEST_F(ItemViewProgram, AnotherProgramsMifStaysItsOwnAndUninstallLeavesTheRest) {
+  const auto set = [](const char* key, const wchar_t* name, const wchar_t* text) {
+    HKEY handle = nullptr;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CLASSES_ROOT, Wide(key).c_str(), &handle), ERROR_SUCCESS);
+    RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                   static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t)));
+    RegCloseKey(handle);
+  };
+  set(".MIF", L"", L"FrameMaker.Document");
+  set(".MIF", L"Content Type", L"application/x-mif");
+  set(".DIE", L"PerceivedType", L"document");
+
+  ASSERT_EQ(ItemView("/SETUP"), 0u);
+  EXPECT_EQ(ReadValue(".MIF", ""), Sz("FrameMaker.Document"));
+  EXPECT_EQ(ReadValue(".MIF", "Content Type"), Sz("application/x-mif"));
+  EXPECT_EQ(ReadValue(".MIF\\OpenWithProgids", "DiabloItem"), (Stored{REG_NONE, ""}));
+  EXPECT_EQ(ReadValue(".ITM", ""), Sz("DiabloItem"));
+  EXPECT_EQ(ReadValue(".DIE", ""), Sz("DiabloItem"));
+  EXPECT_EQ(ReadValue("DiabloItem\\Shell\\Open\\command", ""),
+            Sz("\"" + folder_ + "\\ItemView.EXE\" %1"));
+  ASSERT_TRUE(std::filesystem::exists(PathFromUtf8(folder_ + "\\Item.ITM")));
+
+  EXPECT_EQ(ItemView("/uninstall"), 0u);
+  for (const char* gone : {"DiabloItem", ".ITM", ".MIF\\OpenWithProgids"})
+    EXPECT_FALSE(KeyExists(gone)) << gone;
+  EXPECT_EQ(ReadValue(".MIF", ""), Sz("FrameMaker.Document"));
+  EXPECT_EQ(ReadValue(".MIF", "Content Type"), Sz("application/x-mif"));
+  EXPECT_EQ(ReadValue(".DIE", "PerceivedType"), Sz("document"));
+  EXPECT_EQ(ReadValue(".DIE", ""), std::nullopt);
+  EXPECT_EQ(ReadValue(".DIE", "Content Type"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(PathFromUtf8(folder_ + "\\Item.ITM")));
+  EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(exe_)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // a process placed wherever the test says.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,11 @@ inline std::string Hex(std::uint32_t value) {
 //   CloseKey(2)
 // A create or open that succeeds hands out the next handle, 1 upwards.
 // `result` decides each call's result from its line (without the handle).
+// Values written are kept, and ReadValue reads them back; reads are recorded
+// apart, in `reads`:
+//   ReadValue(0x80000000, ".ITM", "")
+// Key names are compared as the registry does: in any letter case, a
+// trailing backslash left out.
 class RecordingRegistry : public RegistryApi {
  public:
   struct Value {
@@ -55,33 +61,71 @@ class RecordingRegistry : public RegistryApi {
   };
 
   std::vector<std::string> calls;
+  std::vector<std::string> reads;
   std::vector<Value> values;  // every value written, in order
+  // What the registry holds, by root, key and value name.
+  struct Stored {
+    std::uint32_t type;
+    std::string data;
+  };
+  std::map<std::string, Stored> stored;
   std::function<long(const std::string& call)> result = [](const std::string&) { return 0L; };
 
   long CreateKey(std::uint32_t root, const std::string& subKey, std::uint32_t& handle) override {
-    return Open("CreateKey(" + Hex(root) + ", " + Quoted(subKey) + ")", subKey, handle);
+    return Open("CreateKey(" + Hex(root) + ", " + Quoted(subKey) + ")", root, subKey, handle);
   }
   long OpenKeyForWriting(std::uint32_t root, const std::string& subKey,
                          std::uint32_t& handle) override {
-    return Open("OpenKeyForWriting(" + Hex(root) + ", " + Quoted(subKey) + ")", subKey, handle);
+    return Open("OpenKeyForWriting(" + Hex(root) + ", " + Quoted(subKey) + ")", root, subKey,
+                handle);
   }
   long SetValue(std::uint32_t handle, const std::string& name, std::uint32_t type,
                 std::span<const std::uint8_t> bytes) override {
     const std::string data(bytes.begin(), bytes.end());
-    values.push_back({keys_[handle], name, type, data});
-    return Record("SetValue(" + std::to_string(handle) + ", " + Quoted(name) + ", " +
-                  std::to_string(type) + ", " + Quoted(data) + ")");
+    values.push_back({keys_[handle].second, name, type, data});
+    const long status = Record("SetValue(" + std::to_string(handle) + ", " + Quoted(name) + ", " +
+                               std::to_string(type) + ", " + Quoted(data) + ")");
+    if (status == 0) stored[Where(keys_[handle].first, keys_[handle].second, name)] = {type, data};
+    return status;
   }
   long CloseKey(std::uint32_t handle) override {
     return Record("CloseKey(" + std::to_string(handle) + ")");
   }
+  long ReadValue(std::uint32_t root, const std::string& subKey, const std::string& name,
+                 std::uint32_t& type, std::vector<std::uint8_t>& bytes) override {
+    reads.push_back("ReadValue(" + Hex(root) + ", " + Quoted(subKey) + ", " + Quoted(name) + ")");
+    const auto found = stored.find(Where(root, subKey, name));
+    if (found == stored.end()) return kNotFound;
+    type = found->second.type;
+    bytes.assign(found->second.data.begin(), found->second.data.end());
+    return 0;
+  }
+
+  // What HKEY_CLASSES_ROOT holds as this value, a string value without its
+  // terminating NUL, or "(none)".
+  std::string StoredText(const std::string& key, const std::string& name) const {
+    const auto found = stored.find(Where(kHkeyClassesRoot, key, name));
+    if (found == stored.end()) return "(none)";
+    const std::string& data = found->second.data;
+    return found->second.type == kRegSz && data.ends_with('\0') ? data.substr(0, data.size() - 1)
+                                                                : data;
+  }
+
+  // Puts a value in place as if another program had written it.
+  void Store(std::uint32_t root, const std::string& subKey, const std::string& name,
+             std::uint32_t type, const std::string& data) {
+    stored[Where(root, subKey, name)] = {type, data};
+  }
 
   // The data of the last value written with this name into the key opened
-  // as `key`, or "(none)".
+  // as `key`, a string value without its terminating NUL, or "(none)".
   std::string ValueOf(const std::string& key, const std::string& name) const {
     std::string found = "(none)";
     for (const Value& value : values)
-      if (value.key == key && value.name == name) found = value.data;
+      if (value.key == key && value.name == name)
+        found = value.type == kRegSz && value.data.ends_with('\0')
+                    ? value.data.substr(0, value.data.size() - 1)
+                    : value.data;
     return found;
   }
 
@@ -90,20 +134,26 @@ class RecordingRegistry : public RegistryApi {
     calls.push_back(call);
     return result(call);
   }
-  long Open(const std::string& call, const std::string& subKey, std::uint32_t& handle) {
+  static std::string Where(std::uint32_t root, std::string key, const std::string& name) {
+    while (key.ends_with('\\')) key.pop_back();
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Hex(root) + "\\" + key + "\n" + name;
+  }
+  long Open(const std::string& call, std::uint32_t root, const std::string& subKey,
+            std::uint32_t& handle) {
     const long status = result(call);
     if (status != 0) {
       calls.push_back(call + " failed");
       return status;
     }
     handle = ++lastHandle_;
-    keys_[handle] = subKey;
+    keys_[handle] = {root, subKey};
     calls.push_back(call + " -> " + std::to_string(handle));
     return 0;
   }
 
   std::uint32_t lastHandle_ = 0;
-  std::map<std::uint32_t, std::string> keys_;
+  std::map<std::uint32_t, std::pair<std::uint32_t, std::string>> keys_;  // root, sub-key
 };
 
 // A process whose executable is `moduleFileName`, a Windows path text on

@@ -29,6 +29,19 @@ TEST(ArgumentsText, IsEverythingAfterTheNameAndItsBlanks) {
     EXPECT_EQ(ArgumentsText(line), text) << std::string(line.begin(), line.end());
 }
 
+TEST(Unquoted, TakesOffOnePairOfQuotesAroundTheWholeText) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"\"C:\\My Items\\Sword.ITM\"", "C:\\My Items\\Sword.ITM"},
+      {"\"\"", ""},
+      {"C:\\Sword.ITM", "C:\\Sword.ITM"},
+      {"\"", "\""},
+      {"\"a.ITM\" \"b.ITM\"", "\"a.ITM\" \"b.ITM\""},  // two paths: left as they are
+      {"\"C:\\a.ITM", "\"C:\\a.ITM"},
+      {"\"C:\\a.ITM\" ", "\"C:\\a.ITM\" "},
+  };
+  for (const auto& [text, inner] : cases) EXPECT_EQ(Unquoted(text), inner) << text;
+}
+
 TEST(VersionCaption, ReadsBetaMajorBuildMinor) {
   EXPECT_EQ(VersionCaption(1, 7), "Beta 1 Build 7");
   EXPECT_EQ(VersionCaption(10, 0), "Beta 10 Build 0");

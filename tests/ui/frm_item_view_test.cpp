@@ -363,6 +363,31 @@ TEST_F(FrmItemViewTest, FormLoadRegistersCentresAndLoadsTheCommandLine) {
   EXPECT_FALSE(IsWindowVisible(window.hwnd())) << "shown only after the handler";
 }
 
+// With a high-contrast scheme (white text on black buttons), the captions of
+// the main window and the About box take the scheme's button-text colour.
+TEST_F(FrmItemViewTest, CaptionsTakeTheSystemsButtonTextColour) {
+  const int elements[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF before[] = {GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT)};
+  const COLORREF contrast[] = {RGB(0, 0, 0), RGB(255, 255, 255)};
+  ASSERT_TRUE(SetSysColors(2, elements, contrast));
+  Command(frmItemView::CommandId(ui::Command::About));
+  ASSERT_NE(window.about(), nullptr);
+  const std::pair<HWND, HWND> captions[] = {
+      {window.hwnd(), GetDlgItem(window.hwnd(), 1100)},  // the first label
+      {window.about(), GetDlgItem(window.about(), ControlId(ui::kAboutBox, "lbDesc"))},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const auto& [owner, caption] : captions) {
+    ASSERT_NE(caption, nullptr);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SendMessageW(owner, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(caption));
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255)) << TextOf(caption);
+  }
+  DeleteDC(dc);
+  SetSysColors(2, elements, before);
+}
+
 TEST_F(FrmItemViewTest, ADroppedFileLoadsByItsLastThreeLetters) {
   const fs::path path = Write("dropped.mif", ItemFormat::MIF, Sword());
   const std::wstring name = path.native();

@@ -261,9 +261,10 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
       {"/SETUPx", false, false},
       {base + "my items/Sword.itm", false, true},  // lower case, spaces, no quotes
       {base + "my items/Sword.DIE", false, true},
-      {base + "Swordmif", false, true},                      // no dot before the tag
-      {"\"" + base + "my items/Sword.itm\"", false, false},  // ends in a quote
-      {base + "my items/Sword.itm ", false, false},          // ends in a blank
+      {base + "Swordmif", false, true},                       // no dot before the tag
+      {"\"" + base + "my items/Sword.itm\"", false, true},    // one quoted path
+      {"\"" + base + "my items/Sword.itm\" ", false, false},  // ends in a blank
+      {base + "my items/Sword.itm ", false, false},           // ends in a blank
       {"/x", false, false},
       {"M", false, false},
   };

@@ -95,7 +95,10 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
   SetDefaultExtension(ofn_.nFilterIndex);
-  const BOOL chosen = form == Form::Open ? GetOpenFileNameW(&ofn_) : GetSaveFileNameW(&ofn_);
+  using Dialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+  const auto show = LateFunction<Dialog>(
+      L"comdlg32.dll", form == Form::Open ? "GetOpenFileNameW" : "GetSaveFileNameW");
+  const BOOL chosen = show != nullptr && show(&ofn_);
   if (!chosen) return {};  // cancelled: no name, whatever was chosen before
   return {std::filesystem::path(file_.data()), static_cast<int>(ofn_.nFilterIndex)};
 }
@@ -119,7 +122,9 @@ bool frmItemView::Create() {
     return false;
   cdItem.SetOwner(hwnd());
   accelerators_ = MakeAccelerators();
-  DragAcceptFiles(hwnd(), TRUE);
+  // Files may be dropped on the window (what DragAcceptFiles does).
+  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
+                    GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
   return true;
 }
 
@@ -261,9 +266,14 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
 }
 
 void frmItemView::OnDropFiles(HDROP drop) {
-  std::wstring path(static_cast<std::size_t>(DragQueryFileW(drop, 0, nullptr, 0)) + 1, L'\0');
-  path.resize(DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
-  DragFinish(drop);
+  using Query = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
+  using Finish = void(WINAPI*)(HDROP);
+  const auto query = LateFunction<Query>(L"shell32.dll", "DragQueryFileW");
+  const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish");
+  if (query == nullptr || finish == nullptr) return;
+  std::wstring path(static_cast<std::size_t>(query(drop, 0, nullptr, 0)) + 1, L'\0');
+  path.resize(query(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  finish(drop);
   presenter_.LoadByLastThree(Narrow(path));
 }
 
@@ -276,8 +286,9 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
-    case WM_CTLCOLORSTATIC: {  // labels on the window's own background
+    case WM_CTLCOLORSTATIC: {  // labels on the window's own background, in its text colour
       SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
+      SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DROPFILES:

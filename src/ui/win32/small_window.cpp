@@ -101,9 +101,10 @@ LRESULT SmallWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         AddControl(kind.name, Widen(c.text), kind.style, kind.ex_style, Id(c.name));
       }
       return 0;
-    case WM_CTLCOLORSTATIC: {  // texts on the window's own background
+    case WM_CTLCOLORSTATIC: {  // texts on the window's own background, in its text colour
       HDC dc = reinterpret_cast<HDC>(wparam);
       SetBkMode(dc, TRANSPARENT);
+      SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
       const bool picture = ui::FindControl(description_, "picIcon") &&
                            reinterpret_cast<HWND>(lparam) == Control("picIcon");
       return reinterpret_cast<LRESULT>(GetSysColorBrush(picture ? COLOR_WINDOW : COLOR_BTNFACE));

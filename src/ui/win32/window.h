@@ -13,6 +13,16 @@
 namespace itemview::win32 {
 
 std::wstring Widen(std::string_view utf8);
+
+// A function of a system library, loaded at its first use rather than at the
+// program's start: shell32 and comdlg32 bring COM and a dozen other libraries
+// with them that the first window does not need. nullptr when missing.
+template <typename Function>
+Function LateFunction(const wchar_t* library, const char* name) {
+  HMODULE module = LoadLibraryW(library);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
 std::string Narrow(std::wstring_view wide);
 
 // Twips (1/1440 inch) to pixels at `dpi` and back.
