@@ -13,7 +13,7 @@
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   const std::wstring_view arguments = itemview::ui::ArgumentsText(GetCommandLineW());
   // The switch is the whole text, in any case.
-  const std::string command = itemview::ui::UpperAscii(itemview::win32::Narrow(arguments));
+  const std::string command = itemview::ui::UpperAscii(itemview::Narrow(arguments));
   if (command == "/SETUP") {
     itemview::RegisterFileTypesForThisProgram();
     return 0;

@@ -3,31 +3,11 @@
 #include <windows.h>
 
 #include "item/item_file.h"
+#include "shell/windows_text.h"
 
 namespace itemview {
 
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  std::wstring wide(
-      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-      L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-  return wide;
-}
-
-std::string Utf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  std::string utf8(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size,
-                                                                nullptr, 0, nullptr, nullptr)),
-                   '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()),
-                      nullptr, nullptr);
-  return utf8;
-}
 
 // Key handles travel as 32-bit values: handles of 64-bit Windows carry
 // only 32 significant bits and are sign-extended back, which also turns the
@@ -46,7 +26,7 @@ std::string UserClassesKey(const std::string& subKey) {
 // Creates or opens the user's own copy of a key of HKEY_CLASSES_ROOT.
 long CreateUserClassesKey(const std::string& subKey, std::uint32_t& handle) {
   HKEY key = nullptr;
-  const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, Wide(UserClassesKey(subKey)).c_str(), 0,
+  const LONG status = RegCreateKeyExW(HKEY_CURRENT_USER, Widen(UserClassesKey(subKey)).c_str(), 0,
                                       nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
   if (status == ERROR_SUCCESS) handle = FromHkey(key);
   return status;
@@ -61,7 +41,7 @@ bool ShouldUseUserClasses(std::uint32_t root, LONG status) {
 long WindowsRegistryApi::CreateKey(std::uint32_t root, const std::string& subKey,
                                    std::uint32_t& handle) {
   HKEY key = nullptr;
-  const LONG status = RegCreateKeyW(ToHkey(root), Wide(subKey).c_str(), &key);
+  const LONG status = RegCreateKeyW(ToHkey(root), Widen(subKey).c_str(), &key);
   if (ShouldUseUserClasses(root, status)) return CreateUserClassesKey(subKey, handle);
   if (status == ERROR_SUCCESS) handle = FromHkey(key);
   return status;
@@ -70,7 +50,7 @@ long WindowsRegistryApi::CreateKey(std::uint32_t root, const std::string& subKey
 long WindowsRegistryApi::OpenKeyForWriting(std::uint32_t root, const std::string& subKey,
                                            std::uint32_t& handle) {
   HKEY key = nullptr;
-  const LONG status = RegOpenKeyExW(ToHkey(root), Wide(subKey).c_str(), 0, KEY_WRITE, &key);
+  const LONG status = RegOpenKeyExW(ToHkey(root), Widen(subKey).c_str(), 0, KEY_WRITE, &key);
   if (ShouldUseUserClasses(root, status)) return CreateUserClassesKey(subKey, handle);
   if (status == ERROR_SUCCESS) handle = FromHkey(key);
   return status;
@@ -79,11 +59,11 @@ long WindowsRegistryApi::OpenKeyForWriting(std::uint32_t root, const std::string
 long WindowsRegistryApi::SetValue(std::uint32_t handle, const std::string& name, std::uint32_t type,
                                   std::span<const std::uint8_t> bytes) {
   if (type != kRegSz)
-    return RegSetValueExW(ToHkey(handle), Wide(name).c_str(), 0, type, bytes.data(),
+    return RegSetValueExW(ToHkey(handle), Widen(name).c_str(), 0, type, bytes.data(),
                           static_cast<DWORD>(bytes.size()));
   // The UTF-8 text with its NUL becomes the UTF-16 text with its NUL.
-  const std::wstring text = Wide(std::string(bytes.begin(), bytes.end()));
-  return RegSetValueExW(ToHkey(handle), Wide(name).c_str(), 0, type,
+  const std::wstring text = Widen(std::string(bytes.begin(), bytes.end()));
+  return RegSetValueExW(ToHkey(handle), Widen(name).c_str(), 0, type,
                         reinterpret_cast<const BYTE*>(text.c_str()),
                         static_cast<DWORD>(text.size() * sizeof(wchar_t)));
 }
@@ -93,8 +73,8 @@ long WindowsRegistryApi::CloseKey(std::uint32_t handle) { return RegCloseKey(ToH
 long WindowsRegistryApi::ReadValue(std::uint32_t root, const std::string& subKey,
                                    const std::string& name, std::uint32_t& type,
                                    std::vector<std::uint8_t>& bytes) {
-  const std::wstring key = Wide(subKey);
-  const std::wstring value = Wide(name);
+  const std::wstring key = Widen(subKey);
+  const std::wstring value = Widen(name);
   constexpr DWORD kFlags = RRF_RT_ANY | RRF_NOEXPAND;
   DWORD kind = 0;
   DWORD size = 0;
@@ -110,7 +90,7 @@ long WindowsRegistryApi::ReadValue(std::uint32_t root, const std::string& subKey
   if (kind == REG_SZ || kind == REG_EXPAND_SZ) {
     // Up to the first NUL, however the text was stored, and then one NUL.
     const std::wstring_view text(reinterpret_cast<const wchar_t*>(data.data()), size / 2);
-    const std::string utf8 = Utf8(text.substr(0, text.find(L'\0')));
+    const std::string utf8 = Narrow(text.substr(0, text.find(L'\0')));
     bytes.assign(utf8.begin(), utf8.end());
     bytes.push_back(0);
   } else {
@@ -125,7 +105,7 @@ std::string WindowsProcessApi::ModuleFileName() {
     const DWORD length = GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
     if (length < name.size()) {
       name.resize(length);
-      return Utf8(name);
+      return Narrow(name);
     }
     name.resize(name.size() * 2);  // cut short: try again with more room
   }

@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "shell/windows_text.h"
 #include "ui/controls.h"
 
 namespace itemview::win32 {
-
-std::wstring Widen(std::string_view utf8);
 
 // A function of a system library, loaded at its first use rather than at the
 // program's start: shell32 and comdlg32 bring COM and a dozen other libraries
@@ -23,8 +22,6 @@ Function LateFunction(const wchar_t* library, const char* name) {
   if (module == nullptr) return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
-std::string Narrow(std::wstring_view wide);
-
 // Twips (1/1440 inch) to pixels at `dpi` and back.
 int Pixels(int twips, UINT dpi);
 float Twips(int pixels, UINT dpi);
