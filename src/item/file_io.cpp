@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,8 @@
 #include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
+
+#include "shell/windows_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,14 +62,46 @@ int Close(int fd) { return ::close(fd); }
 int Sync(int fd) { return ::fsync(fd); }
 #endif
 
-Error SystemError(const fs::path& path, const std::string& what, int err) {
-  std::string reason = std::generic_category().message(err);
+// Why an operation on `path` failed, in the system's own words: on Windows
+// the text FormatMessageW gives for a Win32 error, and a folder is called a
+// folder where Windows would only say that access is denied; elsewhere
+// strerror's text.
+std::string Reason(const fs::path& path, const std::error_code& ec) {
+#ifdef _WIN32
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return "is a folder";
+  if (ec.category() == std::system_category()) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(ec.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring wide(text, length);
+    LocalFree(text);
+    while (!wide.empty() && std::iswspace(wide.back())) wide.pop_back();
+    if (!wide.empty()) return Narrow(wide);
+  }
+#else
+  (void)path;
+#endif
+  return ec.message();
+}
+
+Error SystemError(const fs::path& path, const std::string& what, const std::error_code& ec) {
+  std::string reason = Reason(path, ec);
   if (!what.empty()) reason = what + ": " + reason;
   return Error{ErrorCode::Io, PathText(path), reason};
 }
 
-Error SystemError(const fs::path& path, const std::string& what, const std::error_code& ec) {
-  return Error{ErrorCode::Io, PathText(path), what + ": " + ec.message()};
+// The same for a call of the C runtime that failed with errno `err`; on
+// Windows the runtime keeps the Win32 error behind it in _doserrno.
+Error SystemError(const fs::path& path, const std::string& what, int err) {
+#ifdef _WIN32
+  const auto code = static_cast<int>(_doserrno);
+  _doserrno = 0;  // so that no later failure takes it for its own
+  if (code != 0) return SystemError(path, what, {code, std::system_category()});
+#endif
+  return SystemError(path, what, {err, std::generic_category()});
 }
 
 // Writes all of `bytes`, or returns the errno of the failure.
@@ -95,7 +130,8 @@ Result<fs::path> FollowLinks(const fs::path& path) {
     if (ec) return SystemError(path, "cannot follow the link", ec);
     current = target.is_absolute() ? target : current.parent_path() / target;
   }
-  return SystemError(path, "cannot follow the link", ELOOP);
+  return SystemError(path, "cannot follow the link",
+                     std::make_error_code(std::errc::too_many_symbolic_link_levels));
 }
 
 // A hidden name beside the target for the temporary file, recognisable as
@@ -276,15 +312,18 @@ mode_t NewFileMode() {
 }
 #endif
 
-// True when the user may not write the existing file: a save does not
+// Why the user may not write the existing file, if so: a save does not
 // replace what the user could not change in place.
-bool WriteProtected(const fs::path& target) {
+std::error_code WriteProtection(const fs::path& target) {
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return {ERROR_ACCESS_DENIED, std::system_category()};
 #else
-  return ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES;
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    return std::make_error_code(std::errc::permission_denied);
 #endif
+  return {};
 }
 
 // Closes the temporary file if it is open: 0, or the system's reason.
@@ -361,7 +400,8 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
     return WriteDirectly(path, target, bytes);
   }
 
-  if (exists && WriteProtected(target)) return SystemError(path, "cannot be written", EACCES);
+  if (const std::error_code denied = exists ? WriteProtection(target) : std::error_code{})
+    return SystemError(path, "cannot be written", denied);
   OldFile old{};
 #ifndef _WIN32
   if (exists && ::stat(target.c_str(), &old) != 0)

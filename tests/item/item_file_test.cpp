@@ -157,7 +157,11 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::Io);
   EXPECT_EQ(loaded.error().path, PathText(Path("missing.ITM")));
-  EXPECT_NE(loaded.error().reason.find("No such file"), std::string::npos) << loaded.error().reason;
+#ifdef _WIN32
+  EXPECT_EQ(loaded.error().reason, "File not found.");  // as Wine words it
+#else
+  EXPECT_EQ(loaded.error().reason, "No such file or directory");
+#endif
 }
 
 TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {

@@ -273,13 +273,45 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   const Status refused = SaveITM(Path("item.ITM"), ItemRecord{});
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().reason, "cannot be written: Permission denied");
+  EXPECT_EQ(refused.error().reason, "cannot be written: Access denied.");
   EXPECT_EQ(ReadBytes(Path("item.ITM")), old);
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 
   ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+// Loads and saves that fail say why in the system's own words (Wine's
+// wording here, which is shorter than Windows'); a folder with an item
+// file's name is called a folder, not a file access is denied to.
+TEST_F(SafeSaveOnWindows, FailuresGiveTheSystemsReason) {
+  WriteBytes(Path("held.ITM"), Bytes(400, 0));
+  const HANDLE held = CreateFileW(Path("held.ITM").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CreateDirectoryW(Path("folder.ITM").c_str(), nullptr));
+  const struct {
+    const char* name;
+    std::string load;
+    std::string save;
+  } cases[] = {
+      {"missing.ITM", "File not found.", ""},
+      {"folder.ITM", "is a folder", "cannot be written: is a folder"},
+      {"held.ITM", "Sharing violation.", "cannot be written: Access denied."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto loaded = LoadITM(Path(c.name));
+    ASSERT_FALSE(loaded.ok());
+    EXPECT_EQ(loaded.error().Message(), PathText(Path(c.name)) + ": " + c.load);
+    if (c.save.empty()) continue;
+    const Status saved = SaveITM(Path(c.name), ItemRecord{});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().reason, c.save);
+  }
+  CloseHandle(held);
+  EXPECT_EQ(ReadBytes(Path("held.ITM")), Bytes(400, 0));
 }
 
 }  // namespace
