@@ -39,9 +39,10 @@ double LabelFitScale(
     const std::function<double(std::size_t label, std::string_view caption)>& caption_width) {
   double scale = 1.0;
   const auto rows = TabOrderRows();
+  // Some labels reach a little into their boxes, which cover that part.
   for (std::size_t i = 0; i < rows.size(); ++i)
-    scale = std::min(
-        scale, FitScale(rows[i].label_width, caption_width(i, FieldByBox(rows[i].box)->caption)));
+    scale = std::min(scale, FitScale(std::min(rows[i].label_width, kBoxLeft - kLabelLeft),
+                                     caption_width(i, FieldByBox(rows[i].box)->caption)));
   return scale;
 }
 

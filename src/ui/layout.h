@@ -120,7 +120,7 @@ std::array<std::string_view, kShownFieldCount> TabOrder();
 std::size_t TabIndex(std::string_view box);
 
 // The factor (at most 1) by which the labels' font must shrink so that every
-// caption fits its label's width: `caption_width` measures the caption of the
+// caption fits its label's width, as far as its box: `caption_width` measures the caption of the
 // label at this tab-order position, in twips, in the font as it is (a
 // front-end adds the margins its labels keep).
 double LabelFitScale(

@@ -64,11 +64,12 @@ TEST(SmallWindows, CloseAndFocusNamedControls) {
 TEST(LabelFitScale, ShrinksByTheWorstCaptionAndNeverGrows) {
   // Every caption 100 twips wide fits every label: no change.
   EXPECT_EQ(LabelFitScale([](std::size_t, std::string_view) { return 100.0; }), 1.0);
-  // lbMinDam is 1455 twips wide; its caption twice that needs half the size.
+  // lbMinDam is 1455 twips wide but its box covers all past 1440: a caption
+  // twice that needs half the size.
   const std::size_t min_dam = TabIndex("tbMinDam");
   const double scale = LabelFitScale([&](std::size_t label, std::string_view caption) {
     EXPECT_EQ(caption, FieldByBox(TabOrder()[label])->caption);
-    return label == min_dam ? 2910.0 : 10.0;
+    return label == min_dam ? 2880.0 : 10.0;
   });
   EXPECT_DOUBLE_EQ(scale, 0.5);
   EXPECT_DOUBLE_EQ(FitScale(100, 400), 0.25);

@@ -173,6 +173,42 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
   EXPECT_EQ(boxes, 36);
 }
 
+// At 144 dots per inch as at 96, every caption is drawn whole inside its
+// label and ends before its box.
+TEST_F(FrmItemViewTest, CaptionsFitTheirLabelsAtEveryDpi) {
+  for (const UINT dpi : {96u, 120u, 144u, 192u}) {
+    RECT outer{};
+    GetWindowRect(window.hwnd(), &outer);
+    SendMessageW(window.hwnd(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&outer));
+    for (const ui::Frame& frame : ui::kFrames) {
+      for (std::size_t i = 0; i < frame.row_count; ++i) {
+        const ui::Row& row = frame.rows[i];
+        HWND label = nullptr;
+        for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child && !label;
+             child = GetWindow(child, GW_HWNDNEXT))
+          if (TextOf(child) == FieldByBox(row.box)->caption) label = child;
+        ASSERT_NE(label, nullptr) << row.label;
+        RECT room{};
+        GetClientRect(label, &room);
+        const HDC dc = GetDC(label);
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+        const std::wstring caption = Widen(FieldByBox(row.box)->caption);
+        RECT drawn{};
+        DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &drawn,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ReleaseDC(label, dc);
+        EXPECT_LE(drawn.right, room.right) << row.label << " at " << dpi;
+        RECT at{};
+        GetWindowRect(label, &at);
+        MapWindowPoints(nullptr, window.hwnd(), reinterpret_cast<POINT*>(&at), 2);
+        EXPECT_LE(at.left + drawn.right, Pixels(frame.left + ui::kBoxLeft, dpi))
+            << row.label << " at " << dpi;
+      }
+    }
+  }
+}
+
 TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   HMENU bar = GetMenu(window.hwnd());
   ASSERT_EQ(GetMenuItemCount(bar), 3);

@@ -161,15 +161,21 @@ void frmItemView::CreateControls() {
 
 void frmItemView::Layout(UINT dpi) {
   if (font_) DeleteObject(font_);
-  font_ = MakeFont(ui::kControlFont, dpi);
   // A stand-in face wider than the classic one (as under Wine) would cut the
-  // captions off at their labels' widths: it is made smaller until they fit.
-  const double scale = ui::LabelFitScale([&](std::size_t label, std::string_view) {
-    return Twips(TextExtent(labels_[label], font_).cx + 2, dpi);  // and the control's own margin
-  });
-  if (scale < 1.0) {
-    DeleteObject(font_);
+  // captions off at their labels' widths: it is made smaller until they fit,
+  // measured again at each size, since a font of whole pixels rounded up (or
+  // hinted) is wider than the scale it was made for; each try is a pixel
+  // shorter at least.
+  const double full = ui::kControlFont.points * dpi / 72.0;  // pixels high
+  for (double scale = 1.0;;) {
     font_ = MakeFont(ui::kControlFont, dpi, scale);
+    const double fit = ui::LabelFitScale([&](std::size_t label, std::string_view) {
+      return Twips(TextExtent(labels_[label], font_).cx + 2, dpi);  // and the control's own margin
+    });
+    const double height = std::round(full * scale);
+    if (fit >= 1.0 || height <= 1.0) break;
+    DeleteObject(font_);
+    scale = std::min(scale * fit, (height - 1.0) / full);
   }
   std::size_t i = 0;
   for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
