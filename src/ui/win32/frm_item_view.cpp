@@ -144,16 +144,17 @@ HWND frmItemView::Box(std::string_view name) const {
 
 void frmItemView::CreateControls() {
   // Tab order follows creation order: the boxes in tab order first. The
-  // frames come last, beneath everything, and never paint over the boxes.
+  // labels and frames come later, beneath the boxes, and never paint over
+  // them (some labels reach into their boxes).
   const auto order = ui::TabOrder();
   for (std::size_t i = 0; i < order.size(); ++i)
     boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
                            kFirstBoxId + static_cast<int>(i));
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < order.size(); ++i)
-    labels_[i] =
-        AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption), SS_LEFTNOWORDWRAP | SS_NOPREFIX,
-                   0, kFirstLabelId + static_cast<int>(i));
+    labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
+                            SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
+                            kFirstLabelId + static_cast<int>(i));
   for (std::size_t i = 0; i < frames_.size(); ++i)
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
                             kFirstFrameId + static_cast<int>(i));
