@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "shell/windows_text.h"
+#include "item/windows_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>

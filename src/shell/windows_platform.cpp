@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "item/item_file.h"
-#include "shell/windows_text.h"
+#include "item/windows_text.h"
 
 namespace itemview {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/windows_text.h"
+#include "item/windows_text.h"
 #include "ui/controls.h"
 
 namespace itemview::win32 {
