@@ -6,6 +6,10 @@
 #include "item/item_file.h"
 #include "support/temp_folder.h"
 
+#ifdef _WIN32
+#include "support/system_text.h"
+#endif
+
 namespace itemview {
 namespace {
 
@@ -158,7 +162,7 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   EXPECT_EQ(loaded.error().code, ErrorCode::Io);
   EXPECT_EQ(loaded.error().path, PathText(Path("missing.ITM")));
 #ifdef _WIN32
-  EXPECT_EQ(loaded.error().reason, "File not found.");  // as Wine words it
+  EXPECT_EQ(loaded.error().reason, testing::SystemText(ERROR_FILE_NOT_FOUND));
 #else
   EXPECT_EQ(loaded.error().reason, "No such file or directory");
 #endif

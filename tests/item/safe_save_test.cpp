@@ -252,6 +252,7 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 
 #include "item/file_io.h"
 #include "item/item_file.h"
+#include "support/system_text.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
@@ -273,7 +274,8 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   const Status refused = SaveITM(Path("item.ITM"), ItemRecord{});
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().reason, "cannot be written: Access denied.");
+  EXPECT_EQ(refused.error().reason,
+            "cannot be written: " + testing::SystemText(ERROR_ACCESS_DENIED));
   EXPECT_EQ(ReadBytes(Path("item.ITM")), old);
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 
@@ -296,9 +298,10 @@ TEST_F(SafeSaveOnWindows, FailuresGiveTheSystemsReason) {
     std::string load;
     std::string save;
   } cases[] = {
-      {"missing.ITM", "File not found.", ""},
+      {"missing.ITM", testing::SystemText(ERROR_FILE_NOT_FOUND), ""},
       {"folder.ITM", "is a folder", "cannot be written: is a folder"},
-      {"held.ITM", "Sharing violation.", "cannot be written: Access denied."},
+      {"held.ITM", testing::SystemText(ERROR_SHARING_VIOLATION),
+       "cannot be written: " + testing::SystemText(ERROR_ACCESS_DENIED)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
