@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <iostream>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/linux_desktop.h"
+#include "ui/command_line.h"
 #include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
 
 namespace {
 
 // The whole command-line text is the switch, in any letter case.
-bool IsSwitch(const std::string& text, const char* name) {
-  return QByteArray::fromStdString(text).toUpper() == name;
+bool IsSwitch(const std::string& text, std::string_view name) {
+  return itemview::ui::UpperAscii(text) == name;
 }
 
 // Tells what failed on stderr; the exit status.
