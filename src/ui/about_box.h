@@ -27,11 +27,11 @@ inline constexpr std::array<Control, 6> kAboutControls = {{
     {"lbDesc", ControlKind::Label, "Description", 120, 1440, 795, 195, &kDialogFont, true},
 }};
 
-// No title-bar buttons and no icon; a sizable border.
+// No title-bar buttons and no icon; a fixed border.
 inline constexpr SmallWindow kAboutBox = {"frmAbout", "About Quib's Item Viewer...",
                                           4680,       2385,
                                           false,      false,
-                                          true,       kAboutControls,
+                                          false,      kAboutControls,
                                           "btnOk",    "btnOk"};
 
 // lbVer's text: "Beta 1 Build 7" for version 1.7.

@@ -44,7 +44,9 @@ struct SmallWindow {
   bool sizable;
   std::span<const Control> controls;  // in tab order
   std::string_view focus;             // the control that has the focus when shown
-  std::string_view closes;            // the button that closes the window
+  // The button that closes the window, its default button: Enter presses it
+  // wherever the focus is, and Esc closes the window as well.
+  std::string_view closes;
 };
 
 // The control called `name`; nullptr when there is none.

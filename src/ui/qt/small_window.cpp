@@ -1,6 +1,7 @@
 #include "ui/qt/small_window.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,14 +99,28 @@ SmallWindow::SmallWindow(const ui::SmallWindow& description, QWidget* owner)
       previous = widget;
     }
   }
-  if (auto* close = Control<QPushButton>(description.closes))
+  if (auto* close = Control<QPushButton>(description.closes)) {
+    close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+  }
   if (auto* focus = Control<QWidget>(description.focus)) focus->setFocus();
 }
 
 void SmallWindow::Refit(std::string_view label) {
   if (const ui::Control* c = ui::FindControl(description_, label))
     Place(*Control<QWidget>(label), *c);
+}
+
+// Keys no control took: Esc closes the window, Enter presses the closing button.
+void SmallWindow::keyPressEvent(QKeyEvent* event) {
+  auto* button = Control<QPushButton>(description_.closes);
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    this->close();
+  } else if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && button) {
+    button->click();
+  } else {
+    QWidget::keyPressEvent(event);
+  }
 }
 
 void SmallWindow::ShowAgain() { ShowInFront(*this, shown_); }

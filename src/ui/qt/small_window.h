@@ -1,7 +1,8 @@
 // A small modeless window of the program (the About box, the sites list),
 // made and laid out from its shared description: owned by the main window,
-// created when first shown and centred then; its closing button closes it for
-// good, and the next showing is a new window.
+// created when first shown and centred then; its closing button (the default
+// button: Enter presses it) or Esc closes it for good, and the next showing is
+// a new window.
 #pragma once
 
 #include <QWidget>
@@ -25,6 +26,7 @@ class SmallWindow : public QWidget {
   }
   // Lays a label out again after its text changed.
   void Refit(std::string_view label);
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   const ui::SmallWindow& description_;
