@@ -44,6 +44,8 @@ struct Row {
 
 struct Frame {
   std::string_view name;
+  // What a screen reader calls the group; the frame itself shows no caption.
+  std::string_view caption;
   int left, top, width, height;
   std::array<Row, 4> rows;
   std::size_t row_count;
@@ -52,35 +54,35 @@ struct Frame {
 // In tab order: column by column, top to bottom.
 // clang-format off
 inline constexpr auto kFrames = std::to_array<Frame>({
-    {"frName", 0, 0, 3495, 975,
+    {"frName", "Names", 0, 0, 3495, 975,
      {{{"lbUname", 1455, "tbUName"}, {"frIname", 1335, "tbIname"}}}, 2},
-    {"frDamage", 0, 1080, 3495, 1695,
+    {"frDamage", "Damage", 0, 1080, 3495, 1695,
      {{{"lbMinDam", 1455, "tbMinDam"}, {"lbMaxDam", 1455, "tbMaxDam"},
        {"lbToHit", 1335, "tbToHit"}, {"lbDamBon", 1335, "tbDamBon"}}}, 4},
-    {"frArmor", 0, 2880, 3495, 975,
+    {"frArmor", "Armor", 0, 2880, 3495, 975,
      {{{"lbArmor", 1455, "tbArmor"}, {"lbABon", 1455, "tbABon"}}}, 2},
-    {"frStats", 0, 3960, 3495, 1695,
+    {"frStats", "Attribute bonuses", 0, 3960, 3495, 1695,
      {{{"lbStrBon", 1335, "tbStrBon"}, {"lbMagBon", 1455, "tbMagBon"},
        {"lbDexBon", 1335, "tbDexBon"}, {"lbVitBon", 1215, "tbVitBon"}}}, 4},
-    {"frVarious", 3600, 0, 3495, 1695,
+    {"frVarious", "Various", 3600, 0, 3495, 1695,
      {{{"lbInvGfx", 1335, "tbInvGfx"}, {"lbUPrice", 1335, "tbUPrice"},
        {"lbIPrice", 1335, "tbIPrice"}, {"lbSpell", 1215, "tbSpell"}}}, 4},
-    {"frDisplay", 3600, 1800, 3495, 1335,
+    {"frDisplay", "Display", 3600, 1800, 3495, 1335,
      {{{"lbDColor", 1335, "tbDColor"}, {"lbPut", 1455, "tbPut"}, {"lbDStat", 1215, "tbDStat"}}}, 3},
-    {"frChar", 3600, 3240, 3495, 975,
+    {"frChar", "Life and mana", 3600, 3240, 3495, 975,
      {{{"lbHP", 1335, "tbHP"}, {"lbMana", 1335, "tbMana"}}}, 2},
-    {"frPreSuf", 3600, 4320, 3495, 1335,
+    {"frPreSuf", "Prefix and suffix", 3600, 4320, 3495, 1335,
      {{{"lbPrefix", 1335, "tbPrefix"}, {"lbSuffix", 1335, "tbSuffix"},
        {"lbTable", 1335, "tbTable"}}}, 3},
-    {"frRes", 7200, 0, 3495, 1335,
+    {"frRes", "Resistances", 7200, 0, 3495, 1335,
      {{{"lbFire", 1335, "tbFir"}, {"lbLightning", 1335, "tbLit"}, {"lbMagic", 1335, "tbMag"}}}, 3},
-    {"frFirLit", 7200, 1440, 3495, 1695,
+    {"frFirLit", "Fire and lightning damage", 7200, 1440, 3495, 1695,
      {{{"lbMinFire", 1455, "tbFirMin"}, {"lbMaxFire", 1335, "tbFirMax"},
        {"lbMinLit", 1455, "tbLitMin"}, {"lbMaxLit", 1335, "tbLitMax"}}}, 4},
-    {"frChrDur", 7200, 3240, 3495, 1695,
+    {"frChrDur", "Durability and charges", 7200, 3240, 3495, 1695,
      {{{"lbCurDur", 1335, "tbCurDur"}, {"lbMaxDur", 1455, "tbMaxDur"},
        {"lbCurChr", 1335, "tbCurChr"}, {"lbMaxChr", 1335, "tbMaxChr"}}}, 4},
-    {"frExtra", 7200, 5040, 3495, 615,
+    {"frExtra", "Extra", 7200, 5040, 3495, 615,
      {{{"lbExtra", 1335, "tbExtra"}}}, 1},
 });
 // clang-format on

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QThread>
 
 #include <algorithm>
@@ -54,6 +56,22 @@ QKeySequence KeyOf(ui::Shortcut shortcut) {
   if (shortcut.ctrl_letter)
     return QKeySequence(Qt::CTRL | (Qt::Key_A + (shortcut.ctrl_letter - 'A')));
   return QKeySequence(Qt::Key_F1 + (shortcut.function_key - 1));
+}
+
+// The one place that decides whether a box's text fits: when it does not,
+// the box's tip shows it whole.
+void UpdateTip(QLineEdit& edit) {
+  QStyleOptionFrame option;
+  option.initFrom(&edit);
+  option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+  const QMargins margins = edit.textMargins();
+  // The line's room as QLineEdit draws it: its contents less the margins and
+  // two pixels on either side.
+  const int room =
+      edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() -
+      margins.left() - margins.right() - 4;
+  const QString text = edit.text();
+  edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? text : QString());
 }
 
 float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
@@ -150,8 +168,12 @@ void frmItemView::CreateControls() {
   for (const ui::Frame& frame : ui::kFrames) {
     auto* box = new QGroupBox(client);
     box->setObjectName(Q(frame.name));
+    box->setAccessibleName(Q(frame.caption));  // shown by no caption, named for screen readers
     box->setGeometry(Twips(frame.left, frame.top, frame.width, frame.height));
     box->lower();  // beneath every box
+    // Each label and its box in tab order: a screen reader reads them so and
+    // names the box by its label. tbFir and tbInvGfx, which stand on the
+    // window itself elsewhere, stand in their frames here, in the same place.
     for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
       const ui::Row& row = frame.rows[r];
       auto* label = new QLabel(Q(FieldByBox(row.box)->caption), box);
@@ -162,14 +184,9 @@ void frmItemView::CreateControls() {
       QLineEdit* edit = Box(row.box);
       edit->setParent(box);
       edit->setGeometry(Twips(ui::kBoxLeft, ui::kRowTops[r], ui::kBoxWidth, ui::kBoxHeight));
+      label->setBuddy(edit);
+      connect(edit, &QLineEdit::textChanged, edit, [edit] { UpdateTip(*edit); });
     }
-  }
-  // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
-  for (const ui::WindowLevelBox& at : ui::kWindowLevelBoxes) {
-    QLineEdit* edit = Box(at.box);
-    edit->setParent(client);
-    edit->setGeometry(Twips(at.left, at.top, ui::kBoxWidth, ui::kBoxHeight));
-    edit->raise();
   }
   for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) setTabOrder(boxes_[b], boxes_[b + 1]);
   boxes_[0]->setFocus();  // tbUName, once the window is shown

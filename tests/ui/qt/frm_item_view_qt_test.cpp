@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QtTest>
 
@@ -183,10 +184,11 @@ class FrmItemViewTest : public QObject {
                                 << "frName" << QRect(104, 40, 121, 19);
     QTest::newRow("fourth row") << "tbLitMax"
                                 << "frFirLit" << QRect(104, 88, 121, 19);
-    QTest::newRow("window-level tbFir") << "tbFir"
-                                        << "client" << QRect(584, 16, 121, 19);
-    QTest::newRow("window-level tbInvGfx") << "tbInvGfx"
-                                           << "client" << QRect(344, 16, 121, 19);
+    // Where the window-level boxes stand, in their frames, with their labels.
+    QTest::newRow("tbFir") << "tbFir"
+                           << "frRes" << QRect(104, 16, 121, 19);
+    QTest::newRow("tbInvGfx") << "tbInvGfx"
+                              << "frVarious" << QRect(104, 16, 121, 19);
     QTest::newRow("a label") << "lbMinDam"
                              << "frDamage" << QRect(8, 16, 97, 17);
     QTest::newRow("a frame") << "frExtra"
@@ -301,6 +303,80 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->view->about()->pos(), qt::CentredOnScreen(QSize(312, 159)));
   }
 
+  // Esc and Enter close either small window from the control that has the
+  // focus when it opens; other keys leave it open. Neither can be resized.
+  void smallWindowsCloseWithEscAndEnter_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    for (const QString window : {"about", "sites"}) {
+      const QByteArray name = window.toUtf8();
+      QTest::newRow(name + " Esc") << window << int(Qt::Key_Escape) << true;
+      QTest::newRow(name + " Return") << window << int(Qt::Key_Return) << true;
+      QTest::newRow(name + " keypad Enter") << window << int(Qt::Key_Enter) << true;
+      QTest::newRow(name + " a letter") << window << int(Qt::Key_V) << false;
+    }
+  }
+  void smallWindowsCloseWithEscAndEnter() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    auto w = Make();
+    ShowActive(*w->view);
+    if (window == "about")
+      w->view->ShowAbout();
+    else
+      w->view->ShowSites();
+    QPointer<QWidget> small = window == "about" ? static_cast<QWidget*>(w->view->about())
+                                                : static_cast<QWidget*>(w->view->sites());
+    QVERIFY(QTest::qWaitForWindowActive(small));
+    QCOMPARE(small->minimumSize(), small->maximumSize());
+    QCOMPARE(small->size(), small->minimumSize());
+    QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+                 window == "about" ? QString("btnOk") : QString("lbSites"));
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    if (closes) {
+      QTRY_VERIFY(small.isNull());
+    } else {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY(small && small->isVisible());
+    }
+  }
+
+  // A text wider than its box shows whole in the box's tip; one that fits
+  // has none, and the tip follows the text.
+  void aTextCutOffShowsWholeInATip() {
+    auto w = Make();
+    ShowActive(*w->view);
+    QLineEdit* name = w->view->Box("tbIname");
+    const QString cut = "The Grandfather's Obsidian Ring of the Zodiac and Everlasting Fire";
+    const QString fits = "Short Sword";
+    QVERIFY(name->fontMetrics().horizontalAdvance(cut) > name->width());
+    QVERIFY(name->fontMetrics().horizontalAdvance(fits) < name->width() - 20);
+    w->view->SetBoxText("tbIname", cut.toStdString());
+    QCOMPARE(name->toolTip(), cut);
+    QHelpEvent help(QEvent::ToolTip, name->rect().center(),
+                    name->mapToGlobal(name->rect().center()));
+    QApplication::sendEvent(name, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), cut);
+    QToolTip::hideText();
+    w->view->SetBoxText("tbIname", fits.toStdString());
+    QCOMPARE(name->toolTip(), QString());
+    // A growing number in another box: the tip comes with the first digit
+    // that no longer fits, and goes with it.
+    QLineEdit* price = w->view->Box("tbUPrice");
+    std::string digits;
+    while (price->toolTip().isEmpty() && digits.size() < 100) {
+      digits += '9';
+      w->view->SetBoxText("tbUPrice", digits);
+    }
+    QCOMPARE(price->toolTip(), QString::fromStdString(digits));
+    QVERIFY(digits.size() > 10);
+    w->view->SetBoxText("tbUPrice", digits.substr(1));
+    QCOMPARE(price->toolTip(), QString());
+  }
+
   // Ctrl+D twice opens one Details window; it follows each load, its title
   // painted in the item's colour; Ctrl+C copies the selected rows.
   void detailsWindowFollowsTheItem() {
@@ -384,6 +460,11 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(list->item(4)->text(), QString("https://itemview.github.io/items"));
     QVERIFY(!sites->findChild<QPushButton*>("btnVisit")->isEnabled());
     QTRY_COMPARE(QApplication::focusWidget(), list);
+    // Tab walks the list and "&Ok", past the disabled "&Visit", and round.
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), sites->findChild<QPushButton*>("btnOk"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list);
     // With the About box open as well, the command again still shows the
     // one list.
     w->view->ShowAbout();
