@@ -170,7 +170,6 @@ void frmItemView::CreateControls() {
     box->setObjectName(Q(frame.name));
     box->setAccessibleName(Q(frame.caption));  // shown by no caption, named for screen readers
     box->setGeometry(Twips(frame.left, frame.top, frame.width, frame.height));
-    box->lower();  // beneath every box
     // Each label and its box in tab order: a screen reader reads them so and
     // names the box by its label. tbFir and tbInvGfx, which stand on the
     // window itself elsewhere, stand in their frames here, in the same place.
