@@ -5,8 +5,10 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -167,7 +169,10 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
       }
       ASSERT_NE(label, nullptr) << row.label;
       EXPECT_EQ(TextOf(label), FieldByBox(row.box)->caption) << row.label;
-      EXPECT_EQ(at(label).right - at(label).left, Pixels(row.label_width, dpi)) << row.label;
+      // It ends where its box begins, where it reaches further.
+      EXPECT_EQ(at(label).right - at(label).left,
+                Pixels(std::min(row.label_width, ui::kBoxLeft - ui::kLabelLeft), dpi))
+          << row.label;
     }
   }
   EXPECT_EQ(boxes, 36);
@@ -319,7 +324,6 @@ TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
 
   EXPECT_EQ(TextOf(about), "About Quib's Item Viewer...");
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(about, GWL_STYLE));
-  EXPECT_TRUE(style & WS_THICKFRAME);
   EXPECT_FALSE(style & WS_SYSMENU) << "no title-bar buttons";
   EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbVer"))), "Beta 1 Build 7");
   EXPECT_EQ(TextOf(GetDlgItem(about, ControlId(ui::kAboutBox, "lbDesc"))), "Quib's Item Viewer");
@@ -334,9 +338,7 @@ TEST_F(FrmItemViewTest, AboutTwiceLeavesOneAboutBoxFilledFromTheVersion) {
   GetWindowRect(GetDlgItem(about, ControlId(ui::kAboutBox, "lbCopy")), &copyright);
   EXPECT_LT(version.right - version.left, copyright.right - copyright.left);
 
-  // Escape does nothing; Ok closes; the menu opens it again, centred.
-  SendMessageW(about, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_TRUE(IsWindow(about));
+  // Ok closes; the menu opens it again, centred.
   SendMessageW(GetDlgItem(about, ControlId(ui::kAboutBox, "btnOk")), BM_CLICK, 0, 0);
   EXPECT_EQ(window.about(), nullptr);
   EXPECT_EQ(CountWindowsOfClass(L"frmAbout"), 0);
@@ -366,6 +368,127 @@ TEST_F(FrmItemViewTest, SitesListShowsFiveAddressesAndCannotVisit) {
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(sites, ControlId(ui::kSitesList, "btnVisit"))));
   SendMessageW(GetDlgItem(sites, ControlId(ui::kSitesList, "btnOk")), BM_CLICK, 0, 0);
   EXPECT_EQ(window.sites(), nullptr);
+}
+
+// Esc and Enter close either small window, as the message loop passes them
+// on, from the control focused when it opens or from the next one in tab
+// order; other keys leave it open. Neither has a border to drag.
+TEST_F(FrmItemViewTest, SmallWindowsCloseWithEscAndEnterAndKeepTheirSize) {
+  window.Show(SW_SHOWNORMAL);
+  struct Case {
+    ui::Command command;
+    int tabs;  // Tab presses before the key
+    WPARAM key;
+    bool closes;
+  };
+  const Case cases[] = {
+      {ui::Command::About, 0, VK_ESCAPE, true},    {ui::Command::About, 0, VK_RETURN, true},
+      {ui::Command::About, 0, 'V', false},         {ui::Command::Internet, 0, VK_ESCAPE, true},
+      {ui::Command::Internet, 0, VK_RETURN, true}, {ui::Command::Internet, 1, VK_RETURN, true},
+      {ui::Command::Internet, 1, VK_ESCAPE, true}, {ui::Command::Internet, 0, 'V', false},
+  };
+  const auto key = [](WPARAM code) {
+    MSG msg{GetFocus(), WM_KEYDOWN, code, 0, 0, {}};
+    if (!IsDialogMessageW(GetAncestor(msg.hwnd, GA_ROOT), &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  };
+  for (const Case& c : cases) {
+    const bool about = c.command == ui::Command::About;
+    const std::string name = std::string(about ? "About" : "sites") + ", " +
+                             std::to_string(c.tabs) + " tabs, key " + std::to_string(c.key);
+    Command(frmItemView::CommandId(c.command));
+    HWND small = about ? window.about() : window.sites();
+    ASSERT_NE(small, nullptr) << name;
+    const ui::SmallWindow& description = about ? ui::kAboutBox : ui::kSitesList;
+    EXPECT_EQ(GetFocus(), GetDlgItem(small, ControlId(description, description.focus))) << name;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(small, GWL_STYLE));
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) << name;
+    RECT outer{};
+    GetWindowRect(small, &outer);
+    EXPECT_EQ(SendMessageW(small, WM_NCHITTEST, 0, MAKELPARAM(outer.right - 1, outer.bottom - 1)),
+              HTBORDER)
+        << name << ": the corner does not size it";
+    for (int i = 0; i < c.tabs; ++i) key(VK_TAB);
+    if (c.tabs == 1) {  // past the list, and past "&Visit", which is disabled
+      EXPECT_EQ(GetFocus(), GetDlgItem(small, ControlId(ui::kSitesList, "btnOk"))) << name;
+    }
+    key(c.key);
+    EXPECT_EQ(IsWindow(small) != FALSE, !c.closes) << name;
+    if (IsWindow(small)) DestroyWindow(small);
+  }
+}
+
+// A screen reader names each box by the label just before it among the
+// window's children: MSAA, asked for each box, gives its caption; and the
+// children come in tab order, each label then its box.
+TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaption) {
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  std::vector<HWND> boxes;
+  for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t kind[16];
+    GetClassNameW(child, kind, 16);
+    if (_wcsicmp(kind, L"Edit") == 0) boxes.push_back(child);
+  }
+  ASSERT_EQ(boxes.size(), kShownFieldCount);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const std::string_view box = ui::TabOrder()[i];
+    EXPECT_EQ(boxes[i], window.Box(box)) << "reading order at " << i;
+    const std::string caption(FieldByBox(box)->caption);
+    EXPECT_EQ(TextOf(GetWindow(boxes[i], GW_HWNDPREV)), caption) << box;
+    SetWindowTextW(boxes[i], L"a value, not a name");
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(boxes[i], static_cast<DWORD>(OBJID_CLIENT),
+                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+        S_OK)
+        << box;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << box;
+    EXPECT_EQ(name ? Narrow(name) : std::string(), caption) << box;
+    SysFreeString(name);
+    accessible->Release();
+  }
+  CoUninitialize();
+}
+
+// A text wider than its box shows whole in the box's tip; one that fits has
+// none (an empty tip never shows), and the tip follows the text.
+TEST_F(FrmItemViewTest, ATextCutOffShowsWholeInATip) {
+  ASSERT_NE(window.tips(), nullptr);
+  const auto tip = [&](std::string_view box) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window.hwnd();
+    tool.uId = reinterpret_cast<UINT_PTR>(window.Box(box));
+    std::wstring text(512, L'\0');
+    tool.lpszText = text.data();
+    SendMessageW(window.tips(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return Narrow(text.c_str());
+  };
+  const std::string cut = "The Grandfather's Obsidian Ring of the Zodiac and Everlasting Fire";
+  window.SetBoxText("tbIname", cut);
+  EXPECT_EQ(tip("tbIname"), cut);
+  EXPECT_EQ(tip("tbUName"), "") << "only its own box";
+  window.SetBoxText("tbIname", "Sword");
+  EXPECT_EQ(tip("tbIname"), "");
+
+  // A growing number: the tip comes with the first digit that no longer
+  // fits, and goes with it.
+  std::string digits;
+  while (tip("tbUPrice").empty() && digits.size() < 100) {
+    digits += '9';
+    window.SetBoxText("tbUPrice", digits);
+  }
+  EXPECT_EQ(tip("tbUPrice"), digits);
+  EXPECT_GT(digits.size(), 10u);
+  window.SetBoxText("tbUPrice", digits.substr(1));
+  EXPECT_EQ(tip("tbUPrice"), "");
 }
 
 TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {

@@ -1,5 +1,6 @@
 #include "ui/win32/frm_item_view.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -143,21 +144,54 @@ HWND frmItemView::Box(std::string_view name) const {
 }
 
 void frmItemView::CreateControls() {
-  // Tab order follows creation order: the boxes in tab order first. The
-  // labels and frames come later, beneath the boxes, and never paint over
-  // them (some labels reach into their boxes).
+  // Tab order follows creation order, and a screen reader names a box by the
+  // label created just before it: each label, then its box, in tab order. A
+  // label ends where its box begins, so that, above it, it never paints over
+  // it. The frames come last, beneath everything.
   const auto order = ui::TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i)
-    boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                           kFirstBoxId + static_cast<int>(i));
-  for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
-  for (std::size_t i = 0; i < order.size(); ++i)
+  for (std::size_t i = 0; i < order.size(); ++i) {
     labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
                             kFirstLabelId + static_cast<int>(i));
+    boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+                           kFirstBoxId + static_cast<int>(i));
+  }
+  for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < frames_.size(); ++i)
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
                             kFirstFrameId + static_cast<int>(i));
+
+  // A text cut off by its box shows whole in a tip while the mouse rests on it.
+  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                          WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, GetModuleHandleW(nullptr),
+                          nullptr);
+  for (HWND box : boxes_) {
+    TTTOOLINFOW tool = TipOf(box);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+TTTOOLINFOW frmItemView::TipOf(HWND box) const {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(box);
+  tool.lpszText = const_cast<wchar_t*>(L"");  // an empty tip never shows
+  return tool;
+}
+
+void frmItemView::UpdateTip(HWND box) {
+  if (tips_ == nullptr) return;
+  std::wstring text = WindowText(box);
+  RECT room{};
+  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+  TTTOOLINFOW tool = TipOf(box);
+  if (TextExtent(box, font_).cx > room.right - room.left) tool.lpszText = text.data();
+  SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void frmItemView::Layout(UINT dpi) {
@@ -185,7 +219,8 @@ void frmItemView::Layout(UINT dpi) {
     for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
       const ui::Row& row = frame.rows[r];
       const int top = frame.top + ui::kRowTops[r];
-      Place(labels_[i], frame.left + ui::kLabelLeft, top, row.label_width, ui::kLabelHeight, dpi);
+      Place(labels_[i], frame.left + ui::kLabelLeft, top,
+            std::min(row.label_width, ui::kBoxLeft - ui::kLabelLeft), ui::kLabelHeight, dpi);
       Place(boxes_[i], frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight, dpi);
     }
   }
@@ -198,6 +233,7 @@ void frmItemView::Layout(UINT dpi) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   for (HWND control : frames_)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  for (HWND control : boxes_) UpdateTip(control);  // a text fits or not in the new font
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -252,6 +288,7 @@ void frmItemView::OnCommand(int id, int code) {
   for (const ui::Menu& menu : ui::kMenus)
     for (const ui::MenuItem& item : menu.items)
       if (!item.separator() && id == CommandId(item.command)) return presenter_.Run(item.command);
+  if (code == EN_CHANGE) UpdateTip(GetDlgItem(hwnd(), id));
   // Only the user's own edits: the window's own texts are given by the presenter.
   if (code == EN_CHANGE && !setting_text_ &&
       id == kFirstBoxId + static_cast<int>(ui::TabIndex("tbIname")))
@@ -304,6 +341,7 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       DeleteObject(font_);
       font_ = nullptr;
+      tips_ = nullptr;  // goes with the window it belongs to
       PostQuitMessage(0);
       return 0;
     default:

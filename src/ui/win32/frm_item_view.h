@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <commdlg.h>
 
 #include <array>
@@ -62,6 +63,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
 
   HACCEL accelerators() const { return accelerators_; }
   HWND Box(std::string_view name) const;
+  HWND tips() const { return tips_; }  // the tips of the boxes whose text is cut off
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
   const frmDetails& details() const { return details_; }
@@ -89,6 +91,10 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
   void CreateControls();
+  TTTOOLINFOW TipOf(HWND box) const;
+  // The one place that decides whether a box's text fits: when it does not,
+  // the box's tip shows it whole.
+  void UpdateTip(HWND box);
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
 
@@ -102,6 +108,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   std::array<HWND, kShownFieldCount> boxes_{};   // in tab order
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
+  HWND tips_ = nullptr;
   bool ended_ = false;
   bool setting_text_ = false;  // a box is given its text by the presenter
 };

@@ -13,7 +13,8 @@ struct ControlClass {
   DWORD style, ex_style;
 };
 
-ControlClass ClassOf(const ui::Control& control) {
+// The closing button is the default button, drawn with the heavier border.
+ControlClass ClassOf(const ui::Control& control, bool closes) {
   switch (control.kind) {
     case ui::ControlKind::Label:
       return {L"STATIC", SS_LEFT | SS_NOPREFIX, 0};
@@ -21,7 +22,8 @@ ControlClass ClassOf(const ui::Control& control) {
       return {L"STATIC", SS_ICON | SS_CENTERIMAGE, 0};
     case ui::ControlKind::Button:
       return {L"BUTTON",
-              static_cast<DWORD>(BS_PUSHBUTTON | WS_TABSTOP | (control.enabled ? 0 : WS_DISABLED)),
+              static_cast<DWORD>((closes ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+                                 (control.enabled ? 0 : WS_DISABLED)),
               0};
     case ui::ControlKind::List:
       return {L"LISTBOX", LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE};
@@ -97,7 +99,7 @@ LRESULT SmallWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
       for (const ui::Control& c : description_.controls) {
-        const ControlClass kind = ClassOf(c);
+        const ControlClass kind = ClassOf(c, c.name == description_.closes);
         AddControl(kind.name, Widen(c.text), kind.style, kind.ex_style, Id(c.name));
       }
       return 0;
@@ -109,8 +111,11 @@ LRESULT SmallWindow::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
                            reinterpret_cast<HWND>(lparam) == Control("picIcon");
       return reinterpret_cast<LRESULT>(GetSysColorBrush(picture ? COLOR_WINDOW : COLOR_BTNFACE));
     }
-    case WM_COMMAND:
-      if (LOWORD(wparam) == Id(description_.closes) && HIWORD(wparam) == BN_CLICKED)
+    case DM_GETDEFID:  // Enter, wherever the focus is, presses the closing button
+      return MAKELRESULT(Id(description_.closes), DC_HASDEFID);
+    case WM_COMMAND:  // the closing button, or Esc
+      if ((LOWORD(wparam) == Id(description_.closes) && HIWORD(wparam) == BN_CLICKED) ||
+          LOWORD(wparam) == IDCANCEL)
         DestroyWindow(hwnd());
       return 0;
     case WM_DESTROY:
