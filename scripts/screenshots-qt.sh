@@ -5,8 +5,11 @@
 # program runs with a private home folder, so its registration with the
 # desktop stays out of the real one.
 #
-# Usage: scripts/screenshots-qt.sh [build-dir] [output-dir] [item-file]
-#   defaults: build/native, <build>/screenshots-qt, samples/BrutalLongSwordOfGore.ITM
+# Usage: scripts/screenshots-qt.sh [build-dir] [output-dir] [item-file] [mode]
+#   defaults: build/native, <build>/screenshots-qt, samples/BrutalLongSwordOfGore.ITM, normal
+#   mode: normal, scale2 (QT_SCALE_FACTOR=2 on a larger screen) or dark (a
+#   desktop with a dark colour scheme: KDE's Breeze Dark colours, which Qt reads
+#   from kdeglobals)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,14 +18,52 @@ ensure_packages xvfb xauth xdotool imagemagick openbox
 build=$(cd "${1:-$root/build/native}" && pwd)
 out=${2:-$build/screenshots-qt}
 item=${3:-$root/samples/BrutalLongSwordOfGore.ITM}
+mode=${4:-normal}
 exe=$build/src/app/itemview
 [[ -x $exe ]] || { echo "screenshots-qt: no $exe; build the itemview target first" >&2; exit 1; }
 [[ -f $item ]] || { echo "screenshots-qt: no item file $item" >&2; exit 1; }
 mkdir -p "$out"
 
 home=$(mktemp -d)
+screen=1280x1024x24
+case $mode in
+  normal) ;;
+  scale2)
+    screen=2560x2048x24
+    export QT_SCALE_FACTOR=2
+    ;;
+  dark)
+    mkdir -p "$home/.config"
+    cat >"$home/.config/kdeglobals" <<'COLORS'
+[Colors:Window]
+BackgroundNormal=49,54,59
+BackgroundAlternate=44,49,54
+ForegroundNormal=252,252,252
+ForegroundInactive=161,169,177
+[Colors:View]
+BackgroundNormal=35,38,41
+BackgroundAlternate=44,49,54
+ForegroundNormal=252,252,252
+ForegroundInactive=161,169,177
+ForegroundLink=29,153,243
+ForegroundVisited=155,89,182
+[Colors:Button]
+BackgroundNormal=49,54,59
+ForegroundNormal=252,252,252
+ForegroundInactive=161,169,177
+[Colors:Selection]
+BackgroundNormal=61,174,233
+ForegroundNormal=252,252,252
+[Colors:Tooltip]
+BackgroundNormal=49,54,59
+ForegroundNormal=252,252,252
+COLORS
+    export XDG_CURRENT_DESKTOP=KDE KDE_SESSION_VERSION=5
+    ;;
+  *) echo "screenshots-qt: mode is normal, scale2 or dark, not $mode" >&2; exit 2 ;;
+esac
 display=:$((60 + RANDOM % 30))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 wm= program=
 cleanup() {
