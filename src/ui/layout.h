@@ -95,7 +95,9 @@ constexpr std::size_t RowCount() {
 static_assert(RowCount() == kShownFieldCount, "one row for each shown field");
 
 // Two boxes are children of the window itself, placed exactly where their
-// frame's first row box would be, and above that frame.
+// frame's first row box would be, and above that frame. (The Qt window keeps
+// them in their frames, in the same place, so that a screen reader finds them
+// in their groups.)
 struct WindowLevelBox {
   std::string_view box;
   int left, top;
