@@ -422,9 +422,29 @@ TEST_F(FrmItemViewTest, SmallWindowsCloseWithEscAndEnterAndKeepTheirSize) {
 
 // A screen reader names each box by the label just before it among the
 // window's children: MSAA, asked for each box, gives its caption; and the
-// children come in tab order, each label then its box.
-TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaption) {
+// children come in tab order, each label then its box. The frames, which
+// show no caption, are named for their groups.
+TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaptionAndEachFrameByItsGroup) {
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  const auto accessible = [](HWND control, std::string& name, LONG& role) {
+    IAccessible* object = nullptr;
+    const HRESULT got =
+        AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&object));
+    if (FAILED(got)) return got;
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR text = nullptr;
+    object->get_accName(self, &text);
+    name = text ? Narrow(text) : std::string();
+    SysFreeString(text);
+    VARIANT kind{};
+    object->get_accRole(self, &kind);
+    role = kind.vt == VT_I4 ? kind.lVal : -1;
+    object->Release();
+    return S_OK;
+  };
   std::vector<HWND> boxes;
   for (HWND child = GetWindow(window.hwnd(), GW_CHILD); child;
        child = GetWindow(child, GW_HWNDNEXT)) {
@@ -439,26 +459,25 @@ TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaption) {
     const std::string caption(FieldByBox(box)->caption);
     EXPECT_EQ(TextOf(GetWindow(boxes[i], GW_HWNDPREV)), caption) << box;
     SetWindowTextW(boxes[i], L"a value, not a name");
-    IAccessible* accessible = nullptr;
-    ASSERT_EQ(
-        AccessibleObjectFromWindow(boxes[i], static_cast<DWORD>(OBJID_CLIENT),
-                                   __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
-        S_OK)
-        << box;
-    VARIANT self{};
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    BSTR name = nullptr;
-    EXPECT_EQ(accessible->get_accName(self, &name), S_OK) << box;
-    EXPECT_EQ(name ? Narrow(name) : std::string(), caption) << box;
-    SysFreeString(name);
-    accessible->Release();
+    std::string name;
+    LONG role = 0;
+    ASSERT_EQ(accessible(boxes[i], name, role), S_OK) << box;
+    EXPECT_EQ(name, caption) << box;
+    EXPECT_EQ(role, ROLE_SYSTEM_TEXT) << box;
+  }
+  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
+    HWND frame = GetDlgItem(window.hwnd(), 1200 + static_cast<int>(f));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(TextOf(frame), "") << "no caption drawn";
+    std::string name;
+    LONG role = 0;
+    ASSERT_EQ(accessible(frame, name, role), S_OK) << ui::kFrames[f].name;
+    EXPECT_EQ(name, ui::kFrames[f].caption);
+    EXPECT_EQ(role, ROLE_SYSTEM_GROUPING) << ui::kFrames[f].name;
   }
   CoUninitialize();
 }
 
-// A text wider than its box shows whole in the box's tip; one that fits has
-// none (an empty tip never shows), and the tip follows the text.
 TEST_F(FrmItemViewTest, ATextCutOffShowsWholeInATip) {
   ASSERT_NE(window.tips(), nullptr);
   const auto tip = [&](std::string_view box) {

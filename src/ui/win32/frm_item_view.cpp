@@ -12,6 +12,7 @@
 #include "item/item_file.h"
 #include "ui/file_filters.h"
 #include "ui/menus.h"
+#include "ui/win32/group_name.h"
 
 namespace itemview::win32 {
 
@@ -157,9 +158,11 @@ void frmItemView::CreateControls() {
                            kFirstBoxId + static_cast<int>(i));
   }
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
-  for (std::size_t i = 0; i < frames_.size(); ++i)
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
                             kFirstFrameId + static_cast<int>(i));
+    NameGroupForScreenReaders(frames_[i], Widen(ui::kFrames[i].caption));
+  }
 
   // A text cut off by its box shows whole in a tip while the mouse rests on it.
   const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
