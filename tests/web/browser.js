@@ -1,6 +1,7 @@
 // Debian's Chromium, headless and quiet, driven by puppeteer-core: shared
 // by the page's tests, its screenshots and its start benchmark.
 "use strict";
+const { once } = require("events");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -19,7 +20,15 @@ async function launch() {
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
       "--user-data-dir=" + profile],
   });
-  browser.once("disconnected", () => fs.rmSync(profile, { recursive: true, force: true }));
+  // Closing ends Chromium, then its profile goes.
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    const chromium = browser.process();
+    const exited = chromium.exitCode === null ? once(chromium, "exit") : Promise.resolve();
+    await close();
+    await exited;
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
   return browser;
 }
 
