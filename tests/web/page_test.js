@@ -153,13 +153,13 @@ test("files the page cannot show leave the item and say why inline", async () =>
   assert.equal((await shown()).message, "", "a good file clears the message");
 });
 
-test("any case of extension, a dropped file and a file far longer than an item", async () => {
+test("any case of extension, a name beyond ASCII, a drop, a file far longer than an item", async () => {
   const sample = samples.find((s) => s.endsWith(".MIF"));
-  const lower = path.join(work, "lower.mif");
+  const lower = path.join(work, "Épée du héros.v2.mif");
   fs.copyFileSync(sample, lower);
   await pick(page, lower);
   expectItem(await shown(), sample);
-  assert.equal((await download("#saveDIE")).name, "lower.DIE");
+  assert.equal((await download("#saveDIE")).name, "Épée du héros.v2.DIE");
 
   // 64 MB after the item: only the item's bytes are ever read.
   const long = path.join(work, "Long.MIF");

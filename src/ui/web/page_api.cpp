@@ -87,7 +87,9 @@ Page& ThePage() {
 }
 
 const char* Reply(const Json& json) {
-  ThePage().reply = json.dump();
+  // A file name is the one text from outside; bytes that are no UTF-8 in it
+  // become U+FFFD instead of stopping the page.
+  ThePage().reply = json.dump(-1, ' ', false, Json::error_handler_t::replace);
   return ThePage().reply.c_str();
 }
 
