@@ -1,5 +1,6 @@
 // Screenshots of the page with an item, in the light and the dark scheme,
-// at a desktop's width and a phone's: node tests/web/screenshots.js DIR [ITEM]
+// at a desktop's width and a phone's, and the About box:
+// node tests/web/screenshots.js DIR [ITEM]
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -21,6 +22,13 @@ const { root, launch, openPage, pick } = require("./browser");
       console.log(file);
     }
   }
+  // The About box over the page, in the dark scheme.
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  await page.click("#aboutButton");
+  const about = path.join(out, "web-about-dark.png");
+  await page.screenshot({ path: about });
+  console.log(about);
   await browser.close();
 })().catch((error) => {
   console.error(error);
