@@ -30,3 +30,19 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest win
   fonts-wine xvfb xauth)
 # What checks the code's form.
 LINT_PACKAGES=(clang-format clang-tidy)
+# What the web page's build and its tests in a real browser need.
+WEB_PACKAGES=(emscripten nodejs chromium)
+
+# puppeteer-core for the browser tests and the benchmark, into the build
+# (build/web/npm); it drives Debian's Chromium and downloads no browser.
+PUPPETEER_VERSION=23.11.1
+install_puppeteer() {
+  local prefix=build/web/npm
+  # Debian's npm, unless the installed Node.js brings its own.
+  command -v npm >/dev/null || ensure_packages npm
+  [[ -f $prefix/node_modules/puppeteer-core/package.json ]] &&
+    grep -q "\"version\": \"$PUPPETEER_VERSION\"" $prefix/node_modules/puppeteer-core/package.json &&
+    return 0
+  PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix $prefix --no-audit --no-fund --silent \
+    "puppeteer-core@$PUPPETEER_VERSION" >&2
+}

@@ -1,18 +1,21 @@
 #!/bin/bash
 # Builds and runs every test: the native suite, its form (clang-format,
-# clang-tidy), the native suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the Windows suite (cross-built with
-# mingw-w64, run under Wine with a virtual display).
+# clang-tidy), the web page in Chromium (emscripten, puppeteer-core), the
+# native suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then the Windows suite (cross-built with mingw-w64, run under Wine with a
+# virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${LINT_PACKAGES[@]}"
+ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
+  "${WEB_PACKAGES[@]}"
 
 status=0
 cmake --preset native
 cmake --build --preset native
 ctest --preset native || status=1
 bash scripts/lint.sh build/native || status=1
+bash tests/web/run.sh || status=1
 
 cmake --preset asan
 cmake --build --preset asan

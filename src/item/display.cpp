@@ -1,9 +1,7 @@
 #include "item/display.h"
 
 #include <array>
-#include <charconv>
 #include <cstring>
-#include <system_error>
 
 namespace itemview {
 
@@ -12,15 +10,19 @@ std::string UnsignedText(std::uint8_t value) { return std::to_string(value); }
 std::string SignedText(std::int32_t value) { return std::to_string(value); }
 
 std::string SixtyFourthsText(std::int32_t value) {
-  // The quotient of any 32-bit value by 64 is exact in a double and needs at
-  // most 8 digits before the point and 6 after it; fixed notation with the
-  // shortest round-trip digits is therefore its exact decimal form.
-  const double points = static_cast<double>(value) / 64.0;
-  std::array<char, 64> buffer{};
-  const auto [end, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), points, std::chars_format::fixed);
-  if (ec != std::errc{}) return {};  // cannot happen: the buffer is ample
-  return {buffer.data(), end};
+  // Integers only: the whole points, then the 64ths as millionths (1/64 is
+  // 15625 millionths, so every value is exact in six places), trailing zeros
+  // dropped. Widened first, so that the smallest value can be negated.
+  const std::int64_t wide = value;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(wide < 0 ? -wide : wide);
+  std::string text(wide < 0 ? 1 : 0, '-');
+  text += std::to_string(magnitude / 64);
+  const std::uint64_t millionths = magnitude % 64 * 15625;
+  if (millionths == 0) return text;
+  std::string fraction = std::to_string(millionths);
+  fraction.insert(0, 6 - fraction.size(), '0');
+  while (fraction.back() == '0') fraction.pop_back();
+  return text + '.' + fraction;
 }
 
 std::string BoxText(const std::uint8_t* chars, std::size_t width) {

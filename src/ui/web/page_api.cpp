@@ -1,0 +1,234 @@
+// The web page's way into the item code: plain C functions that the page's
+// script calls. Opening an item runs the presenter, as the desktop windows
+// do, with ports that keep what it shows: the title, the 36 box texts, the
+// Details window's contents and the message it would put in a box. Replies
+// are JSON texts in UTF-8, valid until the next call.
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "item/describe.h"
+#include "item/item_file.h"
+#include "itemview_version.h"
+#include "ui/about_box.h"
+#include "ui/command_line.h"
+#include "ui/details.h"
+#include "ui/layout.h"
+#include "ui/menus.h"
+#include "ui/ports.h"
+#include "ui/presenter.h"
+#include "ui/sites_list.h"
+
+namespace {
+
+using namespace itemview;
+using namespace itemview::ui;
+using Json = nlohmann::ordered_json;
+
+// The window as the page shows it. The page has no position and never ends:
+// a wrong file leaves the page and its item as they were.
+class PageView final : public MainView {
+ public:
+  void SetTitle(std::string_view text) override { title = text; }
+  void SetBoxText(std::string_view box, std::string_view text) override {
+    boxes[std::string(box)] = text;
+  }
+  std::string BoxText(std::string_view box) const override {
+    const auto found = boxes.find(std::string(box));
+    return found == boxes.end() ? std::string() : found->second;
+  }
+  Size OuterSize() const override { return {0, 0}; }
+  Size ScreenSize() const override { return {0, 0}; }
+  void SetTop(float) override {}
+  void SetLeft(float) override {}
+  void ShowAbout() override {}
+  void ShowSites() override {}
+  void ShowDetails(const Details& shown) override { details = shown; }
+  void RefreshDetails(const Details& shown) override { details = shown; }
+  void Quit() override {}
+
+  std::string title;
+  std::map<std::string, std::string> boxes;
+  Details details{};
+};
+
+// The page picks files itself; the presenter never asks.
+class NoDialog final : public FileDialog {
+ public:
+  Choice Show(Form) override { return {}; }
+};
+
+// The message the desktop shows in a box, kept to be shown in the page.
+class InlineMessages final : public MessageBoxPort {
+ public:
+  void ShowStop(std::string_view text) override { message = text; }
+  std::string message;
+};
+
+struct Page {
+  PageView view;
+  NoDialog dialog;
+  InlineMessages messages;
+  ItemViewPresenter presenter{MainPorts{view, dialog, messages, {}}};
+  std::string reply;
+  std::vector<std::uint8_t> image;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+const char* Reply(const Json& json) {
+  // A file name is the one text from outside; bytes that are no UTF-8 in it
+  // become U+FFFD instead of stopping the page.
+  ThePage().reply = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return ThePage().reply.c_str();
+}
+
+std::string Hex(Rgb color) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const std::uint8_t part : {color.red, color.green, color.blue}) {
+    text += kDigits[part >> 4];
+    text += kDigits[part & 15];
+  }
+  return text;
+}
+
+// A caption with an access key ("&About") as its text and its key.
+Json Caption(std::string_view caption) {
+  std::string text;
+  std::string key;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == '&' && i + 1 < caption.size()) key = caption[i + 1];
+    if (caption[i] != '&') text += caption[i];
+  }
+  return Json{{"text", text}, {"key", key}};
+}
+
+Json FrameJson(const Frame& frame) {
+  Json rows = Json::array();
+  for (std::size_t r = 0; r < frame.row_count; ++r) {
+    const Row& row = frame.rows[r];
+    rows.push_back(
+        Json{{"label", row.label}, {"caption", FieldByBox(row.box)->caption}, {"box", row.box}});
+  }
+  return Json{{"name", frame.name}, {"left", frame.left}, {"rows", rows}};
+}
+
+Json MenuItemJson(Command command) {
+  for (const Menu& menu : kMenus)
+    for (const MenuItem& item : menu.items)
+      if (!item.separator() && item.command == command) return Caption(item.caption);
+  return nullptr;
+}
+
+Json DetailsJson(const Details& details) {
+  Json boxes = Json::array();
+  for (const GameBoxFrame& box : details.boxes)
+    boxes.push_back(Json{{"top", box.top}, {"height", box.height}});
+  Json lines = Json::array();
+  for (const GameLine& line : details.lines)
+    lines.push_back(Json{
+        {"text", line.text}, {"color", Hex(line.color)}, {"bold", line.bold}, {"top", line.top}});
+  return Json{{"area_height", details.area_height},
+              {"boxes", boxes},
+              {"lines", lines},
+              {"rows", details.rows}};
+}
+
+}  // namespace
+
+extern "C" {
+
+// What the page is made of: the window's frames, rows and captions, the
+// table's columns, the game box's measures and colours, the small windows'
+// texts, the formats and how many bytes of a file are ever read.
+EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
+  Json frames = Json::array();
+  for (const Frame& frame : kFrames) frames.push_back(FrameJson(frame));
+  Json columns = Json::array();
+  for (const DetailsColumn& column : kDetailsColumns)
+    columns.push_back(Json{{"caption", column.caption}, {"numeric", column.numeric}});
+  Json formats = Json::array();
+  std::size_t read_limit = 0;
+  for (const ItemFormat format : kFormats) {
+    formats.push_back(
+        Json{{"extension", Info(format).extension}, {"description", Info(format).description}});
+    read_limit = std::max(read_limit, FileLength(format));
+  }
+  const Json about{
+      {"menu", MenuItemJson(Command::About)},
+      {"title", kAboutBox.title},
+      {"name", kAboutName},
+      {"copyright", version::kCopyright},
+      {"version", VersionCaption(version::kMajor, version::kMinor)},
+      {"description", version::kDescription},
+      {"ok", Caption(FindControl(kAboutBox, kAboutBox.closes)->text)},
+  };
+  const Json sites{
+      {"menu", MenuItemJson(Command::Internet)},
+      {"title", kSitesList.title},
+      {"sites", kSites},
+      {"ok", Caption(FindControl(kSitesList, kSitesList.closes)->text)},
+  };
+  const Json game{{"width", kGameBoxWidth},
+                  {"line_height", kGameLineHeight},
+                  {"background", Hex(kGameBoxBackground)},
+                  {"border", Hex(kGameBoxBorder)}};
+  return Reply(Json{{"title", TitleFor("")},
+                    {"details_title", kDetailsTitle},
+                    {"twips_per_pixel", kTwipsPerPixel},
+                    {"frames", frames},
+                    {"columns", columns},
+                    {"game", game},
+                    {"about", about},
+                    {"sites", sites},
+                    {"formats", formats},
+                    {"read_limit", read_limit}});
+}
+
+// Opens the `size` bytes of the file called `name` (UTF-8) in the format its
+// extension names, as at start-up. The reply is {"message": ...} when the
+// item cannot be shown (the item shown before stays), else the title, the
+// box texts, the title's colour name and the Details window's contents.
+EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint8_t* bytes,
+                                               std::size_t size) {
+  Page& page = ThePage();
+  const std::string_view file(name);
+  const auto format = FormatFromExtension(LastThreeUpper(file));
+  if (!format) {
+    return Reply(Json{{"message", std::string(file) + ": not an item file (" +
+                                      std::string(Info(ItemFormat::ITM).extension) + ", " +
+                                      std::string(Info(ItemFormat::DIE).extension) + " or " +
+                                      std::string(Info(ItemFormat::MIF).extension) + ")"}});
+  }
+  page.messages.message.clear();
+  page.presenter.Open(*format, std::span(bytes, size), file);
+  if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
+  return Reply(Json{{"title", page.view.title},
+                    {"boxes", page.view.boxes},
+                    {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
+                    {"details", DetailsJson(page.view.details)}});
+}
+
+// The bytes of the current item as a file of the format with this
+// extension; itemview_saved_size tells how many. Null for no such format.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* itemview_save(const char* extension) {
+  const auto format = FormatFromExtension(extension);
+  if (!format) return nullptr;
+  ThePage().image = FileImage(*format, ThePage().presenter.CurrentItem());
+  return ThePage().image.data();
+}
+
+EMSCRIPTEN_KEEPALIVE std::size_t itemview_saved_size() { return ThePage().image.size(); }
+
+}  // extern "C"

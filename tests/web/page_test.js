@@ -1,0 +1,223 @@
+// The web page in a real browser, driven as a person drives it: every
+// sample is picked through the file input and compared, box by box and line
+// by line, with what itemtool says of the same file; every format is saved
+// and the download compared byte for byte with itemtool convert's file.
+"use strict";
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { execFileSync, spawnSync } = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { root, pageFile, pageUrl, launch, openPage, pick } = require("./browser");
+
+const itemtool = process.env.ITEMTOOL || path.join(root, "build/native/src/app/itemtool");
+const samples = fs.readdirSync(path.join(root, "samples")).sort().map((name) => path.join(root, "samples", name));
+const work = fs.mkdtempSync(path.join(os.tmpdir(), "itemview-web-"));
+const json = (...args) => JSON.parse(execFileSync(itemtool, [...args, "--json"], { encoding: "utf8" }));
+
+let browser;
+let page;
+let cdp;
+const requests = [];
+before(async () => {
+  browser = await launch();
+  page = await openPage(browser);
+  page.on("request", (request) => requests.push(request.url()));
+  cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior",
+    { behavior: "allowAndName", downloadPath: path.join(work, "downloads"), eventsEnabled: true });
+});
+after(async () => {
+  await browser.close();
+  fs.rmSync(work, { recursive: true, force: true });
+});
+
+// What the page shows: title, heading, every box by id, the game's lines
+// with the title's colour name, the table's cells.
+const shown = () => page.evaluate(() => {
+  const boxes = {};
+  for (const input of document.querySelectorAll("input[id^=tb]")) boxes[input.id] = input.value;
+  return {
+    title: document.title,
+    heading: document.getElementById("heading").textContent,
+    boxes,
+    color: document.getElementById("game").dataset.color,
+    lines: [...document.querySelectorAll(".gameline")].map((line) => line.textContent),
+    rows: [...document.querySelectorAll("#fields tbody tr")].map((tr) => [...tr.cells].map((td) => td.textContent)),
+    message: document.getElementById("message").textContent,
+  };
+});
+
+function expectItem(seen, file) {
+  const show = json("show", file);
+  assert.equal(seen.title, show.title);
+  assert.equal(seen.heading, show.title);
+  assert.deepEqual(seen.boxes, show.boxes);
+  const game = json("describe", file);
+  const lines = [game.title, ...game.lines];
+  if (game.unique) lines.push(game.unique.name, ...game.unique.lines);
+  assert.deepEqual(seen.lines, lines);
+  assert.equal(seen.color, game.color);
+  assert.deepEqual(seen.rows.map((row) => row.slice(0, 5)),
+    game.fields.map((f) => [String(f.offset), String(f.size), f.name, String(f.value), f.meaning]));
+  assert.equal(seen.message, "");
+}
+
+// Clicks `button` and waits for the download it starts: the name the page
+// gave it and its bytes (saved under the download's id, so that no two
+// downloads share a name).
+async function download(button) {
+  const done = new Promise((resolve, reject) => {
+    let name;
+    let guid;
+    const begin = (event) => ({ suggestedFilename: name, guid } = event);
+    const progress = (event) => {
+      if (event.guid !== guid || event.state === "inProgress") return;
+      cdp.off("Browser.downloadWillBegin", begin);
+      cdp.off("Browser.downloadProgress", progress);
+      if (event.state !== "completed") return reject(new Error(name + ": " + event.state));
+      const file = path.join(work, "downloads", guid);
+      const bytes = fs.readFileSync(file);
+      fs.rmSync(file);
+      resolve({ name, bytes });
+    };
+    cdp.on("Browser.downloadWillBegin", begin);
+    cdp.on("Browser.downloadProgress", progress);
+  });
+  await page.click(button);
+  return done;
+}
+
+test("every box has its caption's label, in the window's tab order", async () => {
+  const rows = await page.evaluate(() => [...document.querySelectorAll("input[id^=tb]")].map((input) =>
+    [input.id, input.labels.length === 1 ? input.labels[0].textContent : null, input.readOnly]));
+  const show = json("show", samples[0]);
+  assert.deepEqual(rows.map((r) => r[0]), Object.keys(show.boxes));
+  for (const [id, caption, readOnly] of rows) {
+    assert.ok(caption && caption.endsWith(":"), id + " has no caption");
+    assert.ok(readOnly, id);
+  }
+});
+
+test("every sample shows as itemtool shows it, and saves as itemtool converts it", async () => {
+  for (const sample of samples) {
+    await pick(page, sample);
+    expectItem(await shown(), sample);
+    const base = path.basename(sample, path.extname(sample));
+    for (const extension of ["ITM", "DIE", "MIF"]) {
+      const saved = await download("#save" + extension);
+      assert.equal(saved.name, base + "." + extension);
+      const reference = path.join(work, saved.name);
+      execFileSync(itemtool, ["convert", sample, reference]);
+      assert.ok(saved.bytes.equals(fs.readFileSync(reference)), sample + " saved as " + extension);
+    }
+  }
+});
+
+test("files the page cannot show leave the item and say why inline", async () => {
+  const good = samples.find((s) => s.endsWith(".ITM"));
+  const itm = fs.readFileSync(good);
+  const wrongHeader = Buffer.from(itm);
+  wrongHeader[0] ^= 0xff;
+  // A wrong header is said in the game's words alone, as the desktop's box
+  // does; other errors name the file.
+  const cases = [
+    { what: "wrong header", name: "Wrong.ITM", bytes: wrongHeader, alone: true },
+    { what: "empty", name: "Empty.MIF", bytes: Buffer.alloc(0) },
+    { what: "ends in the record", name: "Short.die", bytes: itm.subarray(0, 200) },
+    { what: "no item extension", name: "Notes.txt", bytes: itm },
+  ];
+  for (const { what, name, bytes, alone } of cases) {
+    await pick(page, good);
+    const before = await shown();
+    const file = path.join(work, name);
+    fs.writeFileSync(file, bytes);
+    await pick(page, file);
+    const after = await shown();
+    const extension = path.extname(name).slice(1).toLowerCase();
+    if (extension === "txt") {
+      assert.match(after.message, /^Notes\.txt: .*ITM/, what);
+    } else {
+      // itemtool reads the same bytes and gives the same reason.
+      const tool = spawnSync(itemtool, ["show", "--format", extension, file], { encoding: "utf8" });
+      const reason = tool.stderr.trim().replace("itemtool: " + file + ": ", "");
+      assert.equal(tool.status, 1, what);
+      if (alone) assert.equal(reason, "Invalid File Format!");
+      assert.equal(after.message, alone ? reason : name + ": " + reason, what);
+    }
+    assert.deepEqual({ ...after, message: "" }, { ...before, message: "" }, what);
+  }
+  await pick(page, good);
+  assert.equal((await shown()).message, "", "a good file clears the message");
+});
+
+test("any case of extension, a name beyond ASCII, a drop, a file far longer than an item", async () => {
+  const sample = samples.find((s) => s.endsWith(".MIF"));
+  const lower = path.join(work, "Épée du héros.v2.mif");
+  fs.copyFileSync(sample, lower);
+  await pick(page, lower);
+  expectItem(await shown(), sample);
+  assert.equal((await download("#saveDIE")).name, "Épée du héros.v2.DIE");
+
+  // 64 MB after the item: only the item's bytes are ever read.
+  const long = path.join(work, "Long.MIF");
+  fs.writeFileSync(long, Buffer.concat([fs.readFileSync(sample), Buffer.alloc(64 << 20, 0xab)]));
+  await pick(page, samples.find((s) => s.endsWith(".DIE") && s !== sample));
+  await pick(page, long);
+  expectItem(await shown(), sample);
+
+  // A drop onto the page, with the bytes of a sample.
+  const other = samples.find((s) => s.endsWith(".DIE"));
+  const before = await page.evaluate(() => Number(document.body.dataset.loads));
+  await page.evaluate((name, bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.getElementById("window").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, path.basename(other), [...fs.readFileSync(other)]);
+  await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
+  expectItem(await shown(), other);
+});
+
+test("About and the sites list open and close from the keyboard", async () => {
+  for (const [button, dialog, ok] of [["aboutButton", "frmAbout", "aboutOk"], ["sitesButton", "frmInter", "sitesOk"]]) {
+    await page.focus("#file");
+    let focused = "";
+    for (let i = 0; i < 10 && focused !== button; ++i) {
+      await page.keyboard.press("Tab");
+      focused = await page.evaluate(() => document.activeElement.id);
+    }
+    assert.equal(focused, button);
+    await page.keyboard.press("Enter");
+    const open = await page.evaluate((d) => {
+      const node = document.getElementById(d);
+      return { open: node.open, focus: document.activeElement.id,
+        name: document.getElementById(node.getAttribute("aria-labelledby")).textContent };
+    }, dialog);
+    assert.deepEqual(open, { open: true, focus: ok,
+      name: dialog === "frmAbout" ? "About Quib's Item Viewer..." : "Internet Sites To Visit..." });
+    await page.keyboard.press("Escape");
+    assert.equal(await page.evaluate((d) => document.getElementById(d).open, dialog), false);
+  }
+});
+
+test("the page served over HTTP works as from disk", async () => {
+  const server = http.createServer((request, response) => {
+    response.setHeader("Content-Type", "text/html");
+    response.end(fs.readFileSync(pageFile));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = await openPage(browser, `http://127.0.0.1:${server.address().port}/`);
+  const sample = samples[samples.length - 1];
+  await pick(served, sample);
+  const title = await served.evaluate(() => document.title);
+  assert.equal(title, json("show", sample).title);
+  await served.close();
+  server.close();
+});
+
+test("the page asks the network for nothing", () => {
+  assert.ok(pageUrl.startsWith("file://"));
+  assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
+});
