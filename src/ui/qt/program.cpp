@@ -35,15 +35,6 @@ QByteArray ProgramIconPng() {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::string ArgumentsText(int argc, const char* const* argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
 int Pixels(int twips) { return twips / ui::kTwipsPerPixel; }
 
 QPoint CentredOnScreen(QSize size) {
