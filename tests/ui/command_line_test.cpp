@@ -77,7 +77,11 @@ TEST(ReadLinuxArguments, OpensTheJoinedPathOrElseTheFirstExistingFile) {
       {{"--help", "a.ITM"}, {"a.ITM"}, Window, "a.ITM"},
       {{"--Help"}, {}, Window, "--Help"},
       {{"/SETUP"}, {}, Window, "/SETUP"},
-      {{"missing.ITM"}, {}, Window, "missing.ITM"},  // named as typed, to say it is missing
+      {{"missing.ITM"}, {}, Window, "missing.ITM"},
+      {{"a  b "},
+       {},
+       Window,
+       "a  b "},  // one argument as it came  // named as typed, to say it is missing
       {{"My", "Sword.ITM"}, {"My Sword.ITM"}, Window, "My Sword.ITM"},
       {{"My", "Sword.ITM"}, {"My Sword.ITM", "Sword.ITM"}, Window, "My Sword.ITM"},
       {{"a", "b", "c.DIE"}, {"a b c.DIE", "c.DIE"}, Window, "a b c.DIE"},

@@ -28,10 +28,15 @@ VersionInfo OwnVersion() {
   return {version::kDescription, version::kCopyright, version::kMajor, version::kMinor};
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/itemview/itemview.png")); }
+QIcon ProgramIcon() {
+  QIcon icon;  // each size is read when it is first drawn
+  for (const int size : {16, 32, 64})
+    icon.addFile(QStringLiteral(":/itemview/%1/itemview.png").arg(size), QSize(size, size));
+  return icon;
+}
 
 QByteArray ProgramIconPng() {
-  QFile file(QStringLiteral(":/itemview/itemview.png"));
+  QFile file(QStringLiteral(":/itemview/32/itemview.png"));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 

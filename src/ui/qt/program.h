@@ -32,9 +32,9 @@ struct VersionInfo {
 };
 VersionInfo OwnVersion();
 
-// The program's icon, 32 by 32: the picture the Windows build carries.
+// The program's icon, drawn from data/itemview.svg at 16, 32 and 64 pixels.
 QIcon ProgramIcon();
-// The same picture as a PNG file's bytes (for the desktop's icon theme).
+// The 32-pixel picture as a PNG file's bytes (for the desktop's icon theme).
 QByteArray ProgramIconPng();
 
 // Window sizes and positions are in twips; the toolkit's device-independent

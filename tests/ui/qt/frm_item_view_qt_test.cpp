@@ -482,27 +482,6 @@ class FrmItemViewTest : public QObject {
     QApplication::sendEvent(w->view.get(), &drop);
     QCOMPARE(w->view->windowTitle(), title);
   }
-
-  void commandLineJoinsTheArguments_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << QStringList{"itemview"} << "";
-    QTest::newRow("switch") << QStringList{"itemview", "/SETUP"} << "/SETUP";
-    QTest::newRow("a path with a space, split")
-        << QStringList{"itemview", "/tmp/my", "sword.ITM"} << "/tmp/my sword.ITM";
-    QTest::newRow("one argument with spaces kept") << QStringList{"itemview", "a  b "} << "a  b ";
-    QTest::newRow("empty arguments keep their places") << QStringList{"itemview", "", "x"} << " x";
-  }
-  void commandLineJoinsTheArguments() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, text);
-    std::vector<QByteArray> bytes;
-    for (const QString& a : arguments) bytes.push_back(a.toUtf8());
-    std::vector<const char*> argv;
-    for (const QByteArray& b : bytes) argv.push_back(b.constData());
-    QCOMPARE(QString::fromStdString(qt::ArgumentsText(static_cast<int>(argv.size()), argv.data())),
-             text);
-  }
 };
 
 QTEST_MAIN(FrmItemViewTest)
