@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -29,9 +30,11 @@ VersionInfo OwnVersion() {
 }
 
 QIcon ProgramIcon() {
-  QIcon icon;  // each size is read when it is first drawn
+  // Made of pixmaps, not files: a file makes Qt look through its icon
+  // engine plugins first, which costs more than decoding three small PNGs.
+  QIcon icon;
   for (const int size : {16, 32, 64})
-    icon.addFile(QStringLiteral(":/itemview/%1/itemview.png").arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap(QStringLiteral(":/itemview/%1/itemview.png").arg(size)));
   return icon;
 }
 

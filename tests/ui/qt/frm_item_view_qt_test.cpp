@@ -215,6 +215,18 @@ class FrmItemViewTest : public QObject {
     QVERIFY(!w->view->windowIcon().isNull());
   }
 
+  // What the first paint does not need is made at its first use: the file
+  // dialog, the About box, the sites list and the Details window.
+  void shownWithItsItemBeforeAnyOtherWindowIsMade() {
+    auto w = Make(true);
+    w->view->Form_Load(SaveSample("first.ITM", ItemFormat::ITM).toStdString());
+    ShowActive(*w->view);
+    QCOMPARE(w->view->findChildren<QFileDialog*>().size(), 0);
+    QVERIFY(!w->view->about() && !w->view->sites() && !w->view->details());
+    QFileDialog& dialog = w->view->cdItem().dialog();
+    QCOMPARE(w->view->findChildren<QFileDialog*>(), QList<QFileDialog*>{&dialog});
+  }
+
   void tabRunsThroughTheBoxesColumnByColumn() {
     auto w = Make();
     w->view->Form_Load("");
