@@ -66,8 +66,8 @@ std::string LinuxUsage() {
   return "Usage: itemview [FILE]\n"
          "       itemview /SETUP | /UNINSTALL | --help | --version\n"
          "\n" ITEMVIEW_DESCRIPTION_TEXT
-         ": shows a Diablo item file (.ITM, .DIE or .MIF) and saves it in any of\n"
-         "the three formats.\n"
+         ": shows a Diablo item file (.ITM, .DIE or .MIF)\n"
+         "and saves it in any of the three formats.\n"
          "\n"
          "  FILE         open this item file; its last three letters (ITM, DIE or MIF,\n"
          "               any case) tell its format. Of several arguments, the first\n"
