@@ -35,6 +35,22 @@ static int HasTitle(Display* display, Window window, const char* title) {
   return found;
 }
 
+/* Whether a viewable top-level window has the title. */
+static int HasViewableWindow(Display* display, Window root, const char* title) {
+  Window parent, *children = NULL;
+  unsigned count = 0;
+  int found = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) {
+      XWindowAttributes attributes;
+      found = XGetWindowAttributes(display, children[i], &attributes) &&
+              attributes.map_state == IsViewable && HasTitle(display, children[i], title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   Display* display = XOpenDisplay(NULL);
@@ -52,14 +68,19 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   int shown = 0;
-  while (!shown) {
+  for (int quiet_seconds = 0; !shown && quiet_seconds < 30;) {
     if (!XPending(display)) {
       fd_set ready;
       FD_ZERO(&ready);
       FD_SET(ConnectionNumber(display), &ready);
-      struct timeval limit = {10, 0};
-      if (select(ConnectionNumber(display) + 1, &ready, NULL, NULL, &limit) <= 0) break;
-      if (waitpid(child, NULL, WNOHANG) == child) break;
+      struct timeval limit = {1, 0};
+      if (select(ConnectionNumber(display) + 1, &ready, NULL, NULL, &limit) <= 0) {
+        /* A second without events: look at the windows themselves, in
+           case their map was missed (the time is then late, an outlier). */
+        ++quiet_seconds;
+        shown = HasViewableWindow(display, root, argv[1]);
+        if (waitpid(child, NULL, WNOHANG) == child) break;
+      }
       continue;
     }
     XEvent event;
