@@ -1,15 +1,40 @@
 # Installation of the Linux program and its packages. `cmake --install`
-# puts the program, its desktop entry, MIME package and icon in the prefix's
-# standard places; `cpack -G DEB` in the build folder makes a .deb of the
-# same, installed below /usr. Debian's own triggers refresh the MIME and
-# desktop databases when the package is installed.
+# puts both programs, their manual pages, the desktop entry, MIME package,
+# AppStream metainfo, icons, copyright and changelog in the prefix's standard
+# places; `cpack -G DEB` in the build folder makes a .deb of the same,
+# installed below /usr. Debian's own triggers refresh the MIME and desktop
+# databases when the package is installed.
 include(GNUInstallDirs)
+
+# The manual pages and the Debian changelog carry the project's version and
+# are installed compressed, as Debian keeps them.
+set(documents)
+foreach(page man/itemtool.1 man/itemview.1 doc/changelog)
+  get_filename_component(name ${page} NAME)
+  configure_file(${PROJECT_SOURCE_DIR}/data/${name}.in ${CMAKE_BINARY_DIR}/${page} @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${page}.gz
+    COMMAND gzip -9 -n -f -k ${CMAKE_BINARY_DIR}/${page}
+    DEPENDS ${CMAKE_BINARY_DIR}/${page}
+    VERBATIM)
+  list(APPEND documents ${CMAKE_BINARY_DIR}/${page}.gz)
+endforeach()
+add_custom_target(itemview_documents ALL DEPENDS ${documents})
 
 # The entry's Exec names the program where it is finally installed (the
 # prefix at install time, which CPack sets too).
-install(TARGETS itemview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS itemview itemtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_BINARY_DIR}/man/itemtool.1.gz ${CMAKE_BINARY_DIR}/man/itemview.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/itemview.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${ITEMVIEW_PNG_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/data/io.github.itemview.itemview.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${ITEMVIEW_SVG_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size ${ITEMVIEW_ICON_SIZES})
+  install(FILES ${ITEMVIEW_ICON_DIR}/${size}/itemview.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 install(CODE "
   set(bindir \"${CMAKE_INSTALL_BINDIR}\")
   if(NOT IS_ABSOLUTE \"\${bindir}\")
@@ -36,8 +61,12 @@ set(CPACK_PACKAGE_VENDOR "the itemview developers")
 set(CPACK_PACKAGE_CONTACT "the itemview developers <itemview@users.noreply.github.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ITEMVIEW_DESCRIPTION}: shows and converts Diablo item files")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Shows the attributes of one item of the game Diablo (1996), as stored in an item file, and converts it between the three item-file formats .ITM, .DIE and .MIF.")
+# Lines of the extended description stay within 80 columns and none starts
+# with a dot.
+set(CPACK_PACKAGE_DESCRIPTION "Shows the attributes of one item of the game Diablo (1996), as
+stored in an item file, and converts it between the three item-file
+formats .ITM, .DIE and .MIF: a window (itemview) and a command line
+(itemtool).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Only the program: no test or build tools.
@@ -45,7 +74,7 @@ set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)  # "games" is for games in /usr/games
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt and C++ libraries it links
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 

@@ -22,7 +22,7 @@ ensure_packages() {
 NATIVE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev
-  acl strace util-linux
+  acl strace util-linux librsvg2-bin lintian appstream man-db
   # The Qt window's accessibility tree, read through AT-SPI on a private bus and display.
   at-spi2-core python3-pyatspi dbus-daemon xvfb xauth)
 # What the Windows build and its tests under Wine need.

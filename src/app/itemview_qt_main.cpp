@@ -1,16 +1,22 @@
 // itemview: creates the main window, runs its start-up handler with the
-// command-line text, and hands over to the event loop. "/UNINSTALL" undoes
-// the registration and ends; "/SETUP" that could not register says why.
+// command-line text, and hands over to the event loop. "--help" and
+// "--version" print and end before Qt starts (no display needed);
+// "/UNINSTALL" undoes the registration and ends; "/SETUP" that could not
+// register says why.
 #include <QApplication>
 #include <QByteArray>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "item/item_file.h"
+#include "itemview_version.h"
 #include "shell/linux_desktop.h"
 #include "ui/command_line.h"
 #include "ui/qt/frm_item_view.h"
@@ -30,11 +36,33 @@ int Report(const std::vector<itemview::Error>& failures) {
   return failures.empty() ? 0 : 1;
 }
 
+// How the command line is read, with the file system's answer to whether a
+// path exists.
+itemview::ui::LinuxStart Read(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return itemview::ui::ReadLinuxArguments(arguments, [](const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(itemview::PathFromUtf8(path), error);
+  });
+}
+
+// Prints a text for the terminal; the exit status.
+int Print(std::string_view text) { return (std::cout << text).flush() ? 0 : 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  using Action = itemview::ui::LinuxStart::Action;
+  switch (Read(argc, argv).action) {
+    case Action::Help:
+      return Print(itemview::ui::LinuxUsage());
+    case Action::Version:
+      return Print("itemview " ITEMVIEW_VERSION_TEXT "\n");
+    case Action::Window:
+      break;
+  }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
-  const std::string arguments = itemview::qt::ArgumentsText(argc, argv);
+  const std::string arguments = Read(argc, argv).text;
   if (IsSwitch(arguments, "/UNINSTALL"))
     return Report(itemview::desktop::UnregisterFileTypesForThisUser());
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "itemview_version.h"
+
 namespace itemview::ui {
 
 namespace {
@@ -43,6 +45,42 @@ std::string LastThreeUpper(std::string_view text) {
     } while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80);
   }
   return UpperAscii(text.substr(start));
+}
+
+LinuxStart ReadLinuxArguments(std::span<const std::string> arguments,
+                              const std::function<bool(const std::string&)>& exists) {
+  if (arguments.size() == 1 && arguments[0] == "--help") return {LinuxStart::Action::Help, {}};
+  if (arguments.size() == 1 && arguments[0] == "--version")
+    return {LinuxStart::Action::Version, {}};
+  std::string joined;
+  for (const std::string& argument : arguments) {
+    if (&argument != arguments.data()) joined += ' ';
+    joined += argument;
+  }
+  if (arguments.size() < 2 || exists(joined)) return {LinuxStart::Action::Window, joined};
+  const auto first = std::find_if(arguments.begin(), arguments.end(), exists);
+  return {LinuxStart::Action::Window, first != arguments.end() ? *first : joined};
+}
+
+std::string LinuxUsage() {
+  return "Usage: itemview [FILE]\n"
+         "       itemview /SETUP | /UNINSTALL | --help | --version\n"
+         "\n" ITEMVIEW_DESCRIPTION_TEXT
+         ": shows a Diablo item file (.ITM, .DIE or .MIF)\n"
+         "and saves it in any of the three formats.\n"
+         "\n"
+         "  FILE         open this item file; its last three letters (ITM, DIE or MIF,\n"
+         "               any case) tell its format. Of several arguments, the first\n"
+         "               existing file opens, unless all of them joined by spaces\n"
+         "               name one.\n"
+         "  /SETUP       register the item file type for this user (MIME type, desktop\n"
+         "               entry, default application, Item.ITM template), then end\n"
+         "  /UNINSTALL   remove that registration again, then end\n"
+         "  --help       print this text, then end\n"
+         "  --version    print the version, then end\n"
+         "\n"
+         "/SETUP and /UNINSTALL are read in any letter case. Qt's own options\n"
+         "(-platform, -style, ...) are taken too.\n";
 }
 
 }  // namespace itemview::ui

@@ -2,6 +2,8 @@
 // name, one unsplit text, and how it is read.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,5 +26,24 @@ std::string UpperAscii(std::string_view text);
 // The last three characters of a text, upper-cased (the whole text when it
 // is shorter). Characters are UTF-8 sequences; only a to z change.
 std::string LastThreeUpper(std::string_view text);
+
+// What the Linux program does with its arguments (those after its name).
+struct LinuxStart {
+  enum class Action { Help, Version, Window };
+  Action action = Action::Window;
+  std::string text;  // the window's command-line text
+};
+
+// "--help" or "--version" as the only argument asks for that text. Otherwise
+// the window takes the arguments joined with single spaces when that text
+// names an existing file (a path with blanks given unquoted) or when one
+// argument is all there is; else the first argument that names an existing
+// file; else the joined text, so that the file that cannot be opened is
+// named as it was typed. `exists` tells whether a UTF-8 path names a file.
+LinuxStart ReadLinuxArguments(std::span<const std::string> arguments,
+                              const std::function<bool(const std::string&)>& exists);
+
+// The text "--help" prints: how the Linux program is started.
+std::string LinuxUsage();
 
 }  // namespace itemview::ui

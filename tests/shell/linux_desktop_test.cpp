@@ -546,5 +546,46 @@ TEST_F(DesktopTools, SetupRegistersTheRunningProgramAndEnds) {
   EXPECT_EQ(RunTool({"xdg-mime", "query", "default", std::string(kMimeType)}).text, kDesktopId);
 }
 
+// "--help" and "--version" print and end before Qt starts: no display is
+// needed, and nothing is registered.
+TEST_F(DesktopTools, HelpAndVersionPrintWithoutADisplayOrARegistration) {
+  const std::vector<std::string> no_display = {
+      "env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", ITEMVIEW_PROGRAM};
+  std::vector<std::string> help = no_display, version = no_display;
+  help.push_back("--help");
+  version.push_back("--version");
+  const Output usage = RunTool(help, true);
+  EXPECT_EQ(usage.status, 0) << usage.text;
+  EXPECT_TRUE(usage.text.starts_with("Usage: itemview [FILE]\n")) << usage.text;
+  for (const char* name : {"/SETUP", "/UNINSTALL", "--version"})
+    EXPECT_NE(usage.text.find(name), std::string::npos) << name;
+  const Output shown = RunTool(version, true);
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_TRUE(shown.text.starts_with("itemview ") && shown.text.find('\n') == std::string::npos)
+      << shown.text;
+  EXPECT_FALSE(fs::exists(places_.data_home / "mime")) << "registered";
+}
+
+// Of several arguments the first existing file is opened, not their joined
+// text: seen in the files the running window opens (ended after three
+// seconds).
+TEST_F(DesktopTools, OfSeveralArgumentsTheFirstExistingFileOpens) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace missing";
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const fs::path first = Sample("ShortSword.DIE", "First.DIE");
+  const fs::path second = Sample("ShortSword.ITM", "Second.ITM");
+  const fs::path missing = home_ / "items/Missing.ITM";
+  const fs::path trace = home_ / "trace";
+  const Output run =
+      RunTool({"strace", "-f", "-qq", "-e", "trace=openat", "-o", trace.string(), "timeout", "3",
+               ITEMVIEW_PROGRAM, missing.string(), first.string(), second.string()},
+              true);
+  EXPECT_EQ(run.status, 124) << "the window ran until the timeout\n" << run.text;
+  const std::string opened = ReadText(trace);
+  EXPECT_NE(opened.find('"' + first.string() + "\", O_RDONLY"), std::string::npos) << opened;
+  for (const fs::path& other : {second, missing})
+    EXPECT_EQ(opened.find(other.string()), std::string::npos) << other << '\n' << opened;
+}
+
 }  // namespace
 }  // namespace itemview::desktop

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ui/about_box.h"
 
@@ -59,6 +61,43 @@ TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
       {"\xC3\xA9xy", "\xC3\xA9XY"},
   };
   for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
+}
+
+TEST(ReadLinuxArguments, OpensTheJoinedPathOrElseTheFirstExistingFile) {
+  using enum LinuxStart::Action;
+  const struct {
+    std::vector<std::string> arguments;
+    std::set<std::string> files;  // what exists
+    LinuxStart::Action action;
+    std::string text;
+  } cases[] = {
+      {{}, {}, Window, ""},
+      {{"--help"}, {}, Help, ""},
+      {{"--version"}, {"--version"}, Version, ""},  // even beside a file of that name
+      {{"--help", "a.ITM"}, {"a.ITM"}, Window, "a.ITM"},
+      {{"--Help"}, {}, Window, "--Help"},
+      {{"/SETUP"}, {}, Window, "/SETUP"},
+      {{"missing.ITM"}, {}, Window, "missing.ITM"},
+      {{"a  b "},
+       {},
+       Window,
+       "a  b "},  // one argument as it came  // named as typed, to say it is missing
+      {{"My", "Sword.ITM"}, {"My Sword.ITM"}, Window, "My Sword.ITM"},
+      {{"My", "Sword.ITM"}, {"My Sword.ITM", "Sword.ITM"}, Window, "My Sword.ITM"},
+      {{"a", "b", "c.DIE"}, {"a b c.DIE", "c.DIE"}, Window, "a b c.DIE"},
+      {{"missing.ITM", "b.DIE", "c.MIF"}, {"b.DIE", "c.MIF"}, Window, "b.DIE"},
+      {{"a.ITM", "b.DIE"}, {"a.ITM", "b.DIE"}, Window, "a.ITM"},
+      {{"x.ITM", "y.ITM"}, {}, Window, "x.ITM y.ITM"},
+      {{"", "b.ITM"}, {"b.ITM"}, Window, "b.ITM"},
+      {{"a.ITM", ""}, {}, Window, "a.ITM "},
+  };
+  for (const auto& c : cases) {
+    const auto exists = [&c](const std::string& path) { return c.files.contains(path); };
+    const LinuxStart start = ReadLinuxArguments(c.arguments, exists);
+    const std::string shown = testing::PrintToString(c.arguments);
+    EXPECT_EQ(start.action, c.action) << shown;
+    EXPECT_EQ(start.text, c.text) << shown;
+  }
 }
 
 }  // namespace

@@ -117,7 +117,10 @@ frmItemView::frmItemView(Options options)
                   std::move(options.register_file_types)}) {
   setObjectName(QStringLiteral("frmItemView"));
   setWindowTitle(Q(ui::kProgramTitle));
-  setWindowIcon(ProgramIcon());
+  // The icon is decoded once the window is on the screen: the first image
+  // read makes Qt look through its image plugins.
+  QMetaObject::invokeMethod(
+      this, [this] { setWindowIcon(ProgramIcon()); }, Qt::QueuedConnection);
   // Minimize and close, no maximize; the size is fixed.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 
@@ -28,20 +29,18 @@ VersionInfo OwnVersion() {
   return {version::kDescription, version::kCopyright, version::kMajor, version::kMinor};
 }
 
-QIcon ProgramIcon() { return QIcon(QStringLiteral(":/itemview/itemview.png")); }
-
-QByteArray ProgramIconPng() {
-  QFile file(QStringLiteral(":/itemview/itemview.png"));
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QIcon ProgramIcon() {
+  // Made of pixmaps, not files: a file makes Qt look through its icon
+  // engine plugins first, which costs more than decoding three small PNGs.
+  QIcon icon;
+  for (const int size : {16, 32, 64})
+    icon.addPixmap(QPixmap(QStringLiteral(":/itemview/%1/itemview.png").arg(size)));
+  return icon;
 }
 
-std::string ArgumentsText(int argc, const char* const* argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
+QByteArray ProgramIconPng() {
+  QFile file(QStringLiteral(":/itemview/32/itemview.png"));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int Pixels(int twips) { return twips / ui::kTwipsPerPixel; }

@@ -1,5 +1,5 @@
 // What the Qt windows share about the program itself: its version
-// information, its icon and the command-line text.
+// information and its icon.
 #pragma once
 
 #include <QByteArray>
@@ -32,14 +32,10 @@ struct VersionInfo {
 };
 VersionInfo OwnVersion();
 
-// The program's icon, 32 by 32: the picture the Windows build carries.
+// The program's icon, drawn from data/itemview.svg at 16, 32 and 64 pixels.
 QIcon ProgramIcon();
-// The same picture as a PNG file's bytes (for the desktop's icon theme).
+// The 32-pixel picture as a PNG file's bytes (for the desktop's icon theme).
 QByteArray ProgramIconPng();
-
-// The command-line text: the arguments after the program's name, joined
-// with single spaces, each exactly as it came.
-std::string ArgumentsText(int argc, const char* const* argv);
 
 // Window sizes and positions are in twips; the toolkit's device-independent
 // pixels are 15 twips.

@@ -217,6 +217,18 @@ class FrmItemViewTest : public QObject {
     QVERIFY(!w->view->windowIcon().isNull());
   }
 
+  // What the first paint does not need is made at its first use: the file
+  // dialog, the About box, the sites list and the Details window.
+  void shownWithItsItemBeforeAnyOtherWindowIsMade() {
+    auto w = Make(true);
+    w->view->Form_Load(SaveSample("first.ITM", ItemFormat::ITM).toStdString());
+    ShowActive(*w->view);
+    QCOMPARE(w->view->findChildren<QFileDialog*>().size(), 0);
+    QVERIFY(!w->view->about() && !w->view->sites() && !w->view->details());
+    QFileDialog& dialog = w->view->cdItem().dialog();
+    QCOMPARE(w->view->findChildren<QFileDialog*>(), QList<QFileDialog*>{&dialog});
+  }
+
   void tabRunsThroughTheBoxesColumnByColumn() {
     auto w = Make();
     w->view->Form_Load("");
@@ -562,27 +574,6 @@ class FrmItemViewTest : public QObject {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->view.get(), &drop);
     QCOMPARE(w->view->windowTitle(), title);
-  }
-
-  void commandLineJoinsTheArguments_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("none") << QStringList{"itemview"} << "";
-    QTest::newRow("switch") << QStringList{"itemview", "/SETUP"} << "/SETUP";
-    QTest::newRow("a path with a space, split")
-        << QStringList{"itemview", "/tmp/my", "sword.ITM"} << "/tmp/my sword.ITM";
-    QTest::newRow("one argument with spaces kept") << QStringList{"itemview", "a  b "} << "a  b ";
-    QTest::newRow("empty arguments keep their places") << QStringList{"itemview", "", "x"} << " x";
-  }
-  void commandLineJoinsTheArguments() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, text);
-    std::vector<QByteArray> bytes;
-    for (const QString& a : arguments) bytes.push_back(a.toUtf8());
-    std::vector<const char*> argv;
-    for (const QByteArray& b : bytes) argv.push_back(b.constData());
-    QCOMPARE(QString::fromStdString(qt::ArgumentsText(static_cast<int>(argv.size()), argv.data())),
-             text);
   }
 };
 
