@@ -57,6 +57,66 @@ HACCEL MakeAccelerators() {
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
+// Where the controls stand, in twips: each frame, and in tab order the label
+// and the box of each row. tbFir and tbInvGfx stand on the window itself,
+// where their rows' boxes go.
+struct Spot {
+  int left, top, width, height;
+};
+struct Placement {
+  std::array<Spot, ui::kFrames.size()> frames;
+  std::array<Spot, kShownFieldCount> labels, boxes;
+};
+
+Placement ControlSpots() {
+  Placement at{};
+  std::size_t i = 0;
+  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
+    const ui::Frame& frame = ui::kFrames[f];
+    at.frames[f] = {frame.left, frame.top, frame.width, frame.height};
+    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
+      const int top = frame.top + ui::kRowTops[r];
+      at.labels[i] = {frame.left + ui::kLabelLeft, top, frame.rows[r].label_width,
+                      ui::kLabelHeight};
+      at.boxes[i] = {frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight};
+    }
+  }
+  for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
+    at.boxes[ui::TabIndex(box.box)] = {box.left, box.top, ui::kBoxWidth, ui::kBoxHeight};
+  return at;
+}
+
+RECT PixelsAt(const Spot& spot, UINT dpi) {
+  return PixelRect(spot.left, spot.top, spot.width, spot.height, dpi);
+}
+
+// The controls' font at `dpi`. A stand-in face wider than the classic one
+// (as under Wine) would cut the captions off at their labels' widths: it is
+// made smaller until they fit, measured again at each size, since a font of
+// whole pixels rounded up (or hinted) is wider than the scale it was made
+// for; each try is a pixel shorter at least. The captions are measured in
+// one device context of `window`, before their labels exist.
+HFONT FittingFont(HWND window, UINT dpi) {
+  const double full = ui::kControlFont.points * dpi / 72.0;  // pixels high
+  HDC dc = GetDC(window);
+  const HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
+  HFONT font = nullptr;
+  for (double scale = 1.0;;) {
+    font = MakeFont(ui::kControlFont, dpi, scale);
+    SelectObject(dc, font);
+    const double fit = ui::LabelFitScale([&](std::size_t, std::string_view caption) {
+      return Twips(TextExtent(dc, Widen(caption)).cx + 2, dpi);  // and the label's own margin
+    });
+    SelectObject(dc, before);
+    const double height = std::round(full * scale);
+    if (fit >= 1.0 || height <= 1.0) break;
+    DeleteObject(font);
+    scale = std::min(scale * fit, (height - 1.0) / full);
+  }
+  ReleaseDC(window, dc);
+  return font;
+}
+
 }  // namespace
 
 // ---- cdItem ----------------------------------------------------------------
@@ -142,62 +202,48 @@ HWND frmItemView::Box(std::string_view name) const {
   return i < boxes_.size() ? boxes_[i] : nullptr;
 }
 
-void frmItemView::CreateControls() {
+void frmItemView::CreateControls(UINT dpi) {
   // Tab order follows creation order: the boxes in tab order first. The
   // labels and frames come later, beneath the boxes, and never paint over
-  // them (some labels reach into their boxes).
+  // them (some labels reach into their boxes). Each is made where it stays.
+  const Placement at = ControlSpots();
   const auto order = ui::TabOrder();
   for (std::size_t i = 0; i < order.size(); ++i)
     boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                           kFirstBoxId + static_cast<int>(i));
+                           kFirstBoxId + static_cast<int>(i), PixelsAt(at.boxes[i], dpi));
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < order.size(); ++i)
     labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
-                            kFirstLabelId + static_cast<int>(i));
+                            kFirstLabelId + static_cast<int>(i), PixelsAt(at.labels[i], dpi));
   for (std::size_t i = 0; i < frames_.size(); ++i)
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
-                            kFirstFrameId + static_cast<int>(i));
+                            kFirstFrameId + static_cast<int>(i), PixelsAt(at.frames[i], dpi));
 }
 
 void frmItemView::Layout(UINT dpi) {
-  if (font_) DeleteObject(font_);
-  // A stand-in face wider than the classic one (as under Wine) would cut the
-  // captions off at their labels' widths: it is made smaller until they fit,
-  // measured again at each size, since a font of whole pixels rounded up (or
-  // hinted) is wider than the scale it was made for; each try is a pixel
-  // shorter at least.
-  const double full = ui::kControlFont.points * dpi / 72.0;  // pixels high
-  for (double scale = 1.0;;) {
-    font_ = MakeFont(ui::kControlFont, dpi, scale);
-    const double fit = ui::LabelFitScale([&](std::size_t label, std::string_view) {
-      return Twips(TextExtent(labels_[label], font_).cx + 2, dpi);  // and the control's own margin
-    });
-    const double height = std::round(full * scale);
-    if (fit >= 1.0 || height <= 1.0) break;
-    DeleteObject(font_);
-    scale = std::min(scale * fit, (height - 1.0) / full);
-  }
-  std::size_t i = 0;
-  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
-    const ui::Frame& frame = ui::kFrames[f];
-    Place(frames_[f], frame.left, frame.top, frame.width, frame.height, dpi);
-    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
-      const ui::Row& row = frame.rows[r];
-      const int top = frame.top + ui::kRowTops[r];
-      Place(labels_[i], frame.left + ui::kLabelLeft, top, row.label_width, ui::kLabelHeight, dpi);
-      Place(boxes_[i], frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight, dpi);
+  HFONT font = FittingFont(hwnd(), dpi);
+  if (boxes_[0] == nullptr) {
+    CreateControls(dpi);  // the first layout
+  } else {
+    const Placement at = ControlSpots();
+    const auto move = [dpi](HWND control, const Spot& spot) {
+      Place(control, spot.left, spot.top, spot.width, spot.height, dpi);
+    };
+    for (std::size_t i = 0; i < frames_.size(); ++i) move(frames_[i], at.frames[i]);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      move(labels_[i], at.labels[i]);
+      move(boxes_[i], at.boxes[i]);
     }
   }
-  // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
-  for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
-    Place(Box(box.box), box.left, box.top, ui::kBoxWidth, ui::kBoxHeight, dpi);
   for (HWND control : boxes_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (HWND control : labels_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (HWND control : frames_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
@@ -287,8 +333,7 @@ void frmItemView::OnDropFiles(HDROP drop) {
 LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
-      SetMenu(hwnd(), MakeMenuBar());
-      CreateControls();
+      SetMenu(hwnd(), MakeMenuBar());  // the controls come with the first layout
       return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));

@@ -88,7 +88,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
-  void CreateControls();
+  void CreateControls(UINT dpi);
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
 

@@ -49,16 +49,25 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+SIZE TextExtent(HDC dc, std::wstring_view text) {
+  RECT extent{};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &extent,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  return {extent.right, extent.bottom};
+}
+
 SIZE TextExtent(HWND control, HFONT font) {
-  const std::wstring text = WindowText(control);
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, font);
-  RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  const SIZE extent = TextExtent(dc, WindowText(control));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
-  return {extent.right, extent.bottom};
+  return extent;
+}
+
+RECT PixelRect(int left, int top, int width, int height, UINT dpi) {
+  const int x = Pixels(left, dpi), y = Pixels(top, dpi);
+  return {x, y, x + Pixels(width, dpi), y + Pixels(height, dpi)};
 }
 
 HICON ProgramIcon(int pixels) {
@@ -111,16 +120,18 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
 }
 
 HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style,
-                        DWORD ex_style, int id) {
+                        DWORD ex_style, int id, const RECT& at) {
   const std::wstring caption(text);
-  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                         0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
+                         at.left, at.top, at.right - at.left, at.bottom - at.top, hwnd_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          GetModuleHandleW(nullptr), nullptr);
 }
 
 void Window::Place(HWND control, int left, int top, int width, int height, UINT dpi) {
-  SetWindowPos(control, nullptr, Pixels(left, dpi), Pixels(top, dpi), Pixels(width, dpi),
-               Pixels(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT at = PixelRect(left, top, width, height, dpi);
+  SetWindowPos(control, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::SetClientSize(UINT dpi) {

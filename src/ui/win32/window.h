@@ -33,8 +33,13 @@ HFONT MakeFont(const ui::Font& font, UINT dpi, double scale = 1.0);
 // The text of a window or control.
 std::wstring WindowText(HWND window);
 
-// The size of a control's text drawn on one line in `font`, in pixels.
+// The size of a text drawn on one line in the font selected into `dc`, in
+// pixels; and of a control's text in `font`.
+SIZE TextExtent(HDC dc, std::wstring_view text);
 SIZE TextExtent(HWND control, HFONT font);
+
+// A place in twips, relative to a client area, in pixels at `dpi`.
+RECT PixelRect(int left, int top, int width, int height, UINT dpi);
 
 // The program's icon at `pixels` x `pixels` (shared; never destroyed).
 HICON ProgramIcon(int pixels);
@@ -60,9 +65,10 @@ class Window {
   // Places the controls and sets their fonts for `dpi`; run at creation and
   // whenever the window moves to a monitor with another DPI.
   virtual void Layout(UINT dpi) = 0;
-  // A control at twips, relative to the client area.
+  // A control at `at` (pixels, relative to the client area): created where
+  // it stays, it needs no move.
   HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
-                  int id);
+                  int id, const RECT& at = {});
   static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
   void SetClientSize(UINT dpi);
   // Moves the window to the screen's centre.
