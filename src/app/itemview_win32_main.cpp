@@ -23,8 +23,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     return 0;
   }
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (!itemview::win32::LoadCommonControls(ICC_STANDARD_CLASSES)) return 1;
 
   itemview::win32::frmItemView window(
       {&itemview::RegisterFileTypesForThisProgram, nullptr, nullptr});

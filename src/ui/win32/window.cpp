@@ -1,11 +1,20 @@
 #include "ui/win32/window.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 
 #include "ui/layout.h"
 #include "ui/win32/resource.h"
 
 namespace itemview::win32 {
+
+bool LoadCommonControls(DWORD classes) {
+  using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = LateFunction<Init>(L"comctl32.dll", "InitCommonControlsEx");
+  const INITCOMMONCONTROLSEX controls{sizeof controls, classes};
+  return init != nullptr && init(&controls);
+}
 
 int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 

@@ -22,6 +22,11 @@ Function LateFunction(const wchar_t* library, const char* name) {
   if (module == nullptr) return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
+// Registers the common controls of `classes` (ICC_ flags) from the
+// manifest's comctl32, loaded at the first call rather than at the start:
+// "/SETUP" and "/UNINSTALL" need neither it nor the display it connects to.
+bool LoadCommonControls(DWORD classes);
+
 // Twips (1/1440 inch) to pixels at `dpi` and back.
 int Pixels(int twips, UINT dpi);
 float Twips(int pixels, UINT dpi);
