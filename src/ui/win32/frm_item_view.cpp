@@ -178,7 +178,7 @@ frmItemView::~frmItemView() {
 bool frmItemView::Create() {
   if (!Window::Create(L"frmItemView", Widen(ui::kProgramTitle),
                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr,
-                      ui::kClientWidth, ui::kClientHeight, ProgramIcon(32)))
+                      ui::kClientWidth, ui::kClientHeight, ProgramIcon(32), MakeMenuBar()))
     return false;
   cdItem.SetOwner(hwnd());
   accelerators_ = MakeAccelerators();
@@ -332,9 +332,6 @@ void frmItemView::OnDropFiles(HDROP drop) {
 
 LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CREATE:
-      SetMenu(hwnd(), MakeMenuBar());  // the controls come with the first layout
-      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;

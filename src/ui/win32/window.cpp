@@ -97,7 +97,7 @@ UINT Window::dpi() const {
 }
 
 bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
-                    int client_width, int client_height, HICON icon) {
+                    int client_width, int client_height, HICON icon, HMENU menu) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW known{};
   known.cbSize = sizeof known;
@@ -116,14 +116,20 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
   client_width_ = client_width;
   client_height_ = client_height;
   const std::wstring caption(title);
-  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                  owner, nullptr, instance, this);
+  // Made at its size for the system's DPI, where a new window opens: it is
+  // sized again only if that was not the right one.
+  const SIZE outer = FrameSize(style, 0, menu != nullptr, GetDpiForSystem());
+  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+                  outer.cy, owner, menu, instance, this);
   if (!hwnd_) return false;
   if (icon) {
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   }
-  SetClientSize(dpi());
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right != Pixels(client_width, dpi()) || client.bottom != Pixels(client_height, dpi()))
+    SetClientSize(dpi());
   Layout(dpi());
   return true;
 }
@@ -143,12 +149,17 @@ void Window::Place(HWND control, int left, int top, int width, int height, UINT 
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Window::SetClientSize(UINT dpi) {
+SIZE Window::FrameSize(DWORD style, DWORD ex_style, bool menu, UINT dpi) const {
   RECT rect{0, 0, Pixels(client_width_, dpi), Pixels(client_height_, dpi)};
-  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                           GetMenu(hwnd_) != nullptr,
-                           static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
-  SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+  AdjustWindowRectExForDpi(&rect, style, menu, ex_style, dpi);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Window::SetClientSize(UINT dpi) {
+  const SIZE outer = FrameSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                               static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
+                               GetMenu(hwnd_) != nullptr, dpi);
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -62,10 +62,11 @@ class Window {
   UINT dpi() const;
 
  protected:
-  // Registers the class once and creates the window; its client area is
-  // sized to `client_width` x `client_height` twips.
+  // Registers the class once and creates the window, with `menu` as its
+  // menu bar; its client area is sized to `client_width` x `client_height`
+  // twips.
   bool Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
-              int client_width, int client_height, HICON icon);
+              int client_width, int client_height, HICON icon, HMENU menu = nullptr);
   virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   // Places the controls and sets their fonts for `dpi`; run at creation and
   // whenever the window moves to a monitor with another DPI.
@@ -81,6 +82,8 @@ class Window {
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // The window's outer size for its client area at `dpi`.
+  SIZE FrameSize(DWORD style, DWORD ex_style, bool menu, UINT dpi) const;
 
   HWND hwnd_ = nullptr;
   HWND focus_ = nullptr;  // the control to focus when the window is activated
