@@ -1,7 +1,7 @@
 // ItemView.exe: creates the main window, runs its start-up handler with the
-// command-line text, and hands over to the message loop. "/SETUP" registers
-// and "/UNINSTALL" removes the registration, each before any window exists,
-// and ends.
+// command-line text, registers the file types once the window shows, and
+// hands over to the message loop. "/SETUP" registers and "/UNINSTALL"
+// removes the registration, each before any window exists, and ends.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -23,14 +23,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     return 0;
   }
 
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (!itemview::win32::LoadCommonControls(ICC_STANDARD_CLASSES)) return 1;
 
-  itemview::win32::frmItemView window(
-      {&itemview::RegisterFileTypesForThisProgram, nullptr, nullptr});
+  // The start-up handler asks for the registration; it is done once the
+  // window is shown and painted (or, if the handler ended the program, at
+  // once): the registry is no part of the first window.
+  bool register_file_types = false;
+  itemview::win32::frmItemView window({[&] { register_file_types = true; }, nullptr, nullptr});
   if (!window.Create()) return 1;
   window.Form_Load(arguments);
-  if (window.ended()) return 0;
-  window.Show(show);
-  return itemview::win32::RunMessageLoop(window);
+  if (!window.ended()) {
+    window.Show(show);
+    UpdateWindow(window.hwnd());
+  }
+  if (register_file_types) itemview::RegisterFileTypesForThisProgram();
+  return window.ended() ? 0 : itemview::win32::RunMessageLoop(window);
 }

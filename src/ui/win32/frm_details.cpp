@@ -35,8 +35,7 @@ frmDetails::~frmDetails() { ReleaseFonts(); }
 void frmDetails::Show(HWND owner, const ui::Details& details) {
   details_ = details;  // the area's height, for the first layout
   if (!hwnd()) {
-    const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
+    LoadCommonControls(ICC_LISTVIEW_CLASSES);
     Create(L"frmDetails", Widen(ui::kDetailsTitle), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
            ui::kDetailsClientWidth, ui::kDetailsClientHeight, ProgramIcon(32));
     Centre();

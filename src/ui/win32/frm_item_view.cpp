@@ -59,6 +59,68 @@ HACCEL MakeAccelerators() {
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
+// Where the controls stand, in twips: each frame, and in tab order the label
+// and the box of each row. tbFir and tbInvGfx stand on the window itself,
+// where their rows' boxes go.
+struct Spot {
+  int left, top, width, height;
+};
+struct Placement {
+  std::array<Spot, ui::kFrames.size()> frames;
+  std::array<Spot, kShownFieldCount> labels, boxes;
+};
+
+Placement ControlSpots() {
+  Placement at{};
+  std::size_t i = 0;
+  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
+    const ui::Frame& frame = ui::kFrames[f];
+    at.frames[f] = {frame.left, frame.top, frame.width, frame.height};
+    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
+      const int top = frame.top + ui::kRowTops[r];
+      // A label ends where its box begins.
+      at.labels[i] = {frame.left + ui::kLabelLeft, top,
+                      std::min(frame.rows[r].label_width, ui::kBoxLeft - ui::kLabelLeft),
+                      ui::kLabelHeight};
+      at.boxes[i] = {frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight};
+    }
+  }
+  for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
+    at.boxes[ui::TabIndex(box.box)] = {box.left, box.top, ui::kBoxWidth, ui::kBoxHeight};
+  return at;
+}
+
+RECT PixelsAt(const Spot& spot, UINT dpi) {
+  return PixelRect(spot.left, spot.top, spot.width, spot.height, dpi);
+}
+
+// The controls' font at `dpi`. A stand-in face wider than the classic one
+// (as under Wine) would cut the captions off at their labels' widths: it is
+// made smaller until they fit, measured again at each size, since a font of
+// whole pixels rounded up (or hinted) is wider than the scale it was made
+// for; each try is a pixel shorter at least. The captions are measured in
+// one device context of `window`, before their labels exist.
+HFONT FittingFont(HWND window, UINT dpi) {
+  const double full = ui::kControlFont.points * dpi / 72.0;  // pixels high
+  HDC dc = GetDC(window);
+  const HGDIOBJ before = GetCurrentObject(dc, OBJ_FONT);
+  HFONT font = nullptr;
+  for (double scale = 1.0;;) {
+    font = MakeFont(ui::kControlFont, dpi, scale);
+    SelectObject(dc, font);
+    const double fit = ui::LabelFitScale([&](std::size_t, std::string_view caption) {
+      return Twips(TextExtent(dc, Widen(caption)).cx + 2, dpi);  // and the label's own margin
+    });
+    SelectObject(dc, before);
+    const double height = std::round(full * scale);
+    if (fit >= 1.0 || height <= 1.0) break;
+    DeleteObject(font);
+    scale = std::min(scale * fit, (height - 1.0) / full);
+  }
+  ReleaseDC(window, dc);
+  return font;
+}
+
 }  // namespace
 
 // ---- cdItem ----------------------------------------------------------------
@@ -120,7 +182,7 @@ frmItemView::~frmItemView() {
 bool frmItemView::Create() {
   if (!Window::Create(L"frmItemView", Widen(ui::kProgramTitle),
                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, nullptr,
-                      ui::kClientWidth, ui::kClientHeight, ProgramIcon(32)))
+                      ui::kClientWidth, ui::kClientHeight, ProgramIcon(32), MakeMenuBar()))
     return false;
   cdItem.SetOwner(hwnd());
   accelerators_ = MakeAccelerators();
@@ -144,29 +206,29 @@ HWND frmItemView::Box(std::string_view name) const {
   return i < boxes_.size() ? boxes_[i] : nullptr;
 }
 
-void frmItemView::CreateControls() {
+void frmItemView::CreateControls(UINT dpi) {
   // Tab order follows creation order, and a screen reader names a box by the
   // label created just before it: each label, then its box, in tab order. A
   // label ends where its box begins, so that, above it, it never paints over
-  // it. The frames come last, beneath everything.
+  // it. The frames come last, beneath everything. Each is made where it stays.
+  const Placement at = ControlSpots();
   const auto order = ui::TabOrder();
   for (std::size_t i = 0; i < order.size(); ++i) {
     labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
-                            kFirstLabelId + static_cast<int>(i));
+                            kFirstLabelId + static_cast<int>(i), PixelsAt(at.labels[i], dpi));
     boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                           kFirstBoxId + static_cast<int>(i));
+                           kFirstBoxId + static_cast<int>(i), PixelsAt(at.boxes[i], dpi));
   }
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
-                            kFirstFrameId + static_cast<int>(i));
+                            kFirstFrameId + static_cast<int>(i), PixelsAt(at.frames[i], dpi));
     NameGroupForScreenReaders(frames_[i], Widen(ui::kFrames[i].caption));
   }
 
   // A text cut off by its box shows whole in a tip while the mouse rests on it.
-  const INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
+  if (!LoadCommonControls(ICC_BAR_CLASSES)) return;
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, GetModuleHandleW(nullptr),
@@ -198,44 +260,28 @@ void frmItemView::UpdateTip(HWND box) {
 }
 
 void frmItemView::Layout(UINT dpi) {
-  if (font_) DeleteObject(font_);
-  // A stand-in face wider than the classic one (as under Wine) would cut the
-  // captions off at their labels' widths: it is made smaller until they fit,
-  // measured again at each size, since a font of whole pixels rounded up (or
-  // hinted) is wider than the scale it was made for; each try is a pixel
-  // shorter at least.
-  const double full = ui::kControlFont.points * dpi / 72.0;  // pixels high
-  for (double scale = 1.0;;) {
-    font_ = MakeFont(ui::kControlFont, dpi, scale);
-    const double fit = ui::LabelFitScale([&](std::size_t label, std::string_view) {
-      return Twips(TextExtent(labels_[label], font_).cx + 2, dpi);  // and the control's own margin
-    });
-    const double height = std::round(full * scale);
-    if (fit >= 1.0 || height <= 1.0) break;
-    DeleteObject(font_);
-    scale = std::min(scale * fit, (height - 1.0) / full);
-  }
-  std::size_t i = 0;
-  for (std::size_t f = 0; f < ui::kFrames.size(); ++f) {
-    const ui::Frame& frame = ui::kFrames[f];
-    Place(frames_[f], frame.left, frame.top, frame.width, frame.height, dpi);
-    for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
-      const ui::Row& row = frame.rows[r];
-      const int top = frame.top + ui::kRowTops[r];
-      Place(labels_[i], frame.left + ui::kLabelLeft, top,
-            std::min(row.label_width, ui::kBoxLeft - ui::kLabelLeft), ui::kLabelHeight, dpi);
-      Place(boxes_[i], frame.left + ui::kBoxLeft, top, ui::kBoxWidth, ui::kBoxHeight, dpi);
+  HFONT font = FittingFont(hwnd(), dpi);
+  if (boxes_[0] == nullptr) {
+    CreateControls(dpi);  // the first layout
+  } else {
+    const Placement at = ControlSpots();
+    const auto move = [dpi](HWND control, const Spot& spot) {
+      Place(control, spot.left, spot.top, spot.width, spot.height, dpi);
+    };
+    for (std::size_t i = 0; i < frames_.size(); ++i) move(frames_[i], at.frames[i]);
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+      move(labels_[i], at.labels[i]);
+      move(boxes_[i], at.boxes[i]);
     }
   }
-  // tbFir and tbInvGfx stand on the window itself, where their rows' boxes go.
-  for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
-    Place(Box(box.box), box.left, box.top, ui::kBoxWidth, ui::kBoxHeight, dpi);
   for (HWND control : boxes_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (HWND control : labels_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (HWND control : frames_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (font_) DeleteObject(font_);
+  font_ = font;
   for (HWND control : boxes_) UpdateTip(control);  // a text fits or not in the new font
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
@@ -326,10 +372,6 @@ void frmItemView::OnDropFiles(HDROP drop) {
 
 LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CREATE:
-      SetMenu(hwnd(), MakeMenuBar());
-      CreateControls();
-      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;

@@ -90,7 +90,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
-  void CreateControls();
+  void CreateControls(UINT dpi);
   TTTOOLINFOW TipOf(HWND box) const;
   // The one place that decides whether a box's text fits: when it does not,
   // the box's tip shows it whole.

@@ -1,11 +1,20 @@
 #include "ui/win32/window.h"
 
+#include <commctrl.h>
+
 #include <cmath>
 
 #include "ui/layout.h"
 #include "ui/win32/resource.h"
 
 namespace itemview::win32 {
+
+bool LoadCommonControls(DWORD classes) {
+  using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = LateFunction<Init>(L"comctl32.dll", "InitCommonControlsEx");
+  const INITCOMMONCONTROLSEX controls{sizeof controls, classes};
+  return init != nullptr && init(&controls);
+}
 
 int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }
 
@@ -49,16 +58,25 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+SIZE TextExtent(HDC dc, std::wstring_view text) {
+  RECT extent{};
+  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &extent,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  return {extent.right, extent.bottom};
+}
+
 SIZE TextExtent(HWND control, HFONT font) {
-  const std::wstring text = WindowText(control);
   HDC dc = GetDC(control);
   HGDIOBJ old = SelectObject(dc, font);
-  RECT extent{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  const SIZE extent = TextExtent(dc, WindowText(control));
   SelectObject(dc, old);
   ReleaseDC(control, dc);
-  return {extent.right, extent.bottom};
+  return extent;
+}
+
+RECT PixelRect(int left, int top, int width, int height, UINT dpi) {
+  const int x = Pixels(left, dpi), y = Pixels(top, dpi);
+  return {x, y, x + Pixels(width, dpi), y + Pixels(height, dpi)};
 }
 
 HICON ProgramIcon(int pixels) {
@@ -79,7 +97,7 @@ UINT Window::dpi() const {
 }
 
 bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
-                    int client_width, int client_height, HICON icon) {
+                    int client_width, int client_height, HICON icon, HMENU menu) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW known{};
   known.cbSize = sizeof known;
@@ -98,37 +116,50 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
   client_width_ = client_width;
   client_height_ = client_height;
   const std::wstring caption(title);
-  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, 100, 100,
-                  owner, nullptr, instance, this);
+  // Made at its size for the system's DPI, where a new window opens: it is
+  // sized again only if that was not the right one.
+  const SIZE outer = FrameSize(style, 0, menu != nullptr, GetDpiForSystem());
+  CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
+                  outer.cy, owner, menu, instance, this);
   if (!hwnd_) return false;
   if (icon) {
     SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
   }
-  SetClientSize(dpi());
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  if (client.right != Pixels(client_width, dpi()) || client.bottom != Pixels(client_height, dpi()))
+    SetClientSize(dpi());
   Layout(dpi());
   return true;
 }
 
 HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style,
-                        DWORD ex_style, int id) {
+                        DWORD ex_style, int id, const RECT& at) {
   const std::wstring caption(text);
-  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style, 0,
-                         0, 0, 0, hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  return CreateWindowExW(ex_style, control_class, caption.c_str(), WS_CHILD | WS_VISIBLE | style,
+                         at.left, at.top, at.right - at.left, at.bottom - at.top, hwnd_,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                          GetModuleHandleW(nullptr), nullptr);
 }
 
 void Window::Place(HWND control, int left, int top, int width, int height, UINT dpi) {
-  SetWindowPos(control, nullptr, Pixels(left, dpi), Pixels(top, dpi), Pixels(width, dpi),
-               Pixels(height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT at = PixelRect(left, top, width, height, dpi);
+  SetWindowPos(control, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE Window::FrameSize(DWORD style, DWORD ex_style, bool menu, UINT dpi) const {
+  RECT rect{0, 0, Pixels(client_width_, dpi), Pixels(client_height_, dpi)};
+  AdjustWindowRectExForDpi(&rect, style, menu, ex_style, dpi);
+  return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 void Window::SetClientSize(UINT dpi) {
-  RECT rect{0, 0, Pixels(client_width_, dpi), Pixels(client_height_, dpi)};
-  AdjustWindowRectExForDpi(&rect, static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
-                           GetMenu(hwnd_) != nullptr,
-                           static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)), dpi);
-  SetWindowPos(hwnd_, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+  const SIZE outer = FrameSize(static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_STYLE)),
+                               static_cast<DWORD>(GetWindowLongPtrW(hwnd_, GWL_EXSTYLE)),
+                               GetMenu(hwnd_) != nullptr, dpi);
+  SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx, outer.cy,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -22,6 +22,11 @@ Function LateFunction(const wchar_t* library, const char* name) {
   if (module == nullptr) return nullptr;
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
 }
+// Registers the common controls of `classes` (ICC_ flags) from the
+// manifest's comctl32, loaded at the first call rather than at the start:
+// "/SETUP" and "/UNINSTALL" need neither it nor the display it connects to.
+bool LoadCommonControls(DWORD classes);
+
 // Twips (1/1440 inch) to pixels at `dpi` and back.
 int Pixels(int twips, UINT dpi);
 float Twips(int pixels, UINT dpi);
@@ -33,8 +38,13 @@ HFONT MakeFont(const ui::Font& font, UINT dpi, double scale = 1.0);
 // The text of a window or control.
 std::wstring WindowText(HWND window);
 
-// The size of a control's text drawn on one line in `font`, in pixels.
+// The size of a text drawn on one line in the font selected into `dc`, in
+// pixels; and of a control's text in `font`.
+SIZE TextExtent(HDC dc, std::wstring_view text);
 SIZE TextExtent(HWND control, HFONT font);
+
+// A place in twips, relative to a client area, in pixels at `dpi`.
+RECT PixelRect(int left, int top, int width, int height, UINT dpi);
 
 // The program's icon at `pixels` x `pixels` (shared; never destroyed).
 HICON ProgramIcon(int pixels);
@@ -52,17 +62,19 @@ class Window {
   UINT dpi() const;
 
  protected:
-  // Registers the class once and creates the window; its client area is
-  // sized to `client_width` x `client_height` twips.
+  // Registers the class once and creates the window, with `menu` as its
+  // menu bar; its client area is sized to `client_width` x `client_height`
+  // twips.
   bool Create(const wchar_t* class_name, std::wstring_view title, DWORD style, HWND owner,
-              int client_width, int client_height, HICON icon);
+              int client_width, int client_height, HICON icon, HMENU menu = nullptr);
   virtual LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam);
   // Places the controls and sets their fonts for `dpi`; run at creation and
   // whenever the window moves to a monitor with another DPI.
   virtual void Layout(UINT dpi) = 0;
-  // A control at twips, relative to the client area.
+  // A control at `at` (pixels, relative to the client area): created where
+  // it stays, it needs no move.
   HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
-                  int id);
+                  int id, const RECT& at = {});
   static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
   void SetClientSize(UINT dpi);
   // Moves the window to the screen's centre.
@@ -70,6 +82,8 @@ class Window {
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  // The window's outer size for its client area at `dpi`.
+  SIZE FrameSize(DWORD style, DWORD ex_style, bool menu, UINT dpi) const;
 
   HWND hwnd_ = nullptr;
   HWND focus_ = nullptr;  // the control to focus when the window is activated
