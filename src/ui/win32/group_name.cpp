@@ -147,6 +147,12 @@ class NamedGroup final : public IAccessible {
 
 constexpr UINT_PTR kSubclassId = 1;
 
+// comctl32 is loaded when the first window needs it, not at the start, so its
+// subclassing calls are looked up too.
+using SetSubclass = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR);
+using RemoveSubclass = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR);
+using DefSubclass = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
+
 LRESULT CALLBACK Named(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                        DWORD_PTR data) {
   auto* name = reinterpret_cast<std::wstring*>(data);
@@ -165,18 +171,21 @@ LRESULT CALLBACK Named(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
       return answer;
     }
   }
+  static const auto remove = LateFunction<RemoveSubclass>(L"comctl32.dll", "RemoveWindowSubclass");
+  static const auto next = LateFunction<DefSubclass>(L"comctl32.dll", "DefSubclassProc");
   if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(control, Named, kSubclassId);
+    remove(control, Named, kSubclassId);
     delete name;
   }
-  return DefSubclassProc(control, message, wparam, lparam);
+  return next(control, message, wparam, lparam);
 }
 
 }  // namespace
 
 void NameGroupForScreenReaders(HWND frame, std::wstring name) {
-  SetWindowSubclass(frame, Named, kSubclassId,
-                    reinterpret_cast<DWORD_PTR>(new std::wstring(std::move(name))));
+  static const auto set = LateFunction<SetSubclass>(L"comctl32.dll", "SetWindowSubclass");
+  if (set == nullptr) return;
+  set(frame, Named, kSubclassId, reinterpret_cast<DWORD_PTR>(new std::wstring(std::move(name))));
 }
 
 }  // namespace itemview::win32
