@@ -64,6 +64,15 @@ std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path) {
   return FormatFromExtension(extension);
 }
 
+std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes) {
+  for (const FormatInfo& info : kInfo) {
+    if (!info.header.empty() && bytes.size() >= info.header.size() &&
+        std::equal(info.header.begin(), info.header.end(), bytes.begin()))
+      return info.format;
+  }
+  return std::nullopt;
+}
+
 std::string PathText(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return {text.begin(), text.end()};

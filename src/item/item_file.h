@@ -39,6 +39,9 @@ std::optional<ItemFormat> FormatFromIndex(int index);
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).
 std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path);
+// The format whose header `bytes` begin with, byte for byte: ITM or MIF. A
+// DIE file has no header, so DIE is never the answer.
+std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes);
 
 // The item that `bytes` hold in `format`: the header is compared (ITM, MIF),
 // then the record that follows it is read; bytes after it are never looked
