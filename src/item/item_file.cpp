@@ -42,11 +42,6 @@ const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t
 
 std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
 
-std::optional<ItemFormat> FormatFromIndex(int index) {
-  if (index < 1 || index > static_cast<int>(kFormatCount)) return std::nullopt;
-  return static_cast<ItemFormat>(index);
-}
-
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   for (const FormatInfo& info : kInfo) {

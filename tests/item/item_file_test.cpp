@@ -175,11 +175,7 @@ TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
 }
 
-TEST_F(ItemFile, FormatsAreNamedByPositionAndByExtension) {
-  EXPECT_EQ(FormatFromIndex(1), ItemFormat::ITM);
-  EXPECT_EQ(FormatFromIndex(3), ItemFormat::MIF);
-  EXPECT_EQ(FormatFromIndex(0), std::nullopt);
-  EXPECT_EQ(FormatFromIndex(4), std::nullopt);
+TEST_F(ItemFile, FormatsAreNamedByExtension) {
   EXPECT_EQ(FormatFromPath("Sword.die"), ItemFormat::DIE);
   EXPECT_EQ(FormatFromPath("dir.x/Ring.Mif"), ItemFormat::MIF);
   EXPECT_EQ(FormatFromPath("Plate.ITM"), ItemFormat::ITM);
