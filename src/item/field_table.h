@@ -159,9 +159,7 @@ inline constexpr std::array<FieldDesc, 57> kFields{{
     ITEMVIEW_FIELD(MagBon, 260, 4, Int32, "tbMagBon", "lbMagBon", "Magic Bonus:", Signed),
     ITEMVIEW_FIELD(DexBon, 264, 4, Int32, "tbDexBon", "lbDexBon", "Dexterity Bonus:", Signed),
     ITEMVIEW_FIELD(VitBon, 268, 4, Int32, "tbVitBon", "lbVitBon", "Vitality Bonus:", Signed),
-    // The fire resistance's label really reads "Resist Magic:", like the
-    // magic resistance's two rows below it.
-    ITEMVIEW_FIELD(Fir, 272, 4, Int32, "tbFir", "lbFire", "Resist Magic:", Signed),
+    ITEMVIEW_FIELD(Fir, 272, 4, Int32, "tbFir", "lbFire", "Resist Fire:", Signed),
     ITEMVIEW_FIELD(Lit, 276, 4, Int32, "tbLit", "lbLightning", "Resist Lightning:", Signed),
     ITEMVIEW_FIELD(Mag, 280, 4, Int32, "tbMag", "lbMagic", "Resist Magic:", Signed),
     ITEMVIEW_FIELD(Mana, 284, 4, Int32, "tbMana", "lbMana", "Mana Bonus:", SixtyFourths),

@@ -42,11 +42,6 @@ const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t
 
 std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
 
-std::optional<ItemFormat> FormatFromIndex(int index) {
-  if (index < 1 || index > static_cast<int>(kFormatCount)) return std::nullopt;
-  return static_cast<ItemFormat>(index);
-}
-
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   for (const FormatInfo& info : kInfo) {
@@ -62,6 +57,15 @@ std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path) {
   const std::string extension = PathText(path.extension());
   if (extension.empty()) return std::nullopt;
   return FormatFromExtension(extension);
+}
+
+std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes) {
+  for (const FormatInfo& info : kInfo) {
+    if (!info.header.empty() && bytes.size() >= info.header.size() &&
+        std::equal(info.header.begin(), info.header.end(), bytes.begin()))
+      return info.format;
+  }
+  return std::nullopt;
 }
 
 std::string PathText(const std::filesystem::path& path) {

@@ -16,7 +16,8 @@
 
 namespace itemview {
 
-// The number of each format is its position in the file dialogs' filter list.
+// The formats are numbered in the order in which the file dialogs list
+// their filters.
 enum class ItemFormat { ITM = 1, DIE = 2, MIF = 3 };
 
 // Every format, in the order of their numbers.
@@ -33,12 +34,13 @@ struct FormatInfo {
 const FormatInfo& Info(ItemFormat format);
 // The length of a file of this format as written: header plus record.
 std::size_t FileLength(ItemFormat format);
-// The format with this number, its filter position (1 to kFormatCount).
-std::optional<ItemFormat> FormatFromIndex(int index);
 // The format with this extension, case-insensitive, with or without the dot.
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).
 std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path);
+// The format whose header `bytes` begin with, byte for byte: ITM or MIF. A
+// DIE file has no header, so DIE is never the answer.
+std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes);
 
 // The item that `bytes` hold in `format`: the header is compared (ITM, MIF),
 // then the record that follows it is read; bytes after it are never looked

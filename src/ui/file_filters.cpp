@@ -1,23 +1,42 @@
 #include "ui/file_filters.h"
 
-#include "item/item_file.h"
-
 namespace itemview::ui {
 
-std::vector<FileFilter> ItemFileFilters() {
+std::string FileFilter::Patterns(char separator) const {
+  std::string text;
+  for (const std::string& pattern : patterns) {
+    if (!text.empty()) text += separator;
+    text += pattern;
+  }
+  return text;
+}
+
+std::string FileFilter::Description(char separator) const {
+  return name + " (" + Patterns(separator) + ")";
+}
+
+std::vector<FileFilter> ItemFileFilters(FileDialog::Form form) {
   std::vector<FileFilter> filters;
+  FileFilter all{"All item files", {}, std::nullopt};
   for (const ItemFormat format : kFormats) {
     const FormatInfo& info = Info(format);
     const std::string pattern = "*." + std::string(info.extension);
-    filters.push_back(
-        {std::string(info.description) + " (" + pattern + ")", pattern, info.extension});
+    filters.push_back({std::string(info.description), {pattern}, format});
+    all.patterns.push_back(pattern);
   }
+  if (form == FileDialog::Form::Open) filters.insert(filters.begin(), std::move(all));
   return filters;
 }
 
-std::string_view DefaultExtension(int filter_index) {
-  const auto format = FormatFromIndex(filter_index);
-  return format ? Info(*format).extension : std::string_view();
+std::optional<FileFilter> FilterAt(FileDialog::Form form, int filter_index) {
+  auto filters = ItemFileFilters(form);
+  if (filter_index < 1 || filter_index > static_cast<int>(filters.size())) return std::nullopt;
+  return std::move(filters[static_cast<std::size_t>(filter_index - 1)]);
+}
+
+std::string_view DefaultExtension(FileDialog::Form form, int filter_index) {
+  const auto filter = FilterAt(form, filter_index);
+  return filter && filter->format ? Info(*filter->format).extension : std::string_view();
 }
 
 }  // namespace itemview::ui

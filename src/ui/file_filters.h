@@ -1,23 +1,39 @@
-// The filters of the file dialog cdItem, made from the formats' own table:
-// one filter per format, in the order of the formats' numbers, so a filter's
-// 1-based position is its ItemFormat's number.
+// The filters of the file dialog cdItem, made from the formats' own table.
+// The Open form offers "All item files (*.ITM;*.DIE;*.MIF)" first, which
+// opens a file by its name's extension, then one filter per format; the Save
+// form offers the formats only. In either form a filter index is the 1-based
+// position of the filter in that form's list.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "item/item_file.h"
+#include "ui/ports.h"
+
 namespace itemview::ui {
 
 struct FileFilter {
-  std::string description;     // "Trader Item Format (*.ITM)"
-  std::string pattern;         // "*.ITM"
-  std::string_view extension;  // "ITM": given to a name typed without one
+  std::string name;                   // "Trader Item Format"
+  std::vector<std::string> patterns;  // {"*.ITM"}
+  std::optional<ItemFormat> format;   // none: the name's extension decides
+
+  // "*.ITM;*.DIE;*.MIF": the patterns joined by ';' as Windows reads them,
+  // by ' ' as Qt does.
+  std::string Patterns(char separator = ';') const;
+  // "Trader Item Format (*.ITM)": the name and the patterns.
+  std::string Description(char separator = ';') const;
 };
 
-std::vector<FileFilter> ItemFileFilters();
+std::vector<FileFilter> ItemFileFilters(FileDialog::Form form);
 
-// The extension of the filter at this 1-based position; empty for none.
-std::string_view DefaultExtension(int filter_index);
+// The filter at this 1-based position in the form's list; none for none.
+std::optional<FileFilter> FilterAt(FileDialog::Form form, int filter_index);
+
+// The extension given to a name typed without one under this filter ("ITM");
+// empty when the filter names no single format.
+std::string_view DefaultExtension(FileDialog::Form form, int filter_index);
 
 }  // namespace itemview::ui

@@ -17,6 +17,8 @@ enum class Command { Load, SaveItem, Exit, About, Internet, Details };
 struct Shortcut {
   char ctrl_letter = 0;  // 'L' for Ctrl+L
   int function_key = 0;  // 1 for F1
+
+  bool none() const { return ctrl_letter == 0 && function_key == 0; }
 };
 
 // "Ctrl+L", "F1".
@@ -25,8 +27,9 @@ std::string ShortcutText(Shortcut shortcut);
 struct MenuItem {
   std::string_view name;     // "mnLoad"
   std::string_view caption;  // "&Load Item..."; empty for a separator
-  Shortcut shortcut;
+  Shortcut shortcut;         // shown beside the caption
   Command command;
+  Shortcut also{};  // a second key for the command, shown nowhere; none for most
 
   bool separator() const { return caption.empty(); }
 };
@@ -38,7 +41,7 @@ struct Menu {
 };
 
 inline constexpr std::array<MenuItem, 4> kFileMenu = {{
-    {"mnLoad", "&Load Item...", {'L', 0}, Command::Load},
+    {"mnLoad", "&Load Item...", {'L', 0}, Command::Load, {'O', 0}},
     {"mnSaveItem", "&Save Item...", {'S', 0}, Command::SaveItem},
     {"mnSep", "", {}, Command::Exit},
     {"mnExit", "E&xit", {'Q', 0}, Command::Exit},

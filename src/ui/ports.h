@@ -19,9 +19,8 @@ class MainView {
  public:
   virtual ~MainView() = default;
   virtual void SetTitle(std::string_view text) = 0;
-  // Gives a box its text. This does not tell the presenter: the presenter
-  // itself applies what a new text of tbIname means. A front-end forwards
-  // only the user's own edits of tbIname to ItemViewPresenter::tbIname_Change.
+  // Gives a box its text. The boxes are read-only displays: their text can
+  // be selected and copied, and Tab walks them, but not typed over.
   virtual void SetBoxText(std::string_view box, std::string_view text) = 0;
   virtual std::string BoxText(std::string_view box) const = 0;
 
@@ -45,14 +44,18 @@ class MainView {
   virtual void ShowDetails(const Details& details) = 0;
   virtual void RefreshDetails(const Details& details) = 0;
 
+  // Enables or disables File > Save Item and its shortcut key.
+  virtual void EnableSave(bool enabled) = 0;
+
   // Ends the program at once, with every window of it.
   virtual void Quit() = 0;
 };
 
 // The file dialog cdItem: Open or Save form, with the filters of
-// ItemFileFilters(). A cancelled dialog gives an empty file name; the filter
-// index is the 1-based position of the chosen filter, which is the
-// ItemFormat's number.
+// ItemFileFilters(form). It opens in `folder` with `name` typed in (either
+// may be empty: the dialog's own choice). A cancelled dialog gives an empty
+// file name; the filter index is the 1-based position of the chosen filter
+// in the form's list.
 class FileDialog {
  public:
   enum class Form { Open, Save };
@@ -61,15 +64,18 @@ class FileDialog {
     int filter_index = 0;
   };
   virtual ~FileDialog() = default;
-  virtual Choice Show(Form form) = 0;
+  virtual Choice Show(Form form, const std::filesystem::path& folder,
+                      const std::filesystem::path& name) = 0;
 };
 
-// A modal message box with the stop icon and OK, titled with the program's
-// title.
+// A modal message box with OK, titled by what it says and with the icon of
+// its kind: the error icon for what failed, the warning icon for what was
+// left undone.
 class MessageBoxPort {
  public:
+  enum class Kind { Error, Warning };
   virtual ~MessageBoxPort() = default;
-  virtual void ShowStop(std::string_view text) = 0;
+  virtual void ShowMessage(Kind kind, std::string_view title, std::string_view text) = 0;
 };
 
 struct MainPorts {

@@ -2,10 +2,21 @@
 
 #include "item/display.h"
 #include "item/field_table.h"
+#include "item/file_io.h"
 #include "ui/command_line.h"
+#include "ui/file_filters.h"
 #include "ui/layout.h"
 
 namespace itemview::ui {
+
+namespace {
+
+// The titles of the message boxes, by what they say.
+constexpr std::string_view kCannotLoad = "Cannot Load Item";
+constexpr std::string_view kCannotSave = "Cannot Save Item";
+constexpr std::string_view kNotOpened = "Files Not Opened";
+
+}  // namespace
 
 void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   if (ports_.register_file_types) ports_.register_file_types();
@@ -16,6 +27,7 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
     return;
   }
 
+  ports_.view.EnableSave(false);  // nothing to save yet
   const MainView::Size screen = ports_.view.ScreenSize();
   ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
   ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
@@ -47,69 +59,104 @@ void ItemViewPresenter::LoadByLastThree(std::string_view text) {
     LoadAndShow(*format, PathFromUtf8(text));
 }
 
+bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
+  return FormatFromPath(file).has_value();
+}
+
+void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
+  bool tried = false;  // the first item file, loaded or not
+  std::string others;
+  for (const std::filesystem::path& file : files) {
+    if (!tried && Droppable(file)) {
+      tried = true;
+      LoadAndShow(*FormatFromPath(file), file);
+    } else {
+      others += '\n';
+      others += PathText(file);
+    }
+  }
+  if (others.empty()) return;
+  ports_.messages.ShowMessage(
+      MessageBoxPort::Kind::Warning, kNotOpened,
+      (tried ? "One item opens at a time. These files were not opened:"
+             : "These are not item files (.ITM, .DIE, .MIF) and were not opened:") +
+          others);
+}
+
 void ItemViewPresenter::mnLoad_Click() {
-  const FileDialog::Choice choice = ports_.dialog.Show(FileDialog::Form::Open);
+  const FileDialog::Choice choice =
+      ports_.dialog.Show(FileDialog::Form::Open, last_file_.parent_path(), {});
   if (choice.file_name.empty()) return;
-  if (const auto format = FormatFromIndex(choice.filter_index))
-    LoadAndShow(*format, choice.file_name);
+  const auto filter = FilterAt(FileDialog::Form::Open, choice.filter_index);
+  if (!filter) return;
+  const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
+  if (!format) {
+    return ShowError(kCannotLoad,
+                     PathText(choice.file_name) + ": the name does not end in .ITM, .DIE or .MIF");
+  }
+  LoadAndShow(*format, choice.file_name);
 }
 
 void ItemViewPresenter::mnSaveItem_Click() {
-  const FileDialog::Choice choice = ports_.dialog.Show(FileDialog::Form::Save);
+  if (!loaded_) return;  // nothing to save yet
+  const FileDialog::Choice choice =
+      ports_.dialog.Show(FileDialog::Form::Save, last_file_.parent_path(), last_file_.filename());
   if (choice.file_name.empty()) return;
-  const auto format = FormatFromIndex(choice.filter_index);
-  if (!format) return;
-  const Status saved = Save(*format, choice.file_name, CurrentItem_);
-  if (!saved) ports_.messages.ShowStop(saved.error().Message());
+  const auto filter = FilterAt(FileDialog::Form::Save, choice.filter_index);
+  if (!filter) return;
+  // A name that ends in a format's extension is written in that format; the
+  // filter decides for any other name.
+  const ItemFormat format = FormatFromPath(choice.file_name).value_or(*filter->format);
+  const Status saved = Save(format, choice.file_name, CurrentItem_);
+  if (!saved) return ShowError(kCannotSave, saved.error().Message());
+  last_file_ = choice.file_name;
 }
 
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
-  Take(Load(format, path));
+  const auto read = ReadPrefix(path, FileLength(format));
+  if (!read) return ShowError(kCannotLoad, read.error().Message());
+  if (Take(format, read.value(), PathText(path))) last_file_ = path;
 }
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
+  Take(format, bytes, name);
+}
+
+bool ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,
+                             std::string_view name) {
   Result<ItemRecord> parsed = Parse(format, bytes);
   if (!parsed) {
+    // The item, the boxes and the title stay as they were.
     Error error = parsed.error();
     error.path = name;
-    return Take(error);
-  }
-  Take(std::move(parsed));
-}
-
-void ItemViewPresenter::Take(Result<ItemRecord> loaded) {
-  if (!loaded) {
-    const Error& error = loaded.error();
-    if (error.code == ErrorCode::InvalidFormat) {
-      // A file of the wrong format ends the program, after saying so.
-      ports_.messages.ShowStop(error.reason);
-      ports_.view.Quit();
-    } else {
-      // Anything else leaves the item, the boxes and the title as they were.
-      ports_.messages.ShowStop(error.Message());
+    if (error.code != ErrorCode::InvalidFormat) {
+      ShowError(kCannotLoad, error.Message());
+      return false;
     }
-    return;
+    // The program's own words first, then the file, and what it is instead.
+    std::string text = error.reason + "\n" + error.path;
+    if (const auto other = FormatFromHeader(bytes))
+      text += ": This file is a " + std::string(Info(*other).description) + ".";
+    ShowError(kCannotLoad, text);
+    return false;
   }
-  CurrentItem_ = std::move(loaded).value();
+  CurrentItem_ = std::move(parsed).value();
+  if (!loaded_) ports_.view.EnableSave(true);
+  loaded_ = true;
   ShowItem();
+  return true;
 }
 
-void ItemViewPresenter::tbIname_Change() {
-  ports_.view.SetTitle(TitleFor(ports_.view.BoxText("tbIname")));
+void ItemViewPresenter::ShowError(std::string_view title, std::string_view text) {
+  ports_.messages.ShowMessage(MessageBoxPort::Kind::Error, title, text);
 }
 
 void ItemViewPresenter::ShowItem() {
-  // First the whole 64-character name; giving tbIname its text then applies
-  // the title rule to what the box shows.
-  const auto& name = CurrentItem_.IName;
-  ports_.view.SetTitle(TitleFor(Windows1252ToUtf8(
-      std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))));
-
-  for (const std::string_view box : kShowItemOrder) {
+  ports_.view.SetTitle(
+      TitleFor(Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox("tbIname")))));
+  for (const std::string_view box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox(box))));
-    if (box == "tbIname") tbIname_Change();  // a new text of tbIname, as if typed
-  }
   ports_.view.RefreshDetails(MakeDetails(CurrentItem_));
 }
 

@@ -60,7 +60,7 @@ constexpr Expected kLayout[] = {
     {260, 4, I, "MagBon", "tbMagBon", "lbMagBon", "Magic Bonus:"},
     {264, 4, I, "DexBon", "tbDexBon", "lbDexBon", "Dexterity Bonus:"},
     {268, 4, I, "VitBon", "tbVitBon", "lbVitBon", "Vitality Bonus:"},
-    {272, 4, I, "Fir", "tbFir", "lbFire", "Resist Magic:"},
+    {272, 4, I, "Fir", "tbFir", "lbFire", "Resist Fire:"},
     {276, 4, I, "Lit", "tbLit", "lbLightning", "Resist Lightning:"},
     {280, 4, I, "Mag", "tbMag", "lbMagic", "Resist Magic:"},
     {284, 4, I, "Mana", "tbMana", "lbMana", "Mana Bonus:"},

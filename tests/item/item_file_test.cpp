@@ -175,17 +175,35 @@ TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
 }
 
-TEST_F(ItemFile, FormatsAreNamedByPositionAndByExtension) {
-  EXPECT_EQ(FormatFromIndex(1), ItemFormat::ITM);
-  EXPECT_EQ(FormatFromIndex(3), ItemFormat::MIF);
-  EXPECT_EQ(FormatFromIndex(0), std::nullopt);
-  EXPECT_EQ(FormatFromIndex(4), std::nullopt);
+TEST_F(ItemFile, FormatsAreNamedByExtension) {
   EXPECT_EQ(FormatFromPath("Sword.die"), ItemFormat::DIE);
   EXPECT_EQ(FormatFromPath("dir.x/Ring.Mif"), ItemFormat::MIF);
   EXPECT_EQ(FormatFromPath("Plate.ITM"), ItemFormat::ITM);
   EXPECT_EQ(FormatFromPath("notes.txt"), std::nullopt);
   EXPECT_EQ(FormatFromPath("ITM"), std::nullopt);
   EXPECT_EQ(FormatFromPath("Sword.itm.bak"), std::nullopt);
+}
+
+TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {
+  const auto itm = FileImage(ItemFormat::ITM, ItemRecord{});
+  const auto mif = FileImage(ItemFormat::MIF, ItemRecord{});
+  auto altered = itm;
+  altered[27] = '?';  // "al'Thor?"
+  struct Case {
+    std::string what;
+    Bytes bytes;
+    std::optional<ItemFormat> format;
+  };
+  const Case cases[] = {
+      {"an ITM file", itm, ItemFormat::ITM},
+      {"an MIF file", mif, ItemFormat::MIF},
+      {"the ITM header alone", Bytes(itm.begin(), itm.begin() + 32), ItemFormat::ITM},
+      {"one byte short of the MIF header", Bytes(mif.begin(), mif.begin() + 25), std::nullopt},
+      {"one byte of the ITM header changed", altered, std::nullopt},
+      {"a DIE file, which has no header", FileImage(ItemFormat::DIE, ItemRecord{}), std::nullopt},
+      {"nothing", {}, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFromHeader(c.bytes), c.format) << c.what;
 }
 
 }  // namespace

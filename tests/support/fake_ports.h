@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,10 @@ class FakeView : public MainView {
     details = shown;
     log.push_back("refresh details");
   }
+  void EnableSave(bool enabled) override {
+    save_enabled = enabled;
+    log.push_back(enabled ? "save on" : "save off");
+  }
   void Quit() override {
     ++quits;
     log.push_back("quit");
@@ -62,24 +67,40 @@ class FakeView : public MainView {
   Size screen{19200, 14400};
   std::optional<float> top, left;
   int quits = 0;
-  std::optional<Details> details;  // the last contents given
+  std::optional<bool> save_enabled;  // never set until the presenter says
+  std::optional<Details> details;    // the last contents given
 };
 
 // A file dialog that gives what it is told and records how it was shown.
 class FakeDialog : public FileDialog {
  public:
-  Choice Show(Form form) override {
+  struct Shown {
+    Form form;
+    std::filesystem::path folder, name;
+    bool operator==(const Shown&) const = default;
+  };
+  Choice Show(Form form, const std::filesystem::path& folder,
+              const std::filesystem::path& name) override {
     forms.push_back(form);
+    shown.push_back({form, folder, name});
     return next;
   }
   Choice next;
   std::vector<Form> forms;
+  std::vector<Shown> shown;
 };
 
-// A message box that records what it was asked to show.
+// A message box that records what it was asked to show: the texts in
+// `shown`, each with its kind and title at the same place.
 class FakeMessages : public MessageBoxPort {
  public:
-  void ShowStop(std::string_view text) override { shown.emplace_back(text); }
+  void ShowMessage(Kind kind, std::string_view title, std::string_view text) override {
+    kinds.push_back(kind);
+    titles.emplace_back(title);
+    shown.emplace_back(text);
+  }
+  std::vector<Kind> kinds;
+  std::vector<std::string> titles;
   std::vector<std::string> shown;
 };
 

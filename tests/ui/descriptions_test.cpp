@@ -17,17 +17,45 @@
 namespace itemview::ui {
 namespace {
 
-TEST(FileFilters, OnePerFormatInNumberOrderWithItsExtension) {
-  const auto filters = ItemFileFilters();
-  ASSERT_EQ(filters.size(), 3u);
-  EXPECT_EQ(filters[0].description, "Trader Item Format (*.ITM)");
-  EXPECT_EQ(filters[1].description, "Diablo Item Extractor (*.DIE)");
-  EXPECT_EQ(filters[2].description, "Mandrak's Item File (*.MIF)");
-  EXPECT_EQ(filters[2].pattern, "*.MIF");
-  const std::pair<int, std::string_view> defaults[] = {{0, ""},    {1, "ITM"}, {2, "DIE"},
-                                                       {3, "MIF"}, {4, ""},    {-1, ""}};
-  for (const auto& [index, extension] : defaults)
-    EXPECT_EQ(DefaultExtension(index), extension) << index;
+// The Open form starts with all item files, opened by extension; the Save
+// form has the formats alone. An index counts in the form's own list.
+TEST(FileFilters, OpenOffersAllItemFilesFirstSaveTheFormatsOnly) {
+  using enum FileDialog::Form;
+  const auto open = ItemFileFilters(Open), save = ItemFileFilters(Save);
+  std::vector<std::string> descriptions;
+  for (const FileFilter& filter : open) descriptions.push_back(filter.Description());
+  EXPECT_EQ(descriptions, (std::vector<std::string>{
+                              "All item files (*.ITM;*.DIE;*.MIF)", "Trader Item Format (*.ITM)",
+                              "Diablo Item Extractor (*.DIE)", "Mandrak's Item File (*.MIF)"}));
+  EXPECT_EQ(open[0].Description(' '), "All item files (*.ITM *.DIE *.MIF)");
+  EXPECT_EQ(open[0].format, std::nullopt);
+  ASSERT_EQ(save.size(), 3u);
+  for (std::size_t i = 0; i < save.size(); ++i) {
+    EXPECT_EQ(save[i].Description(), open[i + 1].Description());
+    EXPECT_EQ(save[i].format, kFormats[i]);
+  }
+  struct Case {
+    FileDialog::Form form;
+    int index;
+    std::optional<ItemFormat> format;  // of the filter found
+    std::string_view extension;
+  };
+  const Case cases[] = {
+      {Open, 1, std::nullopt, ""},       {Open, 2, ItemFormat::ITM, "ITM"},
+      {Open, 4, ItemFormat::MIF, "MIF"}, {Save, 1, ItemFormat::ITM, "ITM"},
+      {Save, 3, ItemFormat::MIF, "MIF"}, {Open, 0, std::nullopt, ""},
+      {Open, 5, std::nullopt, ""},       {Save, 4, std::nullopt, ""},
+      {Save, -1, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const auto filter = FilterAt(c.form, c.index);
+    const bool exists = c.index >= 1 && c.index <= (c.form == Open ? 4 : 3);
+    ASSERT_EQ(filter.has_value(), exists) << c.index;
+    if (filter) {
+      EXPECT_EQ(filter->format, c.format) << c.index;
+    }
+    EXPECT_EQ(DefaultExtension(c.form, c.index), c.extension) << c.index;
+  }
 }
 
 TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {
@@ -41,10 +69,15 @@ TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {
       if (item.separator()) continue;
       EXPECT_TRUE(commands.insert(item.command).second) << item.name;
       EXPECT_TRUE(shortcuts.insert(ShortcutText(item.shortcut)).second) << item.name;
+      if (!item.also.none()) {
+        EXPECT_TRUE(shortcuts.insert(ShortcutText(item.also)).second) << item.name;
+      }
       texts.push_back(std::string(item.caption) + "\t" + ShortcutText(item.shortcut));
     }
   }
   EXPECT_EQ(commands.size(), 6u);
+  EXPECT_EQ(shortcuts.size(), 7u) << "Ctrl+O loads as well";
+  EXPECT_EQ(ShortcutText(kFileMenu[0].also), "Ctrl+O");
   EXPECT_EQ(texts, (std::vector<std::string>{"&Load Item...\tCtrl+L", "&Save Item...\tCtrl+S",
                                              "E&xit\tCtrl+Q", "Item &Details\tCtrl+D", "&About\tF1",
                                              "&Internet Sites To Visit\tF3"}));

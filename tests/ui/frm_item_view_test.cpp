@@ -253,7 +253,7 @@ TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
 
 TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
   dialog.next = {Write("sword.die", ItemFormat::ITM, Sword()),
-                 1};  // the filter decides, not the name
+                 2};  // the ITM filter decides, not the name
   Command(frmItemView::CommandId(ui::Command::Load));
   ASSERT_EQ(dialog.forms, std::vector<ui::FileDialog::Form>{ui::FileDialog::Form::Open});
   EXPECT_TRUE(messages.shown.empty());
@@ -264,22 +264,40 @@ TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
   EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
 }
 
-TEST_F(FrmItemViewTest, TextSetIntoTheNameBoxRetitlesTheWindow) {
-  const std::pair<const wchar_t*, std::string> cases[] = {{L"A", "Quib's Item Viewer - A"},
-                                                          {L"", "Quib's Item Viewer"},
-                                                          {L"Gore ", "Quib's Item Viewer - Gore "}};
-  for (const auto& [text, title] : cases) {
-    SendMessageW(window.Box("tbIname"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(TextOf(window.hwnd()), title);
+// The boxes are displays: keys typed into them change nothing, yet their
+// text can be selected and copied.
+TEST_F(FrmItemViewTest, BoxesAreReadOnlyButCopyable) {
+  dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  window.Show(SW_SHOWNORMAL);
+  const std::string title = TextOf(window.hwnd());
+  for (const std::string_view name : {"tbIname", "tbMinDam", "tbExtra"}) {
+    HWND box = window.Box(name);
+    const std::string before = TextOf(box);
+    SetFocus(box);
+    for (const WPARAM key : {WPARAM{VK_END}, WPARAM{VK_DELETE}, WPARAM{VK_HOME}}) {
+      SendMessageW(box, WM_KEYDOWN, key, 0);
+      SendMessageW(box, WM_KEYUP, key, 0);
+    }
+    for (const wchar_t typed : std::wstring(L"X9\b")) SendMessageW(box, WM_CHAR, typed, 0);
+    SendMessageW(box, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(box), before) << name;
+
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, WM_COPY, 0, 0);
+    ASSERT_TRUE(OpenClipboard(window.hwnd()));
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    const auto* copied = static_cast<const wchar_t*>(GlobalLock(data));
+    EXPECT_EQ(copied ? Narrow(copied) : "", before) << name;
+    if (copied) GlobalUnlock(data);
+    CloseClipboard();
   }
-  SendMessageW(window.Box("tbUName"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Other"));
-  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Gore ") << "only tbIname retitles";
+  EXPECT_EQ(TextOf(window.hwnd()), title);
 }
 
 TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   window.Show(SW_SHOWNORMAL);
   const fs::path target = dir / "saved.mif";
-  dialog.next = {target, 3};
   struct Key {
     WORD key;
     bool control;
@@ -298,13 +316,20 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   };
 
   EXPECT_TRUE(press({'S', true}));
-  EXPECT_EQ(testing::ReadBytes(target), FileImage(ItemFormat::MIF, ItemRecord{}))
-      << "Ctrl+S saved the empty item";
-  dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 1};
-  EXPECT_TRUE(press({'L', true}));
+  EXPECT_FALSE(fs::exists(target)) << "nothing loaded, nothing to save";
+  dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 2};
+  EXPECT_TRUE(press({'O', true}));
   ExpectShows(Sword());
+  dialog.next = {target, 3};
+  EXPECT_TRUE(press({'S', true}));
+  EXPECT_EQ(testing::ReadBytes(target), FileImage(ItemFormat::MIF, Sword()));
+  dialog.next = {Write("other.itm", ItemFormat::ITM, ItemRecord{}), 2};
+  EXPECT_TRUE(press({'L', true}));
+  ExpectShows(ItemRecord{});
   EXPECT_FALSE(press({'L', false})) << "L alone is typing";
-  EXPECT_EQ(dialog.forms.size(), 2u);
+  EXPECT_FALSE(press({'O', false}));
+  using Form = ui::FileDialog::Form;
+  EXPECT_EQ(dialog.forms, (std::vector<Form>{Form::Open, Form::Save, Form::Open}));
 
   EXPECT_TRUE(press({VK_F1, false}));
   EXPECT_NE(window.about(), nullptr);
@@ -524,11 +549,36 @@ TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
       << "the message loop ends";
 }
 
-TEST_F(FrmItemViewTest, AWrongHeaderSaysSoAndEnds) {
-  dialog.next = {Write("plain.itm", ItemFormat::DIE, Sword()), 1};
+TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {
+  dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
   Command(frmItemView::CommandId(ui::Command::Load));
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
-  EXPECT_FALSE(IsWindow(window.hwnd()));
+  window.Show(SW_SHOWNORMAL);
+  const fs::path bad = Write("bad.itm", ItemFormat::MIF, ItemRecord{});
+  dialog.next = {bad, 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(bad) +
+                                                     ": This file is a Mandrak's Item File."});
+  EXPECT_FALSE(window.ended());
+  ASSERT_TRUE(IsWindow(window.hwnd()));
+  EXPECT_TRUE(IsWindowVisible(window.hwnd()));
+  ExpectShows(Sword());
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop goes on";
+}
+
+TEST_F(FrmItemViewTest, SaveIsGreyedUntilAnItemIsLoaded) {
+  window.Form_Load(L"");
+  const auto save_state = [this] {
+    return GetMenuState(GetMenu(window.hwnd()),
+                        static_cast<UINT>(frmItemView::CommandId(ui::Command::SaveItem)),
+                        MF_BYCOMMAND);
+  };
+  EXPECT_TRUE(save_state() & MF_GRAYED);
+  Command(frmItemView::CommandId(ui::Command::SaveItem));
+  EXPECT_TRUE(dialog.forms.empty());
+  window.Form_Load(Write("sword.mif", ItemFormat::MIF, Sword()).native());
+  EXPECT_FALSE(save_state() & MF_GRAYED);
 }
 
 TEST_F(FrmItemViewTest, FormLoadRegistersCentresAndLoadsTheCommandLine) {
@@ -566,19 +616,30 @@ TEST_F(FrmItemViewTest, CaptionsTakeTheSystemsButtonTextColour) {
   SetSysColors(2, elements, before);
 }
 
-TEST_F(FrmItemViewTest, ADroppedFileLoadsByItsLastThreeLetters) {
-  const fs::path path = Write("dropped.mif", ItemFormat::MIF, Sword());
-  const std::wstring name = path.native();
-  const SIZE_T size = sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t);
+// A real WM_DROPFILES with several names: the first item file opens and one
+// warning names the others.
+TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
+  const fs::path notes = dir / "notes.txt";
+  testing::WriteBytes(notes, {1, 2, 3});
+  const fs::path names[] = {notes, Write("dropped.mif", ItemFormat::MIF, Sword()),
+                            Write("other.ITM", ItemFormat::ITM, ItemRecord{})};
+  std::wstring list;  // each name ends in a NUL; one more ends the list
+  for (const fs::path& name : names) list += name.native() + L'\0';
+  const SIZE_T size = sizeof(DROPFILES) + (list.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GHND, size);
   auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
   drop->pFiles = sizeof(DROPFILES);
   drop->fWide = TRUE;
-  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), name.c_str(),
-              name.size() * sizeof(wchar_t));
+  std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.c_str(),
+              list.size() * sizeof(wchar_t));
   GlobalUnlock(memory);
-  SendMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  PostMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  Pump();
   ExpectShows(Sword());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0], "One item opens at a time. These files were not opened:\n" +
+                                   PathText(notes) + "\n" + PathText(names[2]));
+  EXPECT_EQ(messages.kinds[0], ui::MessageBoxPort::Kind::Warning);
 }
 
 // Pixels of exactly this colour in the Details window's game area, painted
@@ -633,7 +694,7 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   const ItemRecord sword = testing::MagicSword(), armor = testing::UniqueArmor();
   const fs::path sword_file = Write("magic.die", ItemFormat::DIE, sword);
   const fs::path armor_file = Write("unique.die", ItemFormat::DIE, armor);
-  dialog.next = {sword_file, 2};
+  dialog.next = {sword_file, 3};  // DIE
   Command(frmItemView::CommandId(ui::Command::Load));
   window.Show(SW_SHOWNORMAL);
   const int details_id = frmItemView::CommandId(ui::Command::Details);
@@ -688,7 +749,7 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
             "8\t4\t_itype\t1\titem type: sword\t\r\n");
 
   // A new load: the same window, new rows, the gold title and the unique box.
-  dialog.next = {armor_file, 2};
+  dialog.next = {armor_file, 1};  // all item files
   Command(frmItemView::CommandId(ui::Command::Load));
   EXPECT_EQ(window.details().hwnd(), first);
   EXPECT_EQ(CellText(list, 19, 3), "The Gladiator's Bane");

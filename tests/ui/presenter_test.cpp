@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,11 +69,11 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   const auto image = FileImage(ItemFormat::ITM, Sword());
   presenter.Open(ItemFormat::ITM, image, "sword.itm");
 
-  std::vector<std::string> expected = {
-      "title Quib's Item Viewer - Brutal Long Sword of Gore" + std::string(64 - 25, '\0'),
-      "box tbIname", "title Quib's Item Viewer - Brutal Long Sword of Gore"};
-  for (std::size_t i = 1; i < kShowItemOrder.size(); ++i)
-    expected.push_back("box " + std::string(kShowItemOrder[i]));
+  // The first item makes Save possible; the title follows the name as the
+  // box shows it, not the raw 64 bytes.
+  std::vector<std::string> expected = {"save on",
+                                       "title Quib's Item Viewer - Brutal Long Sword of Gore"};
+  for (const std::string_view box : kShowItemOrder) expected.push_back("box " + std::string(box));
   expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
@@ -117,81 +119,134 @@ TEST_F(PresenterTest, TitleFollowsTheNameAsTheBoxShowsIt) {
   }
 }
 
-TEST_F(PresenterTest, TypingIntoTheNameBoxRetitlesAtEveryChange) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", "Quib's Item Viewer"}, {"A", "Quib's Item Viewer - A"}, {" ", "Quib's Item Viewer -  "}};
-  for (const auto& [typed, title] : cases) {
-    view.SetBoxText("tbIname", typed);
-    presenter.tbIname_Change();  // as a front-end tells of the user's edit
-    EXPECT_EQ(view.title, title);
-  }
-}
-
-TEST_F(PresenterTest, TheFilterIndexAloneChoosesTheReader) {
-  ItemRecord record = Sword();
+// In the Open form: 1 all item files (by extension), 2 ITM, 3 DIE, 4 MIF.
+TEST_F(PresenterTest, TheLoadFilterChoosesTheReaderAndAllItemFilesTheExtension) {
+  const ItemRecord record = Sword();
   const fs::path itm = Write("looks like.DIE", ItemFormat::ITM, record);
   const fs::path mif = Write("looks like.ITM", ItemFormat::MIF, record);
   const fs::path die = Write("no extension", ItemFormat::DIE, record);
+  const fs::path upper = Write("sword.Mif", ItemFormat::MIF, record);
   struct Case {
     fs::path file;
     int filter;
-    bool loads;
+    std::optional<ItemFormat> read_as;  // none: nothing loads
+    std::string message;                // after the path, when one is shown
   };
   const Case cases[] = {
-      {itm, 1, true},
-      {die, 2, true},
-      {mif, 3, true},
+      {itm, 2, ItemFormat::ITM, ""},
+      {die, 3, ItemFormat::DIE, ""},
+      {mif, 4, ItemFormat::MIF, ""},
       // The DIE reader takes any file: an ITM file's header becomes record bytes.
-      {itm, 2, true},
-      {itm, 0, false},
-      {itm, 4, false},
-      {itm, -1, false},
-      {"", 1, false},
+      {itm, 3, ItemFormat::DIE, ""},
+      {upper, 1, ItemFormat::MIF, ""},
+      {itm, 1, ItemFormat::DIE, ""},  // the name, not the bytes
+      {mif, 1, std::nullopt, ": This file is a Mandrak's Item File."},
+      {die, 1, std::nullopt, ": the name does not end in .ITM, .DIE or .MIF"},
+      {itm, 0, std::nullopt, ""},
+      {itm, 5, std::nullopt, ""},
+      {itm, -1, std::nullopt, ""},
+      {"", 1, std::nullopt, ""},
   };
   for (const Case& c : cases) {
     FakeView fresh;
     FakeDialog chooser;
-    ItemViewPresenter p({fresh, chooser, messages, {}});
+    FakeMessages said;
+    ItemViewPresenter p({fresh, chooser, said, {}});
     chooser.next = {c.file, c.filter};
     p.mnLoad_Click();
     ASSERT_EQ(chooser.forms, std::vector<FileDialog::Form>{FileDialog::Form::Open});
-    EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.file << " " << c.filter;
-    if (c.loads) {
+    EXPECT_EQ(!fresh.boxes.empty(), c.read_as.has_value()) << c.file << " " << c.filter;
+    if (c.read_as) {
       const auto bytes = testing::ReadBytes(c.file);
-      RecordImage tail{};
-      std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(kRecordSize),
-                tail.begin());
-      const ItemRecord expected = c.filter == 2 ? FromImage(tail) : record;
-      EXPECT_EQ(p.CurrentItem(), expected) << c.file << " " << c.filter;
+      const std::size_t skip = Info(*c.read_as).header.size();
+      RecordImage image{};
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(skip), kRecordSize, image.begin());
+      EXPECT_EQ(p.CurrentItem(), FromImage(image)) << c.file << " " << c.filter;
+    }
+    if (c.message.empty()) {
+      EXPECT_TRUE(said.shown.empty()) << c.file << " " << c.filter;
+    } else {
+      ASSERT_EQ(said.shown.size(), 1u) << c.file << " " << c.filter;
+      EXPECT_TRUE(said.shown[0].ends_with(PathText(c.file) + c.message)) << said.shown[0];
     }
   }
-  EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(PresenterTest, AWrongHeaderSaysSoAndEnds) {
-  Choose(Write("plain.itm", ItemFormat::DIE, Sword()), 1);  // no ITM header
-  presenter.mnLoad_Click();
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
-  EXPECT_EQ(view.quits, 1);
-  EXPECT_TRUE(view.boxes.empty());
-  EXPECT_EQ(presenter.CurrentItem(), ItemRecord{});
+// Whichever way a file of the wrong format comes (the Load dialog, a drop,
+// the command line, bytes), the program says so in its own words, names the
+// file and the format it is, and goes on with the item it had.
+TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
+  const ItemRecord other = testing::MagicSword();
+  const auto itm = FileImage(ItemFormat::ITM, other);
+  struct Case {
+    std::string what;
+    testing::Bytes bytes;
+    ItemFormat read_as;
+    std::string after_path;
+  };
+  const Case cases[] = {
+      {"a DIE file read as ITM", FileImage(ItemFormat::DIE, other), ItemFormat::ITM, ""},
+      {"an MIF file read as ITM", FileImage(ItemFormat::MIF, other), ItemFormat::ITM,
+       ": This file is a Mandrak's Item File."},
+      {"an ITM file read as MIF", itm, ItemFormat::MIF, ": This file is a Trader Item Format."},
+      {"the ITM header alone read as MIF", testing::Bytes(itm.begin(), itm.begin() + 32),
+       ItemFormat::MIF, ": This file is a Trader Item Format."},
+      {"30 bytes of x read as MIF", testing::Bytes(30, 'x'), ItemFormat::MIF, ""},
+  };
+  const auto load_sword = [&] {
+    Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
+    presenter.mnLoad_Click();
+    ASSERT_EQ(presenter.CurrentItem(), Sword());
+  };
+  const std::string extension[] = {"", ".ITM", ".DIE", ".MIF"};
+  for (const Case& c : cases) {
+    const fs::path file = dir / ("wrong" + extension[static_cast<int>(c.read_as)]);
+    testing::WriteBytes(file, c.bytes);
+    const std::string expected = "Invalid File Format!\n" + PathText(file) + c.after_path;
+    const std::function<void()> ways[] = {
+        [&] {
+          Choose(file, static_cast<int>(c.read_as) + 1);
+          presenter.mnLoad_Click();
+        },
+        [&] { presenter.Drop({file}); },
+        [&] { presenter.LoadByLastThree(PathText(file)); },
+        [&] { presenter.Open(c.read_as, c.bytes, PathText(file)); },
+    };
+    for (const auto& way : ways) {
+      load_sword();
+      const auto boxes = view.boxes;
+      const std::string title = view.title;
+      view.log.clear();
+      messages = {};
+      way();
+      EXPECT_EQ(messages.shown, std::vector<std::string>{expected}) << c.what;
+      EXPECT_EQ(messages.kinds, std::vector{MessageBoxPort::Kind::Error}) << c.what;
+      EXPECT_EQ(messages.titles, std::vector<std::string>{"Cannot Load Item"}) << c.what;
+      EXPECT_EQ(view.log, std::vector<std::string>{}) << c.what << ": nothing on screen changes";
+      EXPECT_EQ(view.boxes, boxes);
+      EXPECT_EQ(view.title, title);
+      EXPECT_EQ(view.quits, 0);
+      EXPECT_EQ(presenter.CurrentItem(), Sword()) << c.what;
+    }
+  }
 }
 
 TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
-  Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 3);
+  Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 4);
   presenter.mnLoad_Click();
-  view.SetBoxText("tbMinDam", "typed");
   const auto boxes = view.boxes;
   const std::string title = view.title;
 
   testing::WriteBytes(dir / "short.die", std::vector<std::uint8_t>(100, 7));
   for (const fs::path& bad : {dir / "missing.itm", dir / "short.die", dir}) {
-    messages.shown.clear();
-    Choose(bad, bad.extension() == ".die" ? 2 : 1);
+    messages = {};
+    Choose(bad, bad.extension() == ".die" ? 3 : 2);
     presenter.mnLoad_Click();
     ASSERT_EQ(messages.shown.size(), 1u) << bad;
     EXPECT_EQ(messages.shown[0].rfind(PathText(bad) + ": ", 0), 0u) << messages.shown[0];
     EXPECT_GT(messages.shown[0].size(), PathText(bad).size() + 2) << "a reason follows the path";
+    EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
+    EXPECT_EQ(messages.titles[0], "Cannot Load Item");
   }
   EXPECT_EQ(view.quits, 0);
   EXPECT_EQ(view.boxes, boxes);
@@ -199,26 +254,86 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   EXPECT_EQ(presenter.CurrentItem(), Sword());
 }
 
-TEST_F(PresenterTest, SaveWritesTheLoadedRecordInTheChosenFiltersFormat) {
-  // Before any load: the all-zero record.
-  Choose(dir / "empty.ITM", 2);
-  presenter.mnSaveItem_Click();
-  EXPECT_EQ(testing::ReadBytes(dir / "empty.ITM"), FileImage(ItemFormat::DIE, ItemRecord{}));
-
-  Choose(Write("sword.die", ItemFormat::DIE, Sword()), 2);
+// In the Save form: 1 ITM, 2 DIE, 3 MIF.
+TEST_F(PresenterTest, SaveWritesInTheFormatTheNameEndsInElseTheFiltersOne) {
+  Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
   presenter.mnLoad_Click();
-  view.SetBoxText("tbMinDam", "99");  // the boxes are a display only
-  for (const int filter : {1, 2, 3}) {
-    const fs::path target = dir / ("saved" + std::to_string(filter) + ".ITM");
-    Choose(target, filter);
+  struct Case {
+    std::string name;
+    int filter;
+    ItemFormat written;
+  };
+  const Case cases[] = {
+      {"Mismatch.ITM", 2, ItemFormat::ITM}, {"lower.mif", 1, ItemFormat::MIF},
+      {"Mixed.Die", 3, ItemFormat::DIE},    {"notes.txt", 3, ItemFormat::MIF},
+      {"no extension", 1, ItemFormat::ITM}, {"sword.itm.bak", 2, ItemFormat::DIE},
+  };
+  for (const Case& c : cases) {
+    Choose(dir / c.name, c.filter);
     presenter.mnSaveItem_Click();
-    EXPECT_EQ(testing::ReadBytes(target), FileImage(*FormatFromIndex(filter), Sword())) << filter;
+    EXPECT_EQ(testing::ReadBytes(dir / c.name), FileImage(c.written, Sword())) << c.name;
   }
   EXPECT_EQ(dialog.forms.back(), FileDialog::Form::Save);
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// The Load dialog opens in the folder of the item on screen, the Save dialog
+// there as well with the item's file name; a save makes the new file the
+// item's, a failed load or save changes nothing.
+TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
+  using Shown = FakeDialog::Shown;
+  using enum FileDialog::Form;
+  fs::create_directories(dir / "other");
+  const fs::path sword = Write("sword.die", ItemFormat::DIE, Sword());
+  const fs::path saved = dir / "other" / "Copy.ITM";
+  Choose({}, 0);
+  presenter.mnLoad_Click();  // nothing yet: the dialog's own choice
+  Choose(sword, 3);
+  presenter.mnLoad_Click();
+  Choose(dir / "other" / "missing.die", 3);
+  presenter.mnLoad_Click();
+  Choose(saved, 1);
+  presenter.mnSaveItem_Click();
+  Choose(dir / "no such folder" / "x.ITM", 1);
+  presenter.mnSaveItem_Click();
+  Choose({}, 0);
+  presenter.mnSaveItem_Click();
+  presenter.mnLoad_Click();
+  EXPECT_EQ(dialog.shown, (std::vector<Shown>{{Open, "", ""},
+                                              {Open, "", ""},
+                                              {Open, dir, ""},
+                                              {Save, dir, "sword.die"},
+                                              {Save, dir / "other", "Copy.ITM"},
+                                              {Save, dir / "other", "Copy.ITM"},
+                                              {Open, dir / "other", ""}}));
+  EXPECT_EQ(messages.shown.size(), 2u) << "the missing file and the missing folder";
+}
+
+TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
+  presenter.Form_Load("");
+  EXPECT_EQ(view.save_enabled, false);
+  presenter.Run(Command::SaveItem);  // the shortcut key as well
+  EXPECT_TRUE(dialog.forms.empty());
+
+  testing::WriteBytes(dir / "short.itm", {1, 2, 3});
+  Choose(dir / "short.itm", 2);
+  presenter.mnLoad_Click();
+  EXPECT_EQ(view.save_enabled, false) << "a failed load loads nothing";
+
+  Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
+  presenter.mnLoad_Click();
+  presenter.mnLoad_Click();
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "save on"), 1);
+  EXPECT_EQ(view.save_enabled, true);
+  Choose(dir / "saved.DIE", 2);
+  presenter.Run(Command::SaveItem);
+  EXPECT_EQ(testing::ReadBytes(dir / "saved.DIE"), FileImage(ItemFormat::DIE, Sword()));
+}
+
 TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
+  Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
+  presenter.mnLoad_Click();
+  view.log.clear();
   const fs::path target = dir / "kept.ITM";
   testing::WriteBytes(target, {1, 2, 3});
   for (const FileDialog::Choice& choice :
@@ -226,17 +341,22 @@ TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
     dialog.next = choice;
     presenter.mnSaveItem_Click();
   }
+  EXPECT_EQ(dialog.forms.size(), 4u);
   EXPECT_EQ(testing::ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(view.log, std::vector<std::string>{});
 }
 
 TEST_F(PresenterTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
+  Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
+  presenter.mnLoad_Click();
   const fs::path target = dir / "no such folder" / "x.ITM";
   Choose(target, 1);
   presenter.mnSaveItem_Click();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].rfind(PathText(target) + ": ", 0), 0u) << messages.shown[0];
+  EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
+  EXPECT_EQ(messages.titles[0], "Cannot Save Item");
   EXPECT_EQ(view.quits, 0);
   EXPECT_FALSE(fs::exists(target));
 }
@@ -277,6 +397,7 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
     EXPECT_EQ(fresh.quits, c.quits ? 1 : 0) << c.commandLine;
     EXPECT_EQ(fresh.top.has_value(), !c.quits) << c.commandLine;
     EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.commandLine;
+    EXPECT_EQ(fresh.save_enabled, c.quits ? std::nullopt : std::optional(c.loads)) << c.commandLine;
     if (c.loads) {
       EXPECT_EQ(p.CurrentItem(), Sword()) << c.commandLine;
     }
@@ -300,18 +421,70 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
     fresh.screen = c.screen;
     fresh.outer = c.outer;
     p.Form_Load("");
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{"top", "left"}));
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{"save off", "top", "left"}));
     EXPECT_FLOAT_EQ(*fresh.top, c.top);
     EXPECT_FLOAT_EQ(*fresh.left, c.left);
   }
 }
 
-TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineEndsBeforeAnythingShows) {
+TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineOpensTheWindowEmpty) {
   const fs::path path = Write("bad.MIF", ItemFormat::ITM, Sword());
   presenter.Form_Load(PathText(path));
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!"});
-  EXPECT_EQ(view.quits, 1);
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(path) +
+                                                     ": This file is a Trader Item Format."});
+  EXPECT_EQ(view.quits, 0);
+  EXPECT_TRUE(view.top.has_value());
   EXPECT_TRUE(view.boxes.empty());
+  EXPECT_EQ(view.title, "Quib's Item Viewer");
+  EXPECT_EQ(view.save_enabled, false);
+}
+
+TEST_F(PresenterTest, OnlyNamesEndingInAFormatsExtensionMayBeDropped) {
+  const std::pair<fs::path, bool> cases[] = {
+      {"a/Sword.ITM", true}, {"sword.itm", true}, {"Ring.Mif", true},      {"x.dIe", true},
+      {"notes.txt", false},  {"Swordmif", false}, {"a.itm.bak", false},    {"a.itm/folder", false},
+      {"ITM", false},        {"", false},         {"Caf\u00e9.DIE", true},
+  };
+  for (const auto& [file, droppable] : cases)
+    EXPECT_EQ(ItemViewPresenter::Droppable(file), droppable) << file;
+}
+
+// The first file that may be dropped opens; one warning names every other
+// file, whatever its name.
+TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
+  const fs::path sword = Write("sword.Die", ItemFormat::DIE, Sword());
+  const fs::path ring = Write("ring.itm", ItemFormat::ITM, testing::MagicSword());
+  const fs::path notes = dir / "notes.txt";
+  testing::WriteBytes(notes, {1});
+  const std::string kOthers = "One item opens at a time. These files were not opened:";
+  const std::string kNone = "These are not item files (.ITM, .DIE, .MIF) and were not opened:";
+  struct Case {
+    std::vector<fs::path> files;
+    std::optional<ItemRecord> opened;
+    std::string warning;
+    std::size_t errors = 0;  // before the warning
+  };
+  const Case cases[] = {
+      {{sword}, Sword(), ""},
+      {{notes, sword, ring}, Sword(), kOthers + "\n" + PathText(notes) + "\n" + PathText(ring)},
+      {{ring, sword}, testing::MagicSword(), kOthers + "\n" + PathText(sword)},
+      {{notes}, std::nullopt, kNone + "\n" + PathText(notes)},
+      // The first item file is the one tried, even when it cannot be read.
+      {{dir / "missing.mif", sword}, std::nullopt, kOthers + "\n" + PathText(sword), 1},
+      {{}, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    FakeView fresh;
+    FakeMessages said;
+    ItemViewPresenter p({fresh, dialog, said, {}});
+    p.Drop(c.files);
+    EXPECT_EQ(p.CurrentItem(), c.opened.value_or(ItemRecord{})) << c.warning;
+    ASSERT_EQ(said.shown.size(), c.errors + (c.warning.empty() ? 0 : 1)) << c.warning;
+    if (c.warning.empty()) continue;
+    EXPECT_EQ(said.shown.back(), c.warning);
+    EXPECT_EQ(said.kinds.back(), MessageBoxPort::Kind::Warning);
+    EXPECT_EQ(said.titles.back(), "Files Not Opened");
+  }
 }
 
 TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {

@@ -84,28 +84,36 @@ QFileDialog& ItemFileDialog::dialog() {
   if (dialog_) return *dialog_;
   dialog_ = new QFileDialog(owner_);
   dialog_->setObjectName(QStringLiteral("cdItem"));
-  QStringList filters;
-  for (const ui::FileFilter& filter : ui::ItemFileFilters()) filters << Q(filter.description);
-  dialog_->setNameFilters(filters);
-  dialog_->setDefaultSuffix(Q(ui::DefaultExtension(1)));
   // A name typed without an extension gets the chosen filter's.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_, [this](const QString& filter) {
     const int index = static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1;
-    dialog_->setDefaultSuffix(Q(ui::DefaultExtension(index)));
+    dialog_->setDefaultSuffix(Q(ui::DefaultExtension(form_, index)));
   });
   return *dialog_;
 }
 
-ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
+ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
+                                            const std::filesystem::path& name) {
   QFileDialog& cdItem = dialog();
   const bool open = form == Form::Open;
+  // Each form keeps the filter chosen in it last.
+  const int last = form == Form::Open ? open_index_ : save_index_;
+  form_ = form;
+  QStringList filters;
+  for (const ui::FileFilter& filter : ui::ItemFileFilters(form))
+    filters << Q(filter.Description(' '));
+  cdItem.setNameFilters(filters);
+  cdItem.selectNameFilter(filters.value(last - 1));
+  cdItem.setDefaultSuffix(Q(ui::DefaultExtension(form, last)));
   cdItem.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   cdItem.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   cdItem.setOption(QFileDialog::DontConfirmOverwrite, false);
+  if (!folder.empty()) cdItem.setDirectory(QFile::decodeName(folder.c_str()));
+  cdItem.selectFile(QFile::decodeName(name.c_str()));
   if (cdItem.exec() != QDialog::Accepted || cdItem.selectedFiles().isEmpty()) return {};
-  const auto index = cdItem.nameFilters().indexOf(cdItem.selectedNameFilter());
-  return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())),
-          static_cast<int>(index) + 1};
+  const int index = static_cast<int>(cdItem.nameFilters().indexOf(cdItem.selectedNameFilter())) + 1;
+  (open ? open_index_ : save_index_) = index;
+  return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())), index};
 }
 
 // ---- frmItemView -------------------------------------------------------------
@@ -142,7 +150,9 @@ void frmItemView::CreateMenus() {
       }
       QAction* action = menu->addAction(Q(item.caption));
       action->setObjectName(Q(item.name));
-      action->setShortcut(KeyOf(item.shortcut));
+      QList<QKeySequence> keys{KeyOf(item.shortcut)};
+      if (!item.also.none()) keys << KeyOf(item.also);
+      action->setShortcuts(keys);
       addAction(action);  // the shortcut works with the menu closed
       connect(action, &QAction::triggered, this,
               [this, command = item.command] { presenter_.Run(command); });
@@ -165,6 +175,7 @@ void frmItemView::CreateControls() {
     boxes_[i] = new QLineEdit(client);
     boxes_[i]->setObjectName(Q(order[i]));
     boxes_[i]->setAcceptDrops(false);  // a dropped file goes to the window
+    boxes_[i]->setReadOnly(true);      // a display: selectable, copyable, in the tab order
   }
   const QFont label_font = LabelFont(font);
   std::size_t i = 0;
@@ -192,9 +203,6 @@ void frmItemView::CreateControls() {
   }
   for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) setTabOrder(boxes_[b], boxes_[b + 1]);
   boxes_[0]->setFocus();  // tbUName, once the window is shown
-
-  // Only the user's own edits: the window's own texts are given by the presenter.
-  connect(Box("tbIname"), &QLineEdit::textEdited, this, [this] { presenter_.tbIname_Change(); });
 }
 
 QLineEdit* frmItemView::Box(std::string_view name) const {
@@ -264,21 +272,35 @@ void frmItemView::Quit() {
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
-void frmItemView::ShowStop(std::string_view text) {
-  QMessageBox box(QMessageBox::Critical, Q(ui::kProgramTitle), Q(text), QMessageBox::Ok, this);
+void frmItemView::EnableSave(bool enabled) {
+  findChild<QAction*>(QStringLiteral("mnSaveItem"))->setEnabled(enabled);
+}
+
+void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
+  QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, Q(title),
+                  Q(text), QMessageBox::Ok, this);
   box.exec();
 }
 
+// The local files among the dragged or dropped ones, in their order.
+std::vector<std::filesystem::path> frmItemView::DroppedFiles(const QMimeData& data) {
+  std::vector<std::filesystem::path> files;
+  for (const QUrl& url : data.urls())
+    if (url.isLocalFile()) files.emplace_back(PathText(url.toLocalFile()));
+  return files;
+}
+
 void frmItemView::dragEnterEvent(QDragEnterEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (!urls.isEmpty() && urls.constFirst().isLocalFile()) event->acceptProposedAction();
+  const auto files = DroppedFiles(*event->mimeData());
+  if (std::any_of(files.begin(), files.end(), &ui::ItemViewPresenter::Droppable))
+    event->acceptProposedAction();
 }
 
 void frmItemView::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.constFirst().isLocalFile()) return;
+  const auto files = DroppedFiles(*event->mimeData());
+  if (files.empty()) return;
   event->acceptProposedAction();
-  presenter_.LoadByLastThree(PathText(urls.constFirst().toLocalFile()));
+  presenter_.Drop(files);
 }
 
 }  // namespace itemview::qt

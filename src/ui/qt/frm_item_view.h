@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "item/field_table.h"
 #include "ui/presenter.h"
@@ -19,6 +20,7 @@
 #include "ui/qt/frm_inter.h"
 
 class QLineEdit;
+class QMimeData;
 
 namespace itemview::qt {
 
@@ -28,12 +30,15 @@ namespace itemview::qt {
 class ItemFileDialog final : public ui::FileDialog {
  public:
   explicit ItemFileDialog(QWidget* owner) : owner_(owner) {}
-  Choice Show(Form form) override;
+  Choice Show(Form form, const std::filesystem::path& folder,
+              const std::filesystem::path& name) override;
   QFileDialog& dialog();
 
  private:
   QWidget* owner_;
   QFileDialog* dialog_ = nullptr;  // owned by owner_
+  Form form_ = Form::Open;         // the form shown last
+  int open_index_ = 1, save_index_ = 1;
 };
 
 class frmItemView final : public QMainWindow, public ui::MainView, public ui::MessageBoxPort {
@@ -69,10 +74,11 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void EnableSave(bool enabled) override;
   void Quit() override;
 
   // ui::MessageBoxPort
-  void ShowStop(std::string_view text) override;
+  void ShowMessage(Kind kind, std::string_view title, std::string_view text) override;
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -81,6 +87,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
  private:
   void CreateMenus();
   void CreateControls();
+  static std::vector<std::filesystem::path> DroppedFiles(const QMimeData& data);
 
   ItemFileDialog cdItem_;
   ui::ItemViewPresenter presenter_;

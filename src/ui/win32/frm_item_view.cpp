@@ -49,11 +49,13 @@ HACCEL MakeAccelerators() {
   for (const ui::Menu& menu : ui::kMenus) {
     for (const ui::MenuItem& item : menu.items) {
       if (item.separator()) continue;
-      const ui::Shortcut key = item.shortcut;
-      const BYTE flags = static_cast<BYTE>(FVIRTKEY | (key.ctrl_letter ? FCONTROL : 0));
-      const WORD code = key.ctrl_letter ? static_cast<WORD>(key.ctrl_letter)
-                                        : static_cast<WORD>(VK_F1 + key.function_key - 1);
-      table.push_back({flags, code, static_cast<WORD>(frmItemView::CommandId(item.command))});
+      for (const ui::Shortcut key : {item.shortcut, item.also}) {
+        if (key.none()) continue;
+        const BYTE flags = static_cast<BYTE>(FVIRTKEY | (key.ctrl_letter ? FCONTROL : 0));
+        const WORD code = key.ctrl_letter ? static_cast<WORD>(key.ctrl_letter)
+                                          : static_cast<WORD>(VK_F1 + key.function_key - 1);
+        table.push_back({flags, code, static_cast<WORD>(frmItemView::CommandId(item.command))});
+      }
     }
   }
   return CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
@@ -126,18 +128,19 @@ HFONT FittingFont(HWND window, UINT dpi) {
 // ---- cdItem ----------------------------------------------------------------
 
 ItemFileDialog::ItemFileDialog() {
-  for (const ui::FileFilter& filter : ui::ItemFileFilters())
-    filter_ += Widen(filter.description) + L'\0' + Widen(filter.pattern) + L'\0';
+  for (const Form form : {Form::Open, Form::Save}) {
+    std::wstring& text = forms_[static_cast<std::size_t>(form)].filter;
+    for (const ui::FileFilter& filter : ui::ItemFileFilters(form))
+      text += Widen(filter.Description()) + L'\0' + Widen(filter.Patterns()) + L'\0';
+  }
   ofn_.lStructSize = sizeof ofn_;
-  ofn_.lpstrFilter = filter_.c_str();  // ends in two NULs: the string's own and the last entry's
-  ofn_.nFilterIndex = 1;
   ofn_.lpstrFile = file_.data();
   ofn_.nMaxFile = static_cast<DWORD>(file_.size());
   ofn_.lpfnHook = Hook;
 }
 
-void ItemFileDialog::SetDefaultExtension(DWORD filter_index) {
-  default_extension_ = Widen(ui::DefaultExtension(static_cast<int>(filter_index)));
+void ItemFileDialog::SetDefaultExtension(Form form, DWORD filter_index) {
+  default_extension_ = Widen(ui::DefaultExtension(form, static_cast<int>(filter_index)));
   ofn_.lpstrDefExt = default_extension_.empty() ? nullptr : default_extension_.c_str();
 }
 
@@ -146,8 +149,9 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
     const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lparam);
     if (notify->hdr.code == CDN_TYPECHANGE) {
       // A name typed without an extension gets the chosen filter's.
+      const Form form = notify->lpOFN->lCustData == 0 ? Form::Open : Form::Save;
       const std::wstring extension =
-          Widen(ui::DefaultExtension(static_cast<int>(notify->lpOFN->nFilterIndex)));
+          Widen(ui::DefaultExtension(form, static_cast<int>(notify->lpOFN->nFilterIndex)));
       SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0,
                    reinterpret_cast<LPARAM>(extension.c_str()));
     }
@@ -155,15 +159,29 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
   return 0;
 }
 
-ui::FileDialog::Choice ItemFileDialog::Show(Form form) {
+ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
+                                            const std::filesystem::path& name) {
+  // Each form has its own filters and keeps the one chosen in it last.
+  FormState& state = forms_[static_cast<std::size_t>(form)];
+  ofn_.lpstrFilter =
+      state.filter.c_str();  // ends in two NULs: the string's own and the last entry's
+  ofn_.nFilterIndex = state.filter_index;
+  ofn_.lCustData = static_cast<LPARAM>(form);
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
-  SetDefaultExtension(ofn_.nFilterIndex);
+  // The dialog opens in the folder given, with the name given typed in.
+  initial_folder_ = folder.native();
+  ofn_.lpstrInitialDir = initial_folder_.empty() ? nullptr : initial_folder_.c_str();
+  const std::wstring& typed = name.native();
+  file_.fill(L'\0');
+  std::copy_n(typed.begin(), std::min(typed.size(), file_.size() - 1), file_.begin());
+  SetDefaultExtension(form, ofn_.nFilterIndex);
   using Dialog = BOOL(WINAPI*)(OPENFILENAMEW*);
   const auto show = LateFunction<Dialog>(
       L"comdlg32.dll", form == Form::Open ? "GetOpenFileNameW" : "GetSaveFileNameW");
   const BOOL chosen = show != nullptr && show(&ofn_);
   if (!chosen) return {};  // cancelled: no name, whatever was chosen before
+  state.filter_index = ofn_.nFilterIndex;
   return {std::filesystem::path(file_.data()), static_cast<int>(ofn_.nFilterIndex)};
 }
 
@@ -217,8 +235,9 @@ void frmItemView::CreateControls(UINT dpi) {
     labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
                             kFirstLabelId + static_cast<int>(i), PixelsAt(at.labels[i], dpi));
-    boxes_[i] = AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                           kFirstBoxId + static_cast<int>(i), PixelsAt(at.boxes[i], dpi));
+    boxes_[i] =  // read-only displays: selectable, copyable, in the tab order
+        AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
+                   WS_EX_CLIENTEDGE, kFirstBoxId + static_cast<int>(i), PixelsAt(at.boxes[i], dpi));
   }
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < frames_.size(); ++i) {
@@ -289,9 +308,7 @@ void frmItemView::Layout(UINT dpi) {
 void frmItemView::SetTitle(std::string_view text) { SetWindowTextW(hwnd(), Widen(text).c_str()); }
 
 void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
-  setting_text_ = true;  // its EN_CHANGE is not the user's
   SetWindowTextW(Box(box), Widen(text).c_str());
-  setting_text_ = false;
 }
 
 std::string frmItemView::BoxText(std::string_view box) const {
@@ -329,8 +346,14 @@ void frmItemView::Quit() {
   if (hwnd()) DestroyWindow(hwnd());  // takes the small windows and the Details window with it
 }
 
-void frmItemView::ShowStop(std::string_view text) {
-  MessageBoxW(hwnd(), Widen(text).c_str(), Widen(ui::kProgramTitle).c_str(), MB_OK | MB_ICONSTOP);
+void frmItemView::EnableSave(bool enabled) {
+  EnableMenuItem(GetMenu(hwnd()), static_cast<UINT>(CommandId(ui::Command::SaveItem)),
+                 MF_BYCOMMAND | (enabled ? UINT{MF_ENABLED} : UINT{MF_GRAYED}));
+}
+
+void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
+  MessageBoxW(hwnd(), Widen(text).c_str(), Widen(title).c_str(),
+              MB_OK | (kind == Kind::Error ? UINT{MB_ICONERROR} : UINT{MB_ICONWARNING}));
 }
 
 void frmItemView::OnCommand(int id, int code) {
@@ -338,10 +361,6 @@ void frmItemView::OnCommand(int id, int code) {
     for (const ui::MenuItem& item : menu.items)
       if (!item.separator() && id == CommandId(item.command)) return presenter_.Run(item.command);
   if (code == EN_CHANGE) UpdateTip(GetDlgItem(hwnd(), id));
-  // Only the user's own edits: the window's own texts are given by the presenter.
-  if (code == EN_CHANGE && !setting_text_ &&
-      id == kFirstBoxId + static_cast<int>(ui::TabIndex("tbIname")))
-    presenter_.tbIname_Change();
 }
 
 int frmItemView::CommandId(ui::Command command) {
@@ -364,10 +383,14 @@ void frmItemView::OnDropFiles(HDROP drop) {
   const auto query = LateFunction<Query>(L"shell32.dll", "DragQueryFileW");
   const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish");
   if (query == nullptr || finish == nullptr) return;
-  std::wstring path(static_cast<std::size_t>(query(drop, 0, nullptr, 0)) + 1, L'\0');
-  path.resize(query(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  std::vector<std::filesystem::path> files(query(drop, 0xFFFFFFFF, nullptr, 0));
+  for (UINT i = 0; i < files.size(); ++i) {
+    std::wstring path(static_cast<std::size_t>(query(drop, i, nullptr, 0)) + 1, L'\0');
+    path.resize(query(drop, i, path.data(), static_cast<UINT>(path.size())));
+    files[i] = path;
+  }
   finish(drop);
-  presenter_.LoadByLastThree(Narrow(path));
+  presenter_.Drop(files);
 }
 
 LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -376,6 +399,10 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
     case WM_CTLCOLORSTATIC: {  // labels on the window's own background, in its text colour
+      // The read-only boxes keep the system's own colours.
+      const auto control = reinterpret_cast<HWND>(lparam);
+      if (std::find(boxes_.begin(), boxes_.end(), control) != boxes_.end())
+        return Window::HandleMessage(message, wparam, lparam);
       SetBkMode(reinterpret_cast<HDC>(wparam), TRANSPARENT);
       SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNTEXT));
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));

@@ -10,6 +10,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -22,22 +23,27 @@
 
 namespace itemview::win32 {
 
-// The common file dialog in its Open and Save forms. One state serves
-// every use, so the file name and the filter chosen last are where the next
-// use starts.
+// The common file dialog in its Open and Save forms. Each form has its own
+// filters and keeps the one chosen in it last; the folder and the name it
+// opens with are the presenter's.
 class ItemFileDialog final : public ui::FileDialog {
  public:
   ItemFileDialog();
   void SetOwner(HWND owner) { ofn_.hwndOwner = owner; }
-  Choice Show(Form form) override;
+  Choice Show(Form form, const std::filesystem::path& folder,
+              const std::filesystem::path& name) override;
 
  private:
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+  void SetDefaultExtension(Form form, DWORD filter_index);
 
-  std::wstring filter_;
-  void SetDefaultExtension(DWORD filter_index);
-
+  struct FormState {
+    std::wstring filter;  // the filters as one text, in the dialog's form
+    DWORD filter_index = 1;
+  };
+  std::array<FormState, 2> forms_{};  // by Form
   std::wstring default_extension_;
+  std::wstring initial_folder_;
   std::array<wchar_t, 32768> file_{};
   OPENFILENAMEW ofn_{};
 };
@@ -82,10 +88,11 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void EnableSave(bool enabled) override;
   void Quit() override;
 
   // ui::MessageBoxPort
-  void ShowStop(std::string_view text) override;
+  void ShowMessage(Kind kind, std::string_view title, std::string_view text) override;
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -110,7 +117,6 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
   bool ended_ = false;
-  bool setting_text_ = false;  // a box is given its text by the presenter
 };
 
 // Runs the program's message loop until it ends: shortcut keys go to the

@@ -4,13 +4,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
@@ -79,11 +82,12 @@ class FrmItemViewTest : public QObject {
     int registrations = 0;
     std::unique_ptr<qt::frmItemView> view;
   };
-  std::unique_ptr<Window> Make(bool real_dialog = false) {
+  std::unique_ptr<Window> Make(bool real_dialog = false, bool real_messages = false) {
     auto w = std::make_unique<Window>();
     Window* raw = w.get();
     w->view = std::make_unique<qt::frmItemView>(qt::frmItemView::Options{
-        [raw] { ++raw->registrations; }, real_dialog ? nullptr : &w->dialog, &w->messages});
+        [raw] { ++raw->registrations; }, real_dialog ? nullptr : &w->dialog,
+        real_messages ? nullptr : &w->messages});
     return w;
   }
   QString SaveSample(const QString& name, ItemFormat format) {
@@ -164,16 +168,29 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
   }
 
-  void typingTheNameChangesTheTitle() {
+  // The boxes are displays: typing changes neither a box nor the title, yet
+  // the text can be selected and copied.
+  void boxesAreReadOnlyButCopyable() {
     auto w = Make();
+    w->view->Form_Load(SaveSample("sample.die", ItemFormat::DIE).toStdString());
     ShowActive(*w->view);
-    QLineEdit* name = w->view->Box("tbIname");
-    QTest::keyClicks(name, "X");
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - X"));
-    QTest::keyClick(name, Qt::Key_Backspace);
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+    for (const char* box : {"tbIname", "tbMinDam", "tbExtra"}) {
+      QLineEdit* edit = w->view->Box(box);
+      const QString before = edit->text();
+      edit->setFocus();
+      QTest::keyClick(edit, Qt::Key_End);
+      QTest::keyClicks(edit, "X9");
+      QTest::keyClick(edit, Qt::Key_Backspace);
+      QTest::keyClick(edit, Qt::Key_Home);
+      QTest::keyClick(edit, Qt::Key_Delete);
+      QCOMPARE(edit->text(), before);
+      QApplication::clipboard()->clear();
+      QTest::keySequence(edit, QKeySequence::SelectAll);
+      QTest::keySequence(edit, QKeySequence::Copy);
+      QCOMPARE(QApplication::clipboard()->text(), before);
+    }
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
   }
-
   void layoutInPixels_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("parent");
@@ -250,6 +267,7 @@ class FrmItemViewTest : public QObject {
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<QString>("command");
     QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << "load";
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "load";
     QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "exit";
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
@@ -260,6 +278,7 @@ class FrmItemViewTest : public QObject {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, command);
     auto w = Make();
+    w->view->Form_Load(SaveSample("sample.itm", ItemFormat::ITM).toStdString());  // Save works
     ShowActive(*w->view);
     QTest::keySequence(w->view.get(), keys);
     using Form = ui::FileDialog::Form;
@@ -396,7 +415,7 @@ class FrmItemViewTest : public QObject {
     const QString sword = dir_.filePath("magic.die"), armor = dir_.filePath("unique.die");
     QVERIFY(itemview::Save(ItemFormat::DIE, sword.toStdString(), itemview::testing::MagicSword()));
     QVERIFY(itemview::Save(ItemFormat::DIE, armor.toStdString(), itemview::testing::UniqueArmor()));
-    w->dialog.next = {sword.toStdString(), 2};
+    w->dialog.next = {sword.toStdString(), 3};  // DIE
     w->view->findChild<QAction*>("mnLoad")->trigger();
     ShowActive(*w->view);
     Press(*w->view, Qt::Key_D);  // no Ctrl: nothing
@@ -438,7 +457,7 @@ class FrmItemViewTest : public QObject {
                      "8\t4\t_itype\t1\titem type: sword\t\n"));
 
     // A new load: the same window, new rows, the gold title and the unique box.
-    w->dialog.next = {armor.toStdString(), 2};
+    w->dialog.next = {armor.toStdString(), 1};  // all item files
     w->view->findChild<QAction*>("mnLoad")->trigger();
     QVERIFY(w->view->details() == first);
     QCOMPARE(cell(19, 3), QString("The Gladiator's Bane"));
@@ -486,12 +505,33 @@ class FrmItemViewTest : public QObject {
     QVERIFY(sites->isVisible());
   }
 
-  // cdItem, the real dialog: the chosen filter's position is the format, a
-  // name typed without extension gets the filter's, and the next use starts
-  // where the last one ended.
-  void fileDialogKeepsItsChoices() {
+  void saveIsDisabledUntilAnItemIsLoaded() {
+    auto w = Make();
+    w->view->Form_Load("");
+    ShowActive(*w->view);
+    auto* save = w->view->findChild<QAction*>("mnSaveItem");
+    QVERIFY(!save->isEnabled());
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QVERIFY(w->dialog.forms.empty());
+    w->dialog.next = {SaveSample("sample.MIF", ItemFormat::MIF).toStdString(), 1};
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QVERIFY(save->isEnabled());
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(w->dialog.forms.size(), 2u);
+  }
+  // cdItem, the real dialog: each form has its filters and keeps the one
+  // chosen in it last; a name typed without extension gets the filter's; it
+  // opens in the folder and with the name it is given. All item files lists
+  // every item file, whatever the case of its extension, and nothing else.
+  void fileDialogFormsAndFilters() {
     auto w = Make(true);
     qt::ItemFileDialog& cdItem = w->view->cdItem();
+    QVERIFY(QDir(dir_.path()).mkpath("items"));
+    const QString items = dir_.filePath("items");
+    for (const char* name : {"a.itm", "b.DIE", "c.Mif", "d.txt", "e.ITM.bak"}) {
+      QFile file(items + "/" + name);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
     QTimer::singleShot(0, [&] {
       QFileDialog& dialog = cdItem.dialog();
       QVERIFY(dialog.isVisible());
@@ -499,6 +539,8 @@ class FrmItemViewTest : public QObject {
                (QStringList{"Trader Item Format (*.ITM)", "Diablo Item Extractor (*.DIE)",
                             "Mandrak's Item File (*.MIF)"}));
       QCOMPARE(dialog.selectedNameFilter(), QString("Trader Item Format (*.ITM)"));
+      QCOMPARE(dialog.directory().absolutePath(), QDir(dir_.path()).absolutePath());
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.DIE")});
       auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
       QTest::keyClick(types, Qt::Key_Down);  // as the user picks the third
@@ -506,31 +548,75 @@ class FrmItemViewTest : public QObject {
       dialog.selectFile(dir_.filePath("sword"));
       static_cast<QDialog&>(dialog).accept();  // as the Save button does
     });
-    const ui::FileDialog::Choice saved = cdItem.Show(ui::FileDialog::Form::Save);
+    const ui::FileDialog::Choice saved =
+        cdItem.Show(ui::FileDialog::Form::Save, dir_.path().toStdString(), "Sword.DIE");
     QCOMPARE(saved.filter_index, 3);
     QCOMPARE(QString::fromStdString(saved.file_name.string()), dir_.filePath("sword.MIF"));
-
     QTimer::singleShot(0, [&] {
       QFileDialog& dialog = cdItem.dialog();
-      QCOMPARE(dialog.selectedNameFilter(), QString("Mandrak's Item File (*.MIF)"));
+      QCOMPARE(dialog.nameFilters(),
+               (QStringList{"All item files (*.ITM *.DIE *.MIF)", "Trader Item Format (*.ITM)",
+                            "Diablo Item Extractor (*.DIE)", "Mandrak's Item File (*.MIF)"}));
+      QCOMPARE(dialog.selectedNameFilter(), QString("All item files (*.ITM *.DIE *.MIF)"));
       QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
+      QCOMPARE(dialog.directory().absolutePath(), QDir(items).absolutePath());
+      auto* list = dialog.findChild<QListView*>("listView");
+      QVERIFY(list);
+      const auto listed = [list] {
+        QStringList names;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+          names << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        names.sort();
+        return names;
+      };
+      QTRY_COMPARE(listed(), (QStringList{"a.itm", "b.DIE", "c.Mif"}));
       dialog.reject();
     });
-    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Open).file_name, std::filesystem::path());
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Open, items.toStdString(), {}).file_name,
+             std::filesystem::path());
+    QTimer::singleShot(0, [&] {
+      QCOMPARE(cdItem.dialog().selectedNameFilter(), QString("Mandrak's Item File (*.MIF)"));
+      cdItem.dialog().reject();
+    });
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Save, {}, {}).file_name, std::filesystem::path());
   }
-
+  // A file of the wrong format: the real message box, titled and iconed as
+  // an error, then the same window with the same item.
+  void aWrongHeaderIsAnErrorAndTheWindowGoesOn() {
+    auto w = Make(false, true);
+    w->view->Form_Load(SaveSample("good.DIE", ItemFormat::DIE).toStdString());
+    ShowActive(*w->view);
+    const QString bad = SaveSample("bad.ITM", ItemFormat::MIF);
+    w->dialog.next = {bad.toStdString(), 2};
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      box->accept();
+    });
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(title, QString("Cannot Load Item"));
+    QCOMPARE(text, "Invalid File Format!\n" + bad + ": This file is a Mandrak's Item File.");
+    QCOMPARE(icon, QMessageBox::Critical);
+    QVERIFY(!w->view->ended());
+    QVERIFY(w->view->isVisible());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+  }
+  // At start-up a wrong file leaves the window empty; a short one is named
+  // with its reason.
   void fileErrors_data() {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("ends");
     QTest::addColumn<QString>("message");
-    QTest::newRow("wrong signature ends the program")
-        << QByteArray(400, 'x') << true << "Invalid File Format!";
-    QTest::newRow("too short: path and reason, goes on")
-        << QByteArray("ITM01.") << false << "bad.ITM: ";
+    QTest::newRow("wrong signature") << QByteArray(400, 'x') << "Invalid File Format!\n";
+    QTest::newRow("too short: path and reason") << QByteArray("ITM01.") << "bad.ITM: ";
   }
   void fileErrors() {
     QFETCH(QByteArray, content);
-    QFETCH(bool, ends);
     QFETCH(QString, message);
     QFile file(dir_.filePath("bad.ITM"));
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -538,13 +624,13 @@ class FrmItemViewTest : public QObject {
     file.close();
     auto w = Make();
     w->view->Form_Load(file.fileName().toStdString());
-    QCOMPARE(w->view->ended(), ends);
+    QVERIFY(!w->view->ended());
     QCOMPARE(w->messages.shown.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(w->messages.shown[0]).contains(message),
              w->messages.shown[0].c_str());
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+    QVERIFY(!w->view->findChild<QAction*>("mnSaveItem")->isEnabled());
   }
-
   void setupEndsBeforeAnyWindow() {
     auto w = Make();
     w->view->Form_Load("/SeTuP");
@@ -553,27 +639,45 @@ class FrmItemViewTest : public QObject {
     QVERIFY(!w->view->isVisible());
   }
 
-  void aDroppedFileLoadsByItsLastThreeLetters_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("DIE in small letters") << "dropped.die"
-                                          << "Quib's Item Viewer - Sword of Test";
-    QTest::newRow("no item ending") << "dropped.txt"
-                                    << "Quib's Item Viewer";
+  // The accept cursor only for item files; several: the first item file
+  // opens and a warning names the others.
+  void aDropAcceptsItemFilesAndOpensTheFirst_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("one DIE in small letters") << QStringList{"dropped.die"} << true << 0;
+    QTest::newRow("no item file") << QStringList{"dropped.txt"} << false << 0;
+    QTest::newRow("last three letters only") << QStringList{"droppedmif"} << false << 0;
+    QTest::newRow("several") << QStringList{"notes.txt", "first.Mif", "second.ITM"} << true << 1;
   }
-  void aDroppedFileLoadsByItsLastThreeLetters() {
-    QFETCH(QString, name);
-    QFETCH(QString, title);
-    const QString path = SaveSample(name, ItemFormat::DIE);
+  void aDropAcceptsItemFilesAndOpensTheFirst() {
+    QFETCH(QStringList, names);
+    QFETCH(bool, accepted);
+    QFETCH(int, warnings);
+    QList<QUrl> urls;
+    for (const QString& name : names)
+      urls << QUrl::fromLocalFile(
+          SaveSample(name, itemview::FormatFromPath(name.toStdString()).value_or(ItemFormat::MIF)));
     auto w = Make();
+    w->view->Form_Load("");
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
+    data.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->view.get(), &enter);
-    QVERIFY(enter.isAccepted());
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (!accepted) return;
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->view.get(), &drop);
-    QCOMPARE(w->view->windowTitle(), title);
+    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->messages.shown.size(), static_cast<std::size_t>(warnings));
+    if (warnings > 0) {
+      QCOMPARE(w->messages.kinds[0], ui::MessageBoxPort::Kind::Warning);
+      const QString warning = QString::fromStdString(w->messages.shown[0]);
+      QVERIFY2(warning.contains(dir_.filePath("notes.txt")) &&
+                   warning.contains(dir_.filePath("second.ITM")) &&
+                   !warning.contains(dir_.filePath("first.Mif")),
+               qPrintable(warning));
+    }
   }
 };
 
