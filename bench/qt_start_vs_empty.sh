@@ -11,6 +11,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/deps.sh"
 ensure_packages "${NATIVE_PACKAGES[@]}" xvfb xauth xdotool openbox libx11-dev
+# A desktop session has a session bus; without one, Qt spends its start
+# trying to launch one. Both programs run on one private bus.
+[[ -n ${DBUS_SESSION_BUS_ADDRESS:-} ]] || exec dbus-run-session -- bash "$0" "$@"
 build=$(cd "${1:-$here/build/native}" && pwd)
 pairs=${2:-21}
 item_view=$build/src/app/itemview
