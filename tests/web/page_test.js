@@ -67,12 +67,19 @@ function expectItem(seen, file) {
 
 // Clicks `button` and waits for the download it starts: the name the page
 // gave it and its bytes (saved under the download's id, so that no two
-// downloads share a name).
+// downloads share a name). Now and then headless Chromium lets a click on a
+// download link pass without a download, as a person sees a click do
+// nothing: the button is clicked again, three times at most.
 async function download(button) {
+  let begun;
+  const beginning = new Promise((resolve) => (begun = resolve));
   const done = new Promise((resolve, reject) => {
     let name;
     let guid;
-    const begin = (event) => ({ suggestedFilename: name, guid } = event);
+    const begin = (event) => {
+      ({ suggestedFilename: name, guid } = event);
+      begun(true);
+    };
     const progress = (event) => {
       if (event.guid !== guid || event.state === "inProgress") return;
       cdp.off("Browser.downloadWillBegin", begin);
@@ -86,7 +93,12 @@ async function download(button) {
     cdp.on("Browser.downloadWillBegin", begin);
     cdp.on("Browser.downloadProgress", progress);
   });
-  await page.click(button);
+  for (let clicks = 1; ; ++clicks) {
+    await page.click(button);
+    const waited = new Promise((resolve) => setTimeout(resolve, 2000, false));
+    if (await Promise.race([beginning, waited])) break;
+    if (clicks === 3) throw new Error(button + ": three clicks and no download");
+  }
   return done;
 }
 
@@ -121,15 +133,23 @@ test("files the page cannot show leave the item and say why inline", async () =>
   const itm = fs.readFileSync(good);
   const wrongHeader = Buffer.from(itm);
   wrongHeader[0] ^= 0xff;
-  // A wrong header is said in the game's words alone, as the desktop's box
-  // does; other errors name the file.
+  const mif = fs.readFileSync(samples.find((s) => s.endsWith(".MIF")));
+  // A wrong header is said in the program's own words, then the file, and
+  // which format's header it carries, as the desktop's box says it; other
+  // errors name the file.
   const cases = [
-    { what: "wrong header", name: "Wrong.ITM", bytes: wrongHeader, alone: true },
+    { what: "wrong header", name: "Wrong.ITM", bytes: wrongHeader, said: "Invalid File Format!\nWrong.ITM" },
+    {
+      what: "another format's header",
+      name: "Mandrak.ITM",
+      bytes: mif,
+      said: "Invalid File Format!\nMandrak.ITM: This file is a Mandrak's Item File.",
+    },
     { what: "empty", name: "Empty.MIF", bytes: Buffer.alloc(0) },
     { what: "ends in the record", name: "Short.die", bytes: itm.subarray(0, 200) },
     { what: "no item extension", name: "Notes.txt", bytes: itm },
   ];
-  for (const { what, name, bytes, alone } of cases) {
+  for (const { what, name, bytes, said } of cases) {
     await pick(page, good);
     const before = await shown();
     const file = path.join(work, name);
@@ -144,8 +164,8 @@ test("files the page cannot show leave the item and say why inline", async () =>
       const tool = spawnSync(itemtool, ["show", "--format", extension, file], { encoding: "utf8" });
       const reason = tool.stderr.trim().replace("itemtool: " + file + ": ", "");
       assert.equal(tool.status, 1, what);
-      if (alone) assert.equal(reason, "Invalid File Format!");
-      assert.equal(after.message, alone ? reason : name + ": " + reason, what);
+      if (said) assert.equal(reason, "Invalid File Format!");
+      assert.equal(after.message, said ?? name + ": " + reason, what);
     }
     assert.deepEqual({ ...after, message: "" }, { ...before, message: "" }, what);
   }

@@ -52,6 +52,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void EnableSave(bool) override {}  // the page offers its downloads once an item is shown
   void Quit() override {}
 
   std::string title;
@@ -62,13 +63,15 @@ class PageView final : public MainView {
 // The page picks files itself; the presenter never asks.
 class NoDialog final : public FileDialog {
  public:
-  Choice Show(Form) override { return {}; }
+  Choice Show(Form, const std::filesystem::path&, const std::filesystem::path&) override {
+    return {};
+  }
 };
 
 // The message the desktop shows in a box, kept to be shown in the page.
 class InlineMessages final : public MessageBoxPort {
  public:
-  void ShowStop(std::string_view text) override { message = text; }
+  void ShowMessage(Kind, std::string_view, std::string_view text) override { message = text; }
   std::string message;
 };
 
