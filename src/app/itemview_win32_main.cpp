@@ -1,7 +1,8 @@
 // ItemView.exe: creates the main window, runs its start-up handler with the
-// command-line text, registers the file types once the window shows, and
-// hands over to the message loop. "/SETUP" registers and "/UNINSTALL"
-// removes the registration, each before any window exists, and ends.
+// command-line text, takes file drops and registers the file types once the
+// window shows, and hands over to the message loop. "/SETUP" registers and
+// "/UNINSTALL" removes the registration, each before any window exists, and
+// ends.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -35,6 +36,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   if (!window.ended()) {
     window.Show(show);
     UpdateWindow(window.hwnd());
+    window.AcceptDrops();  // OLE, like the registry, is no part of the first window
   }
   if (register_file_types) itemview::RegisterFileTypesForThisProgram();
   return window.ended() ? 0 : itemview::win32::RunMessageLoop(window);

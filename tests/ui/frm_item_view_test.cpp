@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "item/display.h"
@@ -616,14 +617,10 @@ TEST_F(FrmItemViewTest, CaptionsTakeTheSystemsButtonTextColour) {
   SetSysColors(2, elements, before);
 }
 
-// A real WM_DROPFILES with several names: the first item file opens and one
-// warning names the others.
-TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
-  const fs::path notes = dir / "notes.txt";
-  testing::WriteBytes(notes, {1, 2, 3});
-  const fs::path names[] = {notes, Write("dropped.mif", ItemFormat::MIF, Sword()),
-                            Write("other.ITM", ItemFormat::ITM, ItemRecord{})};
-  std::wstring list;  // each name ends in a NUL; one more ends the list
+// A file list as the system hands it over (DROPFILES and the names, each
+// ending in a NUL, one more NUL ending the list), in memory of its own.
+HGLOBAL FileList(const std::vector<fs::path>& names) {
+  std::wstring list;
   for (const fs::path& name : names) list += name.native() + L'\0';
   const SIZE_T size = sizeof(DROPFILES) + (list.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GHND, size);
@@ -633,13 +630,189 @@ TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), list.c_str(),
               list.size() * sizeof(wchar_t));
   GlobalUnlock(memory);
-  PostMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
-  Pump();
+  return memory;
+}
+
+// A dragged data object that carries `names` as a file list (CF_HDROP), or,
+// with `file_list` false, only a text: the way Explorer and an editor hand
+// over a drag. It lives on the test's stack: Release never deletes it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class DraggedData final : public IDataObject {
+ public:
+  DraggedData(std::vector<fs::path> names, bool file_list)
+      : names_(std::move(names)), file_list_(file_list) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IDataObject)) return E_NOINTERFACE;
+    *object = static_cast<IDataObject*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->pUnkForRelease = nullptr;  // the receiver frees the memory
+    if (format->cfFormat == CF_HDROP) {
+      medium->hGlobal = FileList(names_);
+      ++handed_out;
+    } else {
+      medium->hGlobal = GlobalAlloc(GHND, sizeof(wchar_t) * 6);
+      std::memcpy(GlobalLock(medium->hGlobal), L"words", sizeof(wchar_t) * 6);
+      GlobalUnlock(medium->hGlobal);
+    }
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    const CLIPFORMAT carried = file_list_ ? CLIPFORMAT{CF_HDROP} : CLIPFORMAT{CF_UNICODETEXT};
+    return format->cfFormat == carried && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+  int handed_out = 0;  // file lists given
+
+ private:
+  std::vector<fs::path> names_;
+  bool file_list_;
+};
+#pragma GCC diagnostic pop
+
+constexpr DWORD kAnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+// Once shown, the window is OLE's drop target, not the system's file drops:
+// OLE refuses a second registration.
+TEST_F(FrmItemViewTest, OnceShownTheWindowIsOlesDropTarget) {
+  window.Show(SW_SHOWNORMAL);
+  window.AcceptDrops();
+  ASSERT_NE(window.drop_target(), nullptr);
+  EXPECT_EQ(RegisterDragDrop(window.hwnd(), window.drop_target()), DRAGDROP_E_ALREADYREGISTERED);
+  EXPECT_EQ(GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+}
+
+// What a drag shows over the window, on entering and while it moves, and what
+// its drop does: the accept cursor only for item files the source lets copy.
+TEST_F(FrmItemViewTest, TheAcceptCursorShowsOnlyForItemFiles) {
+  window.Show(SW_SHOWNORMAL);
+  window.AcceptDrops();
+  IDropTarget* target = window.drop_target();
+  ASSERT_NE(target, nullptr);
+  const fs::path notes = dir / "notes.txt";
+  testing::WriteBytes(notes, {1, 2, 3});
+  const fs::path sword = Write("sword.ITM", ItemFormat::ITM, Sword());
+  const fs::path die = Write("armor.die", ItemFormat::DIE, testing::UniqueArmor());
+  struct Case {
+    const char* what;
+    std::vector<fs::path> names;
+    bool file_list;
+    DWORD allowed;
+    DWORD shown;
+  };
+  const Case cases[] = {
+      {"an .ITM", {sword}, true, kAnyEffect, DROPEFFECT_COPY},
+      {"a .die, lower case", {die}, true, kAnyEffect, DROPEFFECT_COPY},
+      {"a .txt", {notes}, true, kAnyEffect, DROPEFFECT_NONE},
+      {"a .txt, then an item", {notes, die}, true, kAnyEffect, DROPEFFECT_COPY},
+      {"an item the source only lets move", {sword}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+      {"a text, no file list", {}, false, kAnyEffect, DROPEFFECT_NONE},
+  };
+  for (const Case& c : cases) {
+    DraggedData data(c.names, c.file_list);
+    DWORD effect = c.allowed;
+    EXPECT_EQ(target->DragEnter(&data, MK_LBUTTON, POINTL{10, 10}, &effect), S_OK) << c.what;
+    EXPECT_EQ(effect, c.shown) << c.what;
+    effect = c.allowed;
+    EXPECT_EQ(target->DragOver(MK_LBUTTON, POINTL{20, 20}, &effect), S_OK) << c.what;
+    EXPECT_EQ(effect, c.shown) << c.what << ", moving";
+    EXPECT_EQ(data.handed_out, c.file_list ? 1 : 0) << c.what;  // read once, on entering
+    EXPECT_EQ(target->DragLeave(), S_OK) << c.what;
+  }
+  // A drop of what shows no accept cursor does nothing.
+  DraggedData text(std::vector<fs::path>{notes}, true);
+  DWORD effect = kAnyEffect;
+  EXPECT_EQ(target->Drop(&text, 0, POINTL{10, 10}, &effect), S_OK);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_NONE});
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(TextOf(window.hwnd()), ui::kProgramTitle);
+}
+
+// A drop of several names: the first item file opens and one warning names
+// the others.
+TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
+  window.Show(SW_SHOWNORMAL);
+  window.AcceptDrops();
+  ASSERT_NE(window.drop_target(), nullptr);
+  const fs::path notes = dir / "notes.txt";
+  testing::WriteBytes(notes, {1, 2, 3});
+  const std::vector<fs::path> names = {notes, Write("dropped.mif", ItemFormat::MIF, Sword()),
+                                       Write("other.ITM", ItemFormat::ITM, ItemRecord{})};
+  DraggedData data(names, true);
+  DWORD effect = kAnyEffect;
+  ASSERT_EQ(window.drop_target()->DragEnter(&data, MK_LBUTTON, POINTL{10, 10}, &effect), S_OK);
+  effect = kAnyEffect;
+  ASSERT_EQ(window.drop_target()->Drop(&data, 0, POINTL{10, 10}, &effect), S_OK);
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
   ExpectShows(Sword());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], "One item opens at a time. These files were not opened:\n" +
                                    PathText(notes) + "\n" + PathText(names[2]));
   EXPECT_EQ(messages.kinds[0], ui::MessageBoxPort::Kind::Warning);
+}
+
+// On a thread whose COM is multithreaded, OLE cannot start: the window takes
+// the system's file drops instead, and a real WM_DROPFILES opens the first
+// item file and names the rest.
+TEST(FrmItemViewWithoutOle, TakesTheSystemsFileDrops) {
+  const fs::path dir = fs::temp_directory_path() / "itemview gui" / "without OLE";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path notes = dir / "notes.txt", item = dir / "dropped.mif";
+  testing::WriteBytes(notes, {1, 2, 3});
+  testing::WriteBytes(item, FileImage(ItemFormat::MIF, Sword()));
+  ui::FakeDialog dialog;
+  ui::FakeMessages messages;
+  HRESULT com = E_FAIL;
+  bool target = true;
+  LONG_PTR ex_style = 0;
+  std::string name;  // of the item shown
+  std::thread([&] {
+    com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+      frmItemView window{{[] {}, &dialog, &messages}};
+      if (!window.Create()) return;
+      window.Show(SW_SHOWNORMAL);
+      window.AcceptDrops();
+      target = window.drop_target() != nullptr;
+      ex_style = GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE);
+      PostMessageW(window.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(FileList({notes, item})),
+                   0);
+      MSG msg;
+      while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+      name = TextOf(window.Box("tbIname"));
+    }
+    CoUninitialize();
+  }).join();
+  ASSERT_EQ(com, S_OK);
+  EXPECT_FALSE(target);
+  EXPECT_NE(ex_style & WS_EX_ACCEPTFILES, 0);
+  EXPECT_EQ(name, "Caf\xC3\xA9 Sword");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0],
+            "One item opens at a time. These files were not opened:\n" + PathText(notes));
 }
 
 // Pixels of exactly this colour in the Details window's game area, painted

@@ -204,9 +204,6 @@ bool frmItemView::Create() {
     return false;
   cdItem.SetOwner(hwnd());
   accelerators_ = MakeAccelerators();
-  // Files may be dropped on the window (what DragAcceptFiles does).
-  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
-                    GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
   return true;
 }
 
@@ -217,6 +214,38 @@ void frmItemView::Form_Load(std::wstring_view commandLine) {
 void frmItemView::Show(int how) {
   ShowWindow(hwnd(), how);
   SetFocus(boxes_[0]);  // tbUName
+}
+
+void frmItemView::AcceptDrops() {
+  using Initialize = HRESULT(WINAPI*)(LPVOID);
+  using Register = HRESULT(WINAPI*)(HWND, IDropTarget*);
+  using Uninitialize = void(WINAPI*)();
+  const auto initialize = LateFunction<Initialize>(L"ole32.dll", "OleInitialize");
+  const auto enroll = LateFunction<Register>(L"ole32.dll", "RegisterDragDrop");
+  if (initialize != nullptr && enroll != nullptr && SUCCEEDED(initialize(nullptr))) {
+    auto* target =
+        new DropTarget(&ui::ItemViewPresenter::Droppable,
+                       [this](const DropTarget::Names& names) { presenter_.Drop(names); });
+    if (SUCCEEDED(enroll(hwnd(), target))) {
+      drop_target_ = target;
+      return;
+    }
+    target->Release();
+    LateFunction<Uninitialize>(L"ole32.dll", "OleUninitialize")();
+  }
+  // What DragAcceptFiles does.
+  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
+                    GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
+}
+
+void frmItemView::StopDrops() {
+  if (drop_target_ == nullptr) return;
+  using Revoke = HRESULT(WINAPI*)(HWND);
+  using Uninitialize = void(WINAPI*)();
+  LateFunction<Revoke>(L"ole32.dll", "RevokeDragDrop")(hwnd());
+  drop_target_->Release();
+  drop_target_ = nullptr;
+  LateFunction<Uninitialize>(L"ole32.dll", "OleUninitialize")();
 }
 
 HWND frmItemView::Box(std::string_view name) const {
@@ -378,18 +407,9 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
 }
 
 void frmItemView::OnDropFiles(HDROP drop) {
-  using Query = UINT(WINAPI*)(HDROP, UINT, LPWSTR, UINT);
   using Finish = void(WINAPI*)(HDROP);
-  const auto query = LateFunction<Query>(L"shell32.dll", "DragQueryFileW");
-  const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish");
-  if (query == nullptr || finish == nullptr) return;
-  std::vector<std::filesystem::path> files(query(drop, 0xFFFFFFFF, nullptr, 0));
-  for (UINT i = 0; i < files.size(); ++i) {
-    std::wstring path(static_cast<std::size_t>(query(drop, i, nullptr, 0)) + 1, L'\0');
-    path.resize(query(drop, i, path.data(), static_cast<UINT>(path.size())));
-    files[i] = path;
-  }
-  finish(drop);
+  const std::vector<std::filesystem::path> files = DroppedNames(drop);
+  if (const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish")) finish(drop);
   presenter_.Drop(files);
 }
 
@@ -411,6 +431,7 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return 0;
     case WM_DESTROY:
+      StopDrops();
       DeleteObject(font_);
       font_ = nullptr;
       tips_ = nullptr;  // goes with the window it belongs to

@@ -16,6 +16,7 @@
 
 #include "ui/layout.h"
 #include "ui/presenter.h"
+#include "ui/win32/drop_target.h"
 #include "ui/win32/frm_about.h"
 #include "ui/win32/frm_details.h"
 #include "ui/win32/frm_inter.h"
@@ -66,6 +67,11 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void Form_Load(std::wstring_view commandLine);
   bool ended() const { return ended_; }
   void Show(int how);
+  // Takes files dragged onto the window through OLE, the accept cursor shown
+  // only for item files; without OLE, through the system's file drops, which
+  // show it for any file. Run once the window is shown: OLE is no part of
+  // the first window.
+  void AcceptDrops();
 
   HACCEL accelerators() const { return accelerators_; }
   HWND Box(std::string_view name) const;
@@ -73,6 +79,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
   const frmDetails& details() const { return details_; }
+  IDropTarget* drop_target() const { return drop_target_; }  // null without OLE
   // The WM_COMMAND id of a command of the menus and of its shortcut key.
   static int CommandId(ui::Command command);
 
@@ -104,6 +111,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void UpdateTip(HWND box);
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
+  void StopDrops();
 
   ItemFileDialog cdItem;
   frmAbout about_;
@@ -116,6 +124,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
+  DropTarget* drop_target_ = nullptr;  // registered with OLE
   bool ended_ = false;
 };
 
