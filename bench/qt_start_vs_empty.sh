@@ -39,14 +39,8 @@ mkdir -p "$HOME"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 # One display and one window manager for every run.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+source "$here/scripts/display.sh"
+start_display
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 

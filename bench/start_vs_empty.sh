@@ -32,14 +32,8 @@ x86_64-w64-mingw32-gcc -O2 -municode -mwindows -s -o "$work/EmptyWindow.exe" \
 cp "$item_view" "$work/ItemView.exe"
 
 # One display and one window manager for every run.
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
+source "$here/scripts/display.sh"
+start_display
 
 export ITEMVIEW_WINE_BUILD_DIR=$build
 export WINEPREFIX=$build/wineprefix WINEDEBUG=-all
