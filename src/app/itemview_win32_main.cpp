@@ -36,7 +36,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
   if (!window.ended()) {
     window.Show(show);
     UpdateWindow(window.hwnd());
-    window.AcceptDrops();  // OLE, like the registry, is no part of the first window
+    // The tips and OLE, like the registry, are no part of the first window.
+    window.AddTips();
+    window.AcceptDrops();
   }
   if (register_file_types) itemview::RegisterFileTypesForThisProgram();
   return window.ended() ? 0 : itemview::win32::RunMessageLoop(window);

@@ -505,6 +505,11 @@ TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaptionAndEachFrameByItsGro
 }
 
 TEST_F(FrmItemViewTest, ATextCutOffShowsWholeInATip) {
+  // The tips come once the window shows, after an item opened at the start.
+  const std::string cut = "The Grandfather's Obsidian Ring of the Zodiac and Everlasting Fire";
+  window.SetBoxText("tbIname", cut);
+  EXPECT_EQ(window.tips(), nullptr);
+  window.AddTips();
   ASSERT_NE(window.tips(), nullptr);
   const auto tip = [&](std::string_view box) {
     TTTOOLINFOW tool{};
@@ -516,8 +521,6 @@ TEST_F(FrmItemViewTest, ATextCutOffShowsWholeInATip) {
     SendMessageW(window.tips(), TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
     return Narrow(text.c_str());
   };
-  const std::string cut = "The Grandfather's Obsidian Ring of the Zodiac and Everlasting Fire";
-  window.SetBoxText("tbIname", cut);
   EXPECT_EQ(tip("tbIname"), cut);
   EXPECT_EQ(tip("tbUName"), "") << "only its own box";
   window.SetBoxText("tbIname", "Sword");

@@ -274,9 +274,10 @@ void frmItemView::CreateControls(UINT dpi) {
                             kFirstFrameId + static_cast<int>(i), PixelsAt(at.frames[i], dpi));
     NameGroupForScreenReaders(frames_[i], Widen(ui::kFrames[i].caption));
   }
+}
 
-  // A text cut off by its box shows whole in a tip while the mouse rests on it.
-  if (!LoadCommonControls(ICC_BAR_CLASSES)) return;
+void frmItemView::AddTips() {
+  if (tips_ != nullptr || !LoadCommonControls(ICC_BAR_CLASSES)) return;
   tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, GetModuleHandleW(nullptr),
@@ -285,6 +286,7 @@ void frmItemView::CreateControls(UINT dpi) {
     TTTOOLINFOW tool = TipOf(box);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    UpdateTip(box);  // the item opened at the start may have cut off texts already
   }
 }
 
@@ -300,10 +302,12 @@ TTTOOLINFOW frmItemView::TipOf(HWND box) const {
 void frmItemView::UpdateTip(HWND box) {
   if (tips_ == nullptr) return;
   std::wstring text = WindowText(box);
-  RECT room{};
-  SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
   TTTOOLINFOW tool = TipOf(box);
-  if (TextExtent(box, font_).cx > room.right - room.left) tool.lpszText = text.data();
+  if (!text.empty()) {  // an empty box has nothing to measure
+    RECT room{};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+    if (TextExtent(box, font_).cx > room.right - room.left) tool.lpszText = text.data();
+  }
   SendMessageW(tips_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -325,8 +329,6 @@ void frmItemView::Layout(UINT dpi) {
   for (HWND control : boxes_)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (HWND control : labels_)
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  for (HWND control : frames_)
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (font_) DeleteObject(font_);
   font_ = font;

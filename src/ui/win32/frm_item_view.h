@@ -72,6 +72,10 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   // show it for any file. Run once the window is shown: OLE is no part of
   // the first window.
   void AcceptDrops();
+  // A text cut off by its box shows whole in a tip while the mouse rests on
+  // it. Run once the window is shown: the tips are no part of the first
+  // window either.
+  void AddTips();
 
   HACCEL accelerators() const { return accelerators_; }
   HWND Box(std::string_view name) const;

@@ -122,10 +122,6 @@ bool Window::Create(const wchar_t* class_name, std::wstring_view title, DWORD st
   CreateWindowExW(0, class_name, caption.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, outer.cx,
                   outer.cy, owner, menu, instance, this);
   if (!hwnd_) return false;
-  if (icon) {
-    SendMessageW(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-    SendMessageW(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-  }
   RECT client{};
   GetClientRect(hwnd_, &client);
   if (client.right != Pixels(client_width, dpi()) || client.bottom != Pixels(client_height, dpi()))
