@@ -1,7 +1,8 @@
 /* Starts a program and prints the milliseconds until a top-level window of
    that title is mapped, then ends the program. It waits on the X server's
    own map events (no polling that would take processor time from the
-   program measured). Used by bench/qt_start_vs_empty.sh.
+   program measured). Used by bench/qt_start_vs_empty.sh and
+   bench/start_vs_empty.sh.
    Usage: first_window TITLE PROGRAM [ARGUMENT...] */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -3,12 +3,14 @@
 # least window program with the same manifest (common controls 6,
 # per-monitor DPI awareness), built here with mingw from bench/empty_window.c.
 # Both run alternately, warm, under one Xvfb with openbox and one Wine
-# server; prints each median and the median of the per-pair ratios.
+# server; prints each median and the median of the per-pair ratios. Each
+# time ends at the X server's map event of the window (bench/first_window.c):
+# no polling takes processor time from the program measured.
 # Usage: bench/start_vs_empty.sh [build/windows] [pairs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 source "$here/scripts/deps.sh"
-ensure_packages "${WINDOWS_PACKAGES[@]}" xdotool openbox
+ensure_packages "${WINDOWS_PACKAGES[@]}" xdotool openbox gcc libx11-dev
 build=$(cd "${1:-$here/build/windows}" && pwd)
 pairs=${2:-15}
 item_view=$build/src/app/ItemView.exe
@@ -30,6 +32,7 @@ x86_64-w64-mingw32-windres "$work/empty.rc" -O coff -o "$work/empty.res"
 x86_64-w64-mingw32-gcc -O2 -municode -mwindows -s -o "$work/EmptyWindow.exe" \
   "$here/bench/empty_window.c" "$work/empty.res"
 cp "$item_view" "$work/ItemView.exe"
+gcc -O2 -o "$work/first_window" "$here/bench/first_window.c" -lX11
 
 # One display and one window manager for every run.
 source "$here/scripts/display.sh"
@@ -41,20 +44,10 @@ wine_run=$here/scripts/wine-run
 "$wine_run" wineboot >/dev/null 2>&1
 wineserver -p || true
 
-# Milliseconds from the start of the program until a window named $2 is
-# visible; the program is then ended and waited for.
+# Milliseconds from the start of the program until its window named $2 is
+# mapped; the program is then ended.
 shown_after() {
-  local exe=$1 title=$2 start end
-  start=${EPOCHREALTIME/./}
-  "$wine_run" "$exe" >/dev/null 2>&1 &
-  local pid=$!
-  until xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1; do
-    kill -0 "$pid" 2>/dev/null || { echo "$exe ended without a window" >&2; exit 1; }
-  done
-  end=${EPOCHREALTIME/./}
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo $(((end - start) / 1000))
+  "$work/first_window" "$2" "$wine_run" "$1"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

@@ -504,6 +504,32 @@ TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaptionAndEachFrameByItsGro
   CoUninitialize();
 }
 
+// The boxes keep a DC of their own (what an object selected into it shows),
+// so a change of font measures in it without the shared DC cache; the edit
+// class itself is put back, for every other edit control of the process.
+TEST_F(FrmItemViewTest, BoxesHaveDcsOfTheirOwnAndTheEditClassIsPutBack) {
+  HFONT marker = CreateFontW(-7, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0,
+                             0, L"Tahoma");
+  const auto keeps = [&](HWND box) {
+    HDC dc = GetDC(box);
+    const HGDIOBJ before = SelectObject(dc, marker);
+    ReleaseDC(box, dc);
+    dc = GetDC(box);
+    const bool kept = GetCurrentObject(dc, OBJ_FONT) == marker;
+    SelectObject(dc, before);
+    ReleaseDC(box, dc);
+    return kept;
+  };
+  const auto order = ui::TabOrder();
+  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_TRUE(keeps(window.Box(order[i]))) << order[i];
+  EXPECT_EQ(GetClassLongPtrW(window.Box(order[0]), GCL_STYLE) & CS_OWNDC, 0u);
+  HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, window.hwnd(), nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  EXPECT_FALSE(keeps(other));
+  DestroyWindow(other);
+  DeleteObject(marker);
+}
+
 TEST_F(FrmItemViewTest, ATextCutOffShowsWholeInATip) {
   // The tips come once the window shows, after an item opened at the start.
   const std::string cut = "The Grandfather's Obsidian Ring of the Zodiac and Everlasting Fire";

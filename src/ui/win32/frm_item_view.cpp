@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,26 @@ HFONT FittingFont(HWND window, UINT dpi) {
   ReleaseDC(window, dc);
   return font;
 }
+
+// While it lives, the edit controls made get a DC of their own: CS_OWNDC on
+// this process's edit class, reached through `sample`, one of its windows, and
+// put back afterwards. An edit control measures its font in a DC at every
+// WM_SETFONT, and one from the system's shared cache costs several server
+// round trips under Wine, about half a millisecond a box.
+class OwnDcForEdits {
+ public:
+  explicit OwnDcForEdits(HWND sample)
+      : sample_(sample), style_(GetClassLongPtrW(sample, GCL_STYLE)) {
+    SetClassLongPtrW(sample_, GCL_STYLE, static_cast<LONG_PTR>(style_ | CS_OWNDC));
+  }
+  ~OwnDcForEdits() { SetClassLongPtrW(sample_, GCL_STYLE, static_cast<LONG_PTR>(style_)); }
+  OwnDcForEdits(const OwnDcForEdits&) = delete;
+  OwnDcForEdits& operator=(const OwnDcForEdits&) = delete;
+
+ private:
+  HWND sample_;
+  ULONG_PTR style_;
+};
 
 }  // namespace
 
@@ -260,6 +281,7 @@ void frmItemView::CreateControls(UINT dpi) {
   // it. The frames come last, beneath everything. Each is made where it stays.
   const Placement at = ControlSpots();
   const auto order = ui::TabOrder();
+  std::optional<OwnDcForEdits> own_dcs;  // from the second box on
   for (std::size_t i = 0; i < order.size(); ++i) {
     labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
@@ -267,7 +289,9 @@ void frmItemView::CreateControls(UINT dpi) {
     boxes_[i] =  // read-only displays: selectable, copyable, in the tab order
         AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
                    WS_EX_CLIENTEDGE, kFirstBoxId + static_cast<int>(i), PixelsAt(at.boxes[i], dpi));
+    if (!own_dcs && boxes_[i] != nullptr) own_dcs.emplace(boxes_[i]);
   }
+  own_dcs.reset();
   for (HWND box : boxes_) SendMessageW(box, EM_SETLIMITTEXT, 0, 0);  // no limit
   for (std::size_t i = 0; i < frames_.size(); ++i) {
     frames_[i] = AddControl(L"BUTTON", L"", BS_GROUPBOX | WS_CLIPSIBLINGS, 0,
