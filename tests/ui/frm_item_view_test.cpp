@@ -521,7 +521,8 @@ TEST_F(FrmItemViewTest, BoxesHaveDcsOfTheirOwnAndTheEditClassIsPutBack) {
     return kept;
   };
   const auto order = ui::TabOrder();
-  for (std::size_t i = 1; i < order.size(); ++i) EXPECT_TRUE(keeps(window.Box(order[i]))) << order[i];
+  for (std::size_t i = 1; i < order.size(); ++i)
+    EXPECT_TRUE(keeps(window.Box(order[i]))) << order[i];
   EXPECT_EQ(GetClassLongPtrW(window.Box(order[0]), GCL_STYLE) & CS_OWNDC, 0u);
   HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, window.hwnd(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
