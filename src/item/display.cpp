@@ -82,4 +82,11 @@ std::string Windows1252ToUtf8(std::string_view text) {
   return out;
 }
 
+std::optional<std::uint8_t> Windows1252Byte(char32_t c) {
+  if (c <= 0xFF && (c < 0x80 || c > 0x9F)) return static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < kHigh1252.size(); ++i)
+    if (kHigh1252[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+  return std::nullopt;
+}
+
 }  // namespace itemview

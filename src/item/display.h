@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,8 @@ std::string DisplayText(const ItemRecord& record, const FieldDesc& field);
 // Windows-1252 text as UTF-8 (bytes without a character in 1252 map to the
 // C1 control of the same number, as Windows' own conversion does).
 std::string Windows1252ToUtf8(std::string_view text);
+// The Windows-1252 byte that Windows1252ToUtf8 turns into this character, if
+// there is one.
+std::optional<std::uint8_t> Windows1252Byte(char32_t c);
 
 }  // namespace itemview
