@@ -12,11 +12,13 @@ enum class ErrorCode {
   InvalidFormat,  // the file's header is not the format's header
   TooShort,       // the file ends before its record does
   Io,             // the system refused to open, read or write
+  InvalidValue,   // a value typed for a field does not pass its checks
+  UnknownField,   // no field or member has the name given
 };
 
 struct Error {
   ErrorCode code;
-  std::string path;    // the file concerned, as UTF-8 text
+  std::string path;    // the file concerned, as UTF-8 text; empty for a value or a name
   std::string reason;  // why, in words: "Invalid File Format!", "Permission denied", ...
 
   std::string Message() const { return path + ": " + reason; }
