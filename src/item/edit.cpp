@@ -247,7 +247,14 @@ Result<FieldBytes> ParseValue(const FieldRef& field, std::string_view text) {
 Result<Edit> ParseEdit(const ItemRecord& record, const FieldRef& field, std::string_view text) {
   Result<FieldBytes> after = ParseValue(field, text);
   if (!after) return after.error();
-  return Edit{field, BytesOf(record, field), std::move(after).value()};
+  Edit edit{field, BytesOf(record, field), std::move(after).value()};
+  // A name typed just as it is shown keeps what follows its first NUL.
+  const auto shown = [](const FieldBytes& bytes) {
+    return FieldBytes(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+  };
+  if (field.kind == ValueKind::Text && shown(edit.before) == shown(edit.after))
+    edit.after = edit.before;
+  return edit;
 }
 
 void Apply(ItemRecord& record, const Edit& edit) { Write(record, edit.field, edit.after); }

@@ -72,6 +72,8 @@ struct Edit {
 };
 
 // The edit that sets this field of the record to `text`, or why it cannot.
+// A name typed just as the record shows it changes nothing: the bytes after
+// its first NUL stay.
 Result<Edit> ParseEdit(const ItemRecord& record, const FieldRef& field, std::string_view text);
 
 // Write the edit's bytes (after; before for Revert) into the field. Every

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -249,6 +250,24 @@ TEST(FindEditable, EveryBoxAndMemberByItsName) {
   }
 }
 
+// A name typed as it is shown keeps the bytes after its first NUL; any other
+// name is followed by NUL bytes only.
+TEST(Edit, ANameKeepsWhatFollowsItsNulUntilItChanges) {
+  ItemRecord record;
+  const std::string stored("Ring\0of junk", 12);
+  std::copy(stored.begin(), stored.end(), record.IName.begin());
+  const FieldRef iname = Named("tbIname");
+  const Result<Edit> same = ParseEdit(record, iname, "Ring");
+  ASSERT_TRUE(same.ok());
+  EXPECT_FALSE(same.value().Changes());
+  EXPECT_EQ(same.value().after, Padded(stored, 64));
+  const Result<Edit> shorter = ParseEdit(record, iname, "Rin");
+  ASSERT_TRUE(shorter.ok());
+  EXPECT_EQ(shorter.value().after, Padded("Rin", 64));
+  Apply(record, shorter.value());
+  EXPECT_EQ(FieldBytes(record.IName.begin(), record.IName.end()), Padded("Rin", 64));
+}
+
 // Every field that can be edited: the boxes, the hidden fields, and every
 // member of the game's layout, padding included.
 std::vector<FieldRef> AllEditable() {
@@ -316,12 +335,18 @@ TEST(Edit, WritesOnlyItsFieldsBytes) {
       const Typed value = RandomValue(field, random);
       const RecordImage before = ToImage(record);
       const Result<Edit> edit = ParseEdit(record, field, value.text);
+      FieldBytes written = value.bytes;
+      if (field.kind == ValueKind::Text &&
+          value.text == Windows1252ToUtf8(BoxText(before.data() + field.offset, field.width))) {
+        written.assign(before.begin() + static_cast<std::ptrdiff_t>(field.offset),
+                       before.begin() + static_cast<std::ptrdiff_t>(field.offset + field.width));
+      }
       ASSERT_TRUE(edit.ok()) << field.name << " \"" << value.text << "\": " << edit.error().reason;
       Apply(record, edit.value());
       const RecordImage after = ToImage(record);
       for (std::size_t i = 0; i < kRecordSize; ++i) {
         const bool inside = i >= field.offset && i < field.offset + field.width;
-        EXPECT_EQ(after[i], inside ? value.bytes[i - field.offset] : before[i])
+        EXPECT_EQ(after[i], inside ? written[i - field.offset] : before[i])
             << field.name << " \"" << value.text << "\" byte " << i;
         if (inside) {
           EXPECT_EQ(edit.value().before[i - field.offset], before[i]);
