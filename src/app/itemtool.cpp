@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "io/path_text.h"
 #include "item/describe.h"
 #include "item/display.h"
 #include "item/field_table.h"

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "shell/linux_desktop.h"

@@ -4,7 +4,8 @@
 #include <array>
 #include <string>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 
 namespace itemview {
 
@@ -66,15 +67,6 @@ std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes) 
       return info.format;
   }
   return std::nullopt;
-}
-
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return {std::u8string(text.begin(), text.end())};
 }
 
 Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes) {

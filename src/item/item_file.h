@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/result.h"
 #include "item/item_record.h"
-#include "item/result.h"
 
 namespace itemview {
 
@@ -64,9 +64,5 @@ Status SaveITM(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
 Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
-
-// The text of a path for messages, in UTF-8, and a path from such a text.
-std::string PathText(const std::filesystem::path& path);
-std::filesystem::path PathFromUtf8(std::string_view text);
 
 }  // namespace itemview

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "item/item_file.h"
-#include "item/result.h"
+#include "io/result.h"
 #include "shell/process_api.h"
 #include "shell/registry.h"
 

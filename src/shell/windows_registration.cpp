@@ -4,7 +4,8 @@
 
 #include <shlobj.h>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"

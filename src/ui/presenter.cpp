@@ -1,8 +1,9 @@
 #include "ui/presenter.h"
 
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/display.h"
 #include "item/field_table.h"
-#include "item/file_io.h"
 #include "ui/command_line.h"
 #include "ui/file_filters.h"
 #include "ui/layout.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/temp_folder.h"
 

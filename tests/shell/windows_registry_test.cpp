@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"

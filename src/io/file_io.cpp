@@ -1,4 +1,4 @@
-#include "item/file_io.h"
+#include "io/file_io.h"
 
 #include <cerrno>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "item/item_file.h"
+#include "io/path_text.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "item/windows_text.h"
+#include "io/windows_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
