@@ -43,6 +43,16 @@ const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t
 
 std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
 
+std::string ExtensionList(std::string_view prefix, std::string_view separator,
+                          std::string_view last) {
+  std::string list;
+  for (const FormatInfo& info : kInfo) {
+    if (!list.empty()) list += info.format == kFormats.back() ? last : separator;
+    list.append(prefix).append(info.extension);
+  }
+  return list;
+}
+
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   for (const FormatInfo& info : kInfo) {

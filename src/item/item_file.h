@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct FormatInfo {
 const FormatInfo& Info(ItemFormat format);
 // The length of a file of this format as written: header plus record.
 std::size_t FileLength(ItemFormat format);
+// The formats' extensions in the formats' order for messages and help, each
+// after `prefix`, joined by `separator` and the last one by `last`:
+// ".ITM, .DIE or .MIF" from ".", ", " and " or ".
+std::string ExtensionList(std::string_view prefix, std::string_view separator,
+                          std::string_view last);
 // The format with this extension, case-insensitive, with or without the dot.
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).

@@ -183,6 +183,8 @@ TEST_F(ItemFile, FormatsAreNamedByExtension) {
   EXPECT_EQ(FormatFromPath("notes.txt"), std::nullopt);
   EXPECT_EQ(FormatFromPath("ITM"), std::nullopt);
   EXPECT_EQ(FormatFromPath("Sword.itm.bak"), std::nullopt);
+  EXPECT_EQ(ExtensionList(".", ", ", " or "), ".ITM, .DIE or .MIF");
+  EXPECT_EQ(ExtensionList("", "|", "|"), "ITM|DIE|MIF");
 }
 
 TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {
