@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "item/item_file.h"
 #include "io/result.h"
+#include "item/item_file.h"
 #include "shell/process_api.h"
 #include "shell/registry.h"
 

@@ -23,7 +23,7 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   if (ports_.register_file_types) ports_.register_file_types();
 
   // The switch is the whole text, in any case.
-  if (UpperAscii(commandLine) == "/SETUP") {
+  if (ReadStartSwitch(commandLine) == StartSwitch::Setup) {
     ports_.view.Quit();
     return;
   }
