@@ -252,6 +252,7 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 #include <windows.h>
 
 #include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/system_text.h"
 #include "support/temp_folder.h"
