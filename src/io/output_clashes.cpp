@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -24,7 +25,9 @@ namespace {
 struct FileKey {
   std::uint64_t device = 0, file = 0;
   std::string name;
-  auto operator<=>(const FileKey&) const = default;
+  friend bool operator<(const FileKey& a, const FileKey& b) {
+    return std::tie(a.device, a.file, a.name) < std::tie(b.device, b.file, b.name);
+  }
 };
 
 std::optional<FileKey> Identity(const fs::path& path) {
