@@ -10,6 +10,8 @@ source scripts/deps.sh
 ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
   "${WEB_PACKAGES[@]}"
 
+# The tests run as many at once as the machine has cores.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 status=0
 cmake --preset native
 cmake --build --preset native

@@ -9,6 +9,7 @@ build=$(cd "${1:-build/windows}" && pwd)
 export ITEMVIEW_WINE_BUILD_DIR=$build WINEPREFIX=$build/wineprefix
 "$(dirname "$0")/wine-run" wineboot >/dev/null 2>&1  # makes the prefix once
 wineserver -p
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 ctest --preset windows --repeat until-pass:2
 status=$?
 wineserver -k

@@ -11,18 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
-
+#include "io/output_clashes.h"
+#include "io/path_text.h"
 #include "item/describe.h"
 #include "item/display.h"
 #include "item/field_table.h"
@@ -43,26 +38,19 @@ struct UsageError {
   std::string message;
 };
 
-// The formats' extensions, lower-case, as the options take them.
-std::vector<std::string> FormatNames() {
-  std::vector<std::string> names;
-  for (const ItemFormat format : kFormats) {
-    std::string name(Info(format).extension);
-    for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-    names.push_back(name);
-  }
-  return names;
+// The formats' extensions, lower-case, as the options take them: "itm|die|mif"
+// with `separator` "|"; "itm, die or mif" with ", " and " or ".
+std::string FormatList(std::string_view separator, std::string_view last_separator) {
+  std::string list = ExtensionList("", separator, last_separator);
+  for (char& c : list) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return list;
 }
 
-// "itm|die|mif" with `separator` "|"; "itm, die or mif" with ", " and " or ".
-std::string FormatList(std::string_view separator, std::string_view last_separator) {
-  const std::vector<std::string> names = FormatNames();
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) list += i + 1 == names.size() ? last_separator : separator;
-    list += names[i];
-  }
-  return list;
+std::vector<std::string> FormatNames() {
+  std::vector<std::string> names;
+  std::istringstream list(FormatList(" ", " "));
+  for (std::string name; list >> name;) names.push_back(name);
+  return names;
 }
 
 // UTF-8 text for a terminal: control characters (C0, DEL and the C1 range,
@@ -313,49 +301,6 @@ int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, I
   return kSuccess;
 }
 
-// Names one file whatever its spelling: device and inode (volume and file
-// ID on Windows) of a file that exists; for a file still to be written, its
-// folder's and its name, in upper case on Windows, where names ignore case.
-struct FileKey {
-  std::uint64_t device = 0, file = 0;
-  std::string name;
-  auto operator<=>(const FileKey&) const = default;
-};
-
-std::optional<FileKey> Identity(const fs::path& path) {
-#ifdef _WIN32
-  const HANDLE handle =
-      CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return FileKey{info.dwVolumeSerialNumber,
-                 (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow,
-                 {}};
-#else
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileKey{st.st_dev, st.st_ino, {}};
-#endif
-}
-
-FileKey KeyOf(const fs::path& path) {
-  if (auto key = Identity(path)) return *key;
-  fs::path name = path.filename();
-#ifdef _WIN32
-  std::wstring upper = name.wstring();
-  CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-  name = upper;
-#endif
-  const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  FileKey key = Identity(folder).value_or(FileKey{0, 0, PathText(fs::absolute(folder))});
-  key.name += "/" + PathText(name);
-  return key;
-}
-
 struct Job {
   fs::path input;
   ItemFormat from;
@@ -367,27 +312,12 @@ struct Job {
 // Refuses, before anything is written, every job whose output is an input of
 // the run or is the output of another job too; each refusal names both files.
 void RefuseClashes(std::vector<Job>& jobs) {
-  std::map<FileKey, std::size_t> inputs, outputs;
-  for (std::size_t i = 0; i < jobs.size(); ++i)
-    if (const auto key = Identity(jobs[i].input)) inputs.emplace(*key, i);
-  const auto refuse = [](Job& job, const std::string& why) {
-    ReportFileError(Error{ErrorCode::Io, PathText(job.input), "not converted: " + why});
+  std::vector<Conversion> conversions;
+  for (const Job& job : jobs) conversions.push_back({job.input, job.output});
+  for (const Clash& clash : OutputClashes(conversions)) {
+    Job& job = jobs[clash.conversion];
+    ReportFileError(Error{ErrorCode::Io, PathText(job.input), "not converted: " + clash.why});
     job.refused = true;
-  };
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    const FileKey key = KeyOf(jobs[i].output);
-    if (const auto input = inputs.find(key); input != inputs.end()) {
-      refuse(jobs[i], "its output " + PathText(jobs[i].output) + " is the input " +
-                          PathText(jobs[input->second].input));
-    }
-    const auto [earlier, fresh] = outputs.emplace(key, i);
-    if (!fresh) {
-      Job& first = jobs[earlier->second];
-      const std::string both = PathText(first.input) + " and " + PathText(jobs[i].input) +
-                               " would both be written to " + PathText(jobs[i].output);
-      if (!first.refused) refuse(first, both);
-      if (!jobs[i].refused) refuse(jobs[i], both);
-    }
   }
 }
 
@@ -427,44 +357,84 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-int Run(int argc, char** argv) {
-  std::string extensions;
-  for (const ItemFormat f : kFormats)
-    extensions += (extensions.empty() ? "." : ", .") + std::string(Info(f).extension);
-  CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" + extensions + ")",
-               "itemtool"};
-  app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
-  app.require_subcommand(1);
-  const auto formatCheck = CLI::IsMember(FormatNames(), CLI::ignore_case);
-
+// What the options of the subcommands are read into.
+struct Options {
   std::string file, format, from, to;
   std::optional<std::string> outDir;
   std::vector<std::string> files;
   bool json = false;
+};
 
-  CLI::App* show = app.add_subcommand("show", "Show an item as the viewer's window does");
-  CLI::App* describe = app.add_subcommand(
-      "describe", "Describe an item as the game does, and name every byte with --json");
-  CLI::App* dump = app.add_subcommand(
-      "dump", "List all " + std::to_string(kFields.size()) + " fields of an item, hidden ones too");
-  for (CLI::App* command : {show, describe, dump}) {
-    command
-        ->add_option("--format", format,
-                     FormatList(", ", " or ") + " (default: from the extension)")
-        ->transform(formatCheck);
-    command->add_flag("--json", json, "Print JSON");
-    command->add_option("FILE", file, "The item file")->required();
+// One subcommand: its name, what "itemtool --help" says of it, the options it
+// takes, and what it does with them.
+struct Tool {
+  std::string name;
+  std::string description;
+  void (*add_options)(CLI::App& command, Options& options);
+  int (*run)(const Options& options);
+};
+
+// The options of the subcommands that read one item.
+void ItemOptions(CLI::App& command, Options& options) {
+  command
+      .add_option("--format", options.format,
+                  FormatList(", ", " or ") + " (default: from the extension)")
+      ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
+  command.add_flag("--json", options.json, "Print JSON");
+  command.add_option("FILE", options.file, "The item file")->required();
+}
+
+void ConvertOptions(CLI::App& command, Options& options) {
+  const auto formatCheck = CLI::IsMember(FormatNames(), CLI::ignore_case);
+  command
+      .add_option("--from", options.from, "Format of the input(s) (default: from the extension)")
+      ->transform(formatCheck);
+  command.add_option("--to", options.to, "Format of the output(s) (default: from the extension)")
+      ->transform(formatCheck);
+  command.add_option("--out-dir", options.outDir,
+                     "Write each INPUT here, named after it with the new extension");
+  command.add_option("FILES", options.files, "INPUT OUTPUT, or with --out-dir: INPUT...")
+      ->required();
+}
+
+// The subcommands, in the order "itemtool --help" lists them.
+std::vector<Tool> Tools() {
+  return {
+      {.name = "show",
+       .description = "Show an item as the viewer's window does",
+       .add_options = ItemOptions,
+       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Show); }},
+      {.name = "describe",
+       .description = "Describe an item as the game does, and name every byte with --json",
+       .add_options = ItemOptions,
+       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Describe); }},
+      {.name = "dump",
+       .description =
+           "List all " + std::to_string(kFields.size()) + " fields of an item, hidden ones too",
+       .add_options = ItemOptions,
+       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Dump); }},
+      {.name = "convert",
+       .description =
+           "Convert INPUT to OUTPUT, or each INPUT into --out-dir; the record is unchanged",
+       .add_options = ConvertOptions,
+       .run = [](const Options& o) { return Convert(o.files, o.from, o.to, o.outDir); }},
+  };
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" +
+                   ExtensionList(".", ", ", ", ") + ")",
+               "itemtool"};
+  app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
+  app.require_subcommand(1);
+
+  Options options;
+  const std::vector<Tool> tools = Tools();
+  std::vector<CLI::App*> commands;
+  for (const Tool& tool : tools) {
+    commands.push_back(app.add_subcommand(tool.name, tool.description));
+    tool.add_options(*commands.back(), options);
   }
-
-  CLI::App* convert = app.add_subcommand(
-      "convert", "Convert INPUT to OUTPUT, or each INPUT into --out-dir; the record is unchanged");
-  convert->add_option("--from", from, "Format of the input(s) (default: from the extension)")
-      ->transform(formatCheck);
-  convert->add_option("--to", to, "Format of the output(s) (default: from the extension)")
-      ->transform(formatCheck);
-  convert->add_option("--out-dir", outDir,
-                      "Write each INPUT here, named after it with the new extension");
-  convert->add_option("FILES", files, "INPUT OUTPUT, or with --out-dir: INPUT...")->required();
 
 #ifndef _WIN32
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, reported as one
@@ -474,10 +444,9 @@ int Run(int argc, char** argv) {
   });
   try {
     app.parse(argc, argv);
-    if (*show) return ViewItem(file, format, json, View::Show);
-    if (*describe) return ViewItem(file, format, json, View::Describe);
-    if (*dump) return ViewItem(file, format, json, View::Dump);
-    return Convert(files, from, to, outDir);
+    for (std::size_t i = 0; i < tools.size(); ++i)
+      if (*commands[i]) return tools[i].run(options);
+    return kUsageError;  // require_subcommand(1) lets no run get here
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "shell/linux_desktop.h"
@@ -23,11 +24,6 @@
 #include "ui/qt/program.h"
 
 namespace {
-
-// The whole command-line text is the switch, in any letter case.
-bool IsSwitch(const std::string& text, std::string_view name) {
-  return itemview::ui::UpperAscii(text) == name;
-}
 
 // Tells what failed on stderr; the exit status.
 int Report(const std::vector<itemview::Error>& failures) {
@@ -63,7 +59,8 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   const std::string arguments = Read(argc, argv).text;
-  if (IsSwitch(arguments, "/UNINSTALL"))
+  const itemview::ui::StartSwitch start = itemview::ui::ReadStartSwitch(arguments);
+  if (start == itemview::ui::StartSwitch::Uninstall)
     return Report(itemview::desktop::UnregisterFileTypesForThisUser());
 
   std::vector<itemview::Error> failures;
@@ -77,7 +74,7 @@ int main(int argc, char** argv) {
   window.Form_Load(arguments);
   // Only "/SETUP" tells what the registration could not do; a start that
   // shows the window stays silent.
-  if (window.ended()) return IsSwitch(arguments, "/SETUP") ? Report(failures) : 0;
+  if (window.ended()) return start == itemview::ui::StartSwitch::Setup ? Report(failures) : 0;
   window.show();
   return QApplication::exec();
 }

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "io/result.h"
 #include "item/field_table.h"
 #include "item/game_layout.h"
 #include "item/item_record.h"
-#include "item/result.h"
 
 namespace itemview {
 

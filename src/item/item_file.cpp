@@ -4,7 +4,8 @@
 #include <array>
 #include <string>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 
 namespace itemview {
 
@@ -42,6 +43,16 @@ const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t
 
 std::size_t FileLength(ItemFormat format) { return Info(format).header.size() + kRecordSize; }
 
+std::string ExtensionList(std::string_view prefix, std::string_view separator,
+                          std::string_view last) {
+  std::string list;
+  for (const FormatInfo& info : kInfo) {
+    if (!list.empty()) list += info.format == kFormats.back() ? last : separator;
+    list.append(prefix).append(info.extension);
+  }
+  return list;
+}
+
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
   if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
   for (const FormatInfo& info : kInfo) {
@@ -66,15 +77,6 @@ std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes) 
       return info.format;
   }
   return std::nullopt;
-}
-
-std::string PathText(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return {text.begin(), text.end()};
-}
-
-std::filesystem::path PathFromUtf8(std::string_view text) {
-  return {std::u8string(text.begin(), text.end())};
 }
 
 Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes) {

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "io/result.h"
 #include "item/item_record.h"
-#include "item/result.h"
 
 namespace itemview {
 
@@ -34,6 +35,11 @@ struct FormatInfo {
 const FormatInfo& Info(ItemFormat format);
 // The length of a file of this format as written: header plus record.
 std::size_t FileLength(ItemFormat format);
+// The formats' extensions in the formats' order for messages and help, each
+// after `prefix`, joined by `separator` and the last one by `last`:
+// ".ITM, .DIE or .MIF" from ".", ", " and " or ".
+std::string ExtensionList(std::string_view prefix, std::string_view separator,
+                          std::string_view last);
 // The format with this extension, case-insensitive, with or without the dot.
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).
@@ -64,9 +70,5 @@ Status SaveITM(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
 Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
-
-// The text of a path for messages, in UTF-8, and a path from such a text.
-std::string PathText(const std::filesystem::path& path);
-std::filesystem::path PathFromUtf8(std::string_view text);
 
 }  // namespace itemview

@@ -1,6 +1,6 @@
 #include "shell/file_type_registration.h"
 
-#include "item/file_io.h"
+#include "io/file_io.h"
 #include "item/item_file.h"
 
 namespace itemview {

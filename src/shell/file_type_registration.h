@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "io/result.h"
 #include "item/item_file.h"
-#include "item/result.h"
 #include "shell/process_api.h"
 #include "shell/registry.h"
 

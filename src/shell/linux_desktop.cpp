@@ -14,7 +14,8 @@
 #include <system_error>
 #include <vector>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "shell/linux_desktop_data.h"
 

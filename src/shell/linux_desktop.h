@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "item/result.h"
+#include "io/result.h"
 
 namespace itemview::desktop {
 

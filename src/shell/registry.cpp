@@ -44,6 +44,15 @@ void Registry::CreateKey(std::string& path) {
   if (RootHandle_ == 0) return;
   LastStatus_ = api_.CreateKey(RootHandle_, path, KeyHandle_);
   if (LastStatus_ == 0) LastStatus_ = api_.CloseKey(KeyHandle_);
+  if (LastStatus_ != 0) Fail(path, std::nullopt, LastStatus_);
+}
+
+void Registry::Fail(const std::string& subKey, std::optional<std::string> valueName, long status) {
+  std::string key;
+  for (const auto& [rootName, value] : kRootKeys)
+    if (value == RootHandle_) key = rootName;
+  if (!subKey.empty()) key += "\\" + subKey;
+  Failures_.push_back({std::move(key), std::move(valueName), status});
 }
 
 bool Registry::Holds(const std::string& subKey, const std::string& valueName, std::uint32_t type,
@@ -59,11 +68,12 @@ void Registry::Write(std::string& path, const std::string& valueName, std::uint3
   ParseKeyPath(path, RootHandle_);
   if (RootHandle_ == 0 || Holds(path, valueName, type, bytes)) return;
   LastStatus_ = api_.OpenKeyForWriting(RootHandle_, path, KeyHandle_);
-  if (LastStatus_ != 0) return;
+  if (LastStatus_ != 0) return Fail(path, valueName, LastStatus_);
   // The close replaces the write's result: the key is closed either way.
   const long written = api_.SetValue(KeyHandle_, valueName, type, bytes);
   if (written == 0) Changed_ = true;
   LastStatus_ = api_.CloseKey(KeyHandle_);
+  if (written != 0 || LastStatus_ != 0) Fail(path, valueName, written != 0 ? written : LastStatus_);
 }
 
 void Registry::SetStringValue(std::string& path, const std::string& valueName,

@@ -10,8 +10,9 @@
 //
 // Every call opens and closes its own key. A value is read first and written
 // only when it differs from what is stored; Changed() tells whether any
-// write was made. Results are kept in LastStatus() and never reported:
-// callers go on whatever happened.
+// write was made. Results are kept in LastStatus(), and each call that
+// failed is listed in Failures() for the caller to report: the helpers go on
+// whatever happened.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,16 @@ class Registry {
   // Whether any value was written since this object was made.
   bool Changed() const { return Changed_; }
 
+  // A call that failed: its key as a full key path, the value it was to write
+  // (none for a key it was to create), and the platform's error code.
+  struct Failure {
+    std::string key;
+    std::optional<std::string> value_name;
+    long status = 0;
+  };
+  // Every call that failed since this object was made, in order.
+  const std::vector<Failure>& Failures() const { return Failures_; }
+
   // The working state, for inspection.
   std::uint32_t KeyHandle() const { return KeyHandle_; }
   std::uint32_t RootHandle() const { return RootHandle_; }
@@ -65,6 +76,7 @@ class Registry {
   // Whether the value already holds exactly these bytes of this type.
   bool Holds(const std::string& subKey, const std::string& valueName, std::uint32_t type,
              std::span<const std::uint8_t> bytes);
+  void Fail(const std::string& subKey, std::optional<std::string> valueName, long status);
   void Write(std::string& path, const std::string& valueName, std::uint32_t type,
              std::span<const std::uint8_t> bytes);
 
@@ -75,6 +87,7 @@ class Registry {
   std::int32_t ByteCount_ = 0;
   std::vector<std::uint8_t> ByteBuffer_;
   bool Changed_ = false;
+  std::vector<Failure> Failures_;
 };
 
 }  // namespace itemview

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include "io/path_text.h"
+#include "io/windows_text.h"
 #include "item/item_file.h"
-#include "item/windows_text.h"
 
 namespace itemview {
 

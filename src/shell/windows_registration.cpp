@@ -4,7 +4,9 @@
 
 #include <shlobj.h>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
+#include "io/windows_text.h"
 #include "item/item_file.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"
@@ -83,14 +85,25 @@ class Remover {
 
 }  // namespace
 
-void RegisterFileTypesForThisProgram() {
+std::vector<Error> RegisterFileTypesForThisProgram() {
   WindowsRegistryApi api;
   Registry registry(api);
   WindowsProcessApi process;
   RegisterFormats(registry, process);
   // A folder the user may not write to keeps no template: that is all.
-  (void)CreateItemTemplate(registry, process);
+  const Status made = CreateItemTemplate(registry, process);
   if (registry.Changed()) TellTheShellAssociationsChanged();
+  std::vector<Error> failures;
+  for (const Registry::Failure& failure : registry.Failures()) {
+    const std::string what = !failure.value_name ? "cannot be created"
+                             : failure.value_name->empty()
+                                 ? "its default value cannot be written"
+                                 : "its value \"" + *failure.value_name + "\" cannot be written";
+    failures.push_back({ErrorCode::Io, failure.key,
+                        what + ": " + SystemMessage(static_cast<DWORD>(failure.status))});
+  }
+  if (!made) failures.push_back(made.error());
+  return failures;
 }
 
 void UnregisterFileTypesForThisProgram() {

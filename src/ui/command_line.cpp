@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "item/item_file.h"
 #include "itemview_version.h"
 
 namespace itemview::ui {
@@ -47,16 +48,25 @@ std::string LastThreeUpper(std::string_view text) {
   return UpperAscii(text.substr(start));
 }
 
+StartSwitch ReadStartSwitch(std::string_view commandLine) {
+  if (commandLine == "--help") return StartSwitch::Help;
+  if (commandLine == "--version") return StartSwitch::Version;
+  const std::string upper = UpperAscii(commandLine);
+  if (upper == "/SETUP") return StartSwitch::Setup;
+  if (upper == "/UNINSTALL") return StartSwitch::Uninstall;
+  return StartSwitch::None;
+}
+
 LinuxStart ReadLinuxArguments(std::span<const std::string> arguments,
                               const std::function<bool(const std::string&)>& exists) {
-  if (arguments.size() == 1 && arguments[0] == "--help") return {LinuxStart::Action::Help, {}};
-  if (arguments.size() == 1 && arguments[0] == "--version")
-    return {LinuxStart::Action::Version, {}};
   std::string joined;
   for (const std::string& argument : arguments) {
     if (&argument != arguments.data()) joined += ' ';
     joined += argument;
   }
+  // A switch has no blank, so only a single argument can be one.
+  if (ReadStartSwitch(joined) == StartSwitch::Help) return {LinuxStart::Action::Help, {}};
+  if (ReadStartSwitch(joined) == StartSwitch::Version) return {LinuxStart::Action::Version, {}};
   if (arguments.size() < 2 || exists(joined)) return {LinuxStart::Action::Window, joined};
   const auto first = std::find_if(arguments.begin(), arguments.end(), exists);
   return {LinuxStart::Action::Window, first != arguments.end() ? *first : joined};
@@ -65,11 +75,14 @@ LinuxStart ReadLinuxArguments(std::span<const std::string> arguments,
 std::string LinuxUsage() {
   return "Usage: itemview [FILE]\n"
          "       itemview /SETUP | /UNINSTALL | --help | --version\n"
-         "\n" ITEMVIEW_DESCRIPTION_TEXT
-         ": shows a Diablo item file (.ITM, .DIE or .MIF)\n"
+         "\n" ITEMVIEW_DESCRIPTION_TEXT ": shows a Diablo item file (" +
+         ExtensionList(".", ", ", " or ") +
+         ")\n"
          "and saves it in any of the three formats.\n"
          "\n"
-         "  FILE         open this item file; its last three letters (ITM, DIE or MIF,\n"
+         "  FILE         open this item file; its last three letters (" +
+         ExtensionList("", ", ", " or ") +
+         ",\n"
          "               any case) tell its format. Of several arguments, the first\n"
          "               existing file opens, unless all of them joined by spaces\n"
          "               name one.\n"

@@ -27,6 +27,12 @@ std::string UpperAscii(std::string_view text);
 // is shorter). Characters are UTF-8 sequences; only a to z change.
 std::string LastThreeUpper(std::string_view text);
 
+// The switches both programs are started with. The whole command-line text
+// is the switch: "/SETUP" and "/UNINSTALL" in any letter case, "--help" and
+// "--version" exactly so; any other text is none.
+enum class StartSwitch { None, Setup, Uninstall, Help, Version };
+StartSwitch ReadStartSwitch(std::string_view commandLine);
+
 // What the Linux program does with its arguments (those after its name).
 struct LinuxStart {
   enum class Action { Help, Version, Window };

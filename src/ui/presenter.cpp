@@ -1,8 +1,9 @@
 #include "ui/presenter.h"
 
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/display.h"
 #include "item/field_table.h"
-#include "item/file_io.h"
 #include "ui/command_line.h"
 #include "ui/file_filters.h"
 #include "ui/layout.h"
@@ -22,7 +23,7 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
   if (ports_.register_file_types) ports_.register_file_types();
 
   // The switch is the whole text, in any case.
-  if (UpperAscii(commandLine) == "/SETUP") {
+  if (ReadStartSwitch(commandLine) == StartSwitch::Setup) {
     ports_.view.Quit();
     return;
   }

@@ -214,23 +214,27 @@ TEST_F(Itemtool, ConvertNeverWritesOverItsInputsOrOneOutputTwice) {
     std::vector<std::string> written;
   };
   const Case cases[] = {
-      {{"--to", "die", "--out-dir", w, w + "/Sword.ITM", w + "/Sword.DIE"},
-       {"w/Sword.ITM: not converted: its output " + w + "/Sword.DIE is the input " + w +
-            "/Sword.DIE",
-        "w/Sword.DIE: not converted: its output " + w + "/Sword.DIE is the input " + w +
-            "/Sword.DIE"},
-       {}},
-      {{"--to", "die", "--out-dir", w + "/out", w + "/a/Ring.ITM", w + "/b/Ring.ITM",
-        w + "/Sword.ITM"},
-       {"w/a/Ring.ITM: not converted: " + w + "/a/Ring.ITM and " + w +
-            "/b/Ring.ITM would both be written to " + w + "/out/Ring.DIE",
-        "w/b/Ring.ITM: not converted: "},
-       {"out/Sword.DIE"}},
-      {{w + "/Sword.ITM", w + "/a/../Sword.ITM"}, {"is the input " + w + "/Sword.ITM"}, {}},
-      {{w + "/Sword.DIE", w + "/out/Hard.DIE"},
-       {"its output " + w + "/out/Hard.DIE is the input"},
-       {}},
-      {{"--to", "itm", w + "/Sword.ITM", w + "/out/Link.ITM"}, {"out/Link.ITM is the input"}, {}},
+      {.args = {"--to", "die", "--out-dir", w, w + "/Sword.ITM", w + "/Sword.DIE"},
+       .err = {"w/Sword.ITM: not converted: its output " + w + "/Sword.DIE is the input " + w +
+                   "/Sword.DIE",
+               "w/Sword.DIE: not converted: its output " + w + "/Sword.DIE is the input " + w +
+                   "/Sword.DIE"},
+       .written = {}},
+      {.args = {"--to", "die", "--out-dir", w + "/out", w + "/a/Ring.ITM", w + "/b/Ring.ITM",
+                w + "/Sword.ITM"},
+       .err = {"w/a/Ring.ITM: not converted: " + w + "/a/Ring.ITM and " + w +
+                   "/b/Ring.ITM would both be written to " + w + "/out/Ring.DIE",
+               "w/b/Ring.ITM: not converted: "},
+       .written = {"out/Sword.DIE"}},
+      {.args = {w + "/Sword.ITM", w + "/a/../Sword.ITM"},
+       .err = {"is the input " + w + "/Sword.ITM"},
+       .written = {}},
+      {.args = {w + "/Sword.DIE", w + "/out/Hard.DIE"},
+       .err = {"its output " + w + "/out/Hard.DIE is the input"},
+       .written = {}},
+      {.args = {"--to", "itm", w + "/Sword.ITM", w + "/out/Link.ITM"},
+       .err = {"out/Link.ITM is the input"},
+       .written = {}},
   };
   for (const Case& c : cases) {
     scene();

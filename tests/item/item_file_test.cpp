@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/temp_folder.h"
 
@@ -39,7 +40,7 @@ Bytes HeaderOf(ItemFormat format) {
 // A record image that holds every byte value, the line-end and end-of-file
 // characters among them, in shown and unshown fields alike.
 Bytes AwkwardRecord() {
-  Bytes r(kRecordSize);
+  Bytes r(368);
   for (std::size_t i = 0; i < r.size(); ++i) r[i] = static_cast<std::uint8_t>(255 - i % 256);
   for (const std::size_t at : {0u, 61u, 125u, 130u, 300u, 367u}) r[at] = 0;
   r[62] = 10;
@@ -91,7 +92,7 @@ TEST_F(ItemFile, SavingTheEmptyRecordWritesTheBlankFiles) {
   for (const ItemFormat format : kFormats) {
     const auto path = Path("blank");
     ASSERT_TRUE(Save(format, path, ItemRecord{}).ok());
-    EXPECT_EQ(ReadBytes(path), Concat(HeaderOf(format), Bytes(kRecordSize, 0)));
+    EXPECT_EQ(ReadBytes(path), Concat(HeaderOf(format), Bytes(368, 0)));
   }
 }
 
@@ -171,7 +172,7 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
 TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
   WriteBytes(Path("old"), Bytes(5000, 0x55));
   ASSERT_TRUE(SaveDIE(Path("old"), ItemRecord{}).ok());
-  EXPECT_EQ(ReadBytes(Path("old")), Bytes(kRecordSize, 0));
+  EXPECT_EQ(ReadBytes(Path("old")), Bytes(368, 0));
   EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
 }
 
@@ -182,6 +183,8 @@ TEST_F(ItemFile, FormatsAreNamedByExtension) {
   EXPECT_EQ(FormatFromPath("notes.txt"), std::nullopt);
   EXPECT_EQ(FormatFromPath("ITM"), std::nullopt);
   EXPECT_EQ(FormatFromPath("Sword.itm.bak"), std::nullopt);
+  EXPECT_EQ(ExtensionList(".", ", ", " or "), ".ITM, .DIE or .MIF");
+  EXPECT_EQ(ExtensionList("", "|", "|"), "ITM|DIE|MIF");
 }
 
 TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {

@@ -21,7 +21,8 @@
 #include <functional>
 #include <thread>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/temp_folder.h"
 
@@ -250,7 +251,8 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/system_text.h"
 #include "support/temp_folder.h"

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "shell/linux_desktop.h"
 #include "support/files.h"

@@ -253,91 +253,104 @@ TEST(Registry, WritesOnlyValuesThatDiffer) {
   EXPECT_EQ(registry.StringValue(path, "EditFlags"), std::nullopt);
 }
 
-// A failing registry call: what follows it, and what LastStatus keeps.
+// A failing registry call: what follows it, what LastStatus keeps, and how
+// the failure is listed for the caller.
 struct FailureCase {
   const char* what;
   const char* failing;  // the start of the call that fails
-  bool binary;          // SetBinaryValue instead of SetStringValue / CreateKey
-  bool create;
+  enum { Create, String, Binary } op;
   Calls calls;
   long lastStatus;
   std::uint32_t keyHandle;
+  std::vector<Registry::Failure> failures;
 };
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(Failures, StaySilentAndStopOrCloseAsNeeded) {
+TEST_P(Failures, GoOnAndAreListedWithTheFullKeyPath) {
   const FailureCase& c = GetParam();
   RecordingRegistry api;
   api.result = [&c](const std::string& call) { return call.starts_with(c.failing) ? 5L : 0L; };
   Registry registry(api);
   std::string path = "HKEY_CLASSES_ROOT\\.ITM";
-  if (c.create)
-    registry.CreateKey(path);
-  else if (c.binary)
-    registry.SetBinaryValue(path, "EditFlags", std::string(4, '\0'));
-  else
-    registry.SetStringValue(path, "", "DiabloItem");
+  switch (c.op) {
+    case FailureCase::Create:
+      registry.CreateKey(path);
+      break;
+    case FailureCase::String:
+      registry.SetStringValue(path, "", "DiabloItem");
+      break;
+    case FailureCase::Binary:
+      registry.SetBinaryValue(path, "EditFlags", std::string(4, '\0'));
+      break;
+  }
   EXPECT_EQ(api.calls, c.calls);
   EXPECT_EQ(registry.LastStatus(), c.lastStatus);
   EXPECT_EQ(registry.KeyHandle(), c.keyHandle);
+  ASSERT_EQ(registry.Failures().size(), c.failures.size());
+  for (std::size_t i = 0; i < c.failures.size(); ++i) {
+    EXPECT_EQ(registry.Failures()[i].key, c.failures[i].key);
+    EXPECT_EQ(registry.Failures()[i].value_name, c.failures[i].value_name);
+    EXPECT_EQ(registry.Failures()[i].status, c.failures[i].status);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Registry, Failures,
-    ::testing::Values(FailureCase{"CreateFailsNothingIsClosed",
-                                  "CreateKey",
-                                  false,
-                                  true,
-                                  {"CreateKey(0x80000000, \".ITM\") failed"},
-                                  5,
-                                  0},
-                      FailureCase{"CloseAfterCreateFails",
-                                  "CloseKey",
-                                  false,
-                                  true,
-                                  {"CreateKey(0x80000000, \".ITM\") -> 1", "CloseKey(1)"},
-                                  5,
-                                  1},
-                      FailureCase{"OpenFailsNothingIsWritten",
-                                  "OpenKeyForWriting",
-                                  false,
-                                  false,
-                                  {"OpenKeyForWriting(0x80000000, \".ITM\") failed"},
-                                  5,
-                                  0},
-                      FailureCase{"OpenFailsNoBytesAreWritten",
-                                  "OpenKeyForWriting",
-                                  true,
-                                  false,
-                                  {"OpenKeyForWriting(0x80000000, \".ITM\") failed"},
-                                  5,
-                                  0},
-                      FailureCase{"WriteFailsTheKeyIsClosedAllTheSame",
-                                  "SetValue",
-                                  false,
-                                  false,
-                                  {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
-                                   "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
-                                  0,
-                                  1},
-                      FailureCase{"BinaryWriteFailsTheKeyIsClosedAllTheSame",
-                                  "SetValue",
-                                  true,
-                                  false,
-                                  {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
-                                   "SetValue(1, \"EditFlags\", 3, \"\\x00\\x00\\x00\\x00\")",
-                                   "CloseKey(1)"},
-                                  0,
-                                  1},
-                      FailureCase{"CloseFails",
-                                  "CloseKey",
-                                  false,
-                                  false,
-                                  {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
-                                   "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
-                                  5,
-                                  1}),
+    ::testing::Values(
+        FailureCase{.what = "CreateFailsNothingIsClosed",
+                    .failing = "CreateKey",
+                    .op = FailureCase::Create,
+                    .calls = {"CreateKey(0x80000000, \".ITM\") failed"},
+                    .lastStatus = 5,
+                    .keyHandle = 0,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", std::nullopt, 5}}},
+        FailureCase{.what = "CloseAfterCreateFails",
+                    .failing = "CloseKey",
+                    .op = FailureCase::Create,
+                    .calls = {"CreateKey(0x80000000, \".ITM\") -> 1", "CloseKey(1)"},
+                    .lastStatus = 5,
+                    .keyHandle = 1,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", std::nullopt, 5}}},
+        FailureCase{.what = "OpenFailsNothingIsWritten",
+                    .failing = "OpenKeyForWriting",
+                    .op = FailureCase::String,
+                    .calls = {"OpenKeyForWriting(0x80000000, \".ITM\") failed"},
+                    .lastStatus = 5,
+                    .keyHandle = 0,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", "", 5}}},
+        FailureCase{.what = "OpenFailsNoBytesAreWritten",
+                    .failing = "OpenKeyForWriting",
+                    .op = FailureCase::Binary,
+                    .calls = {"OpenKeyForWriting(0x80000000, \".ITM\") failed"},
+                    .lastStatus = 5,
+                    .keyHandle = 0,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", "EditFlags", 5}}},
+        FailureCase{.what = "WriteFailsTheKeyIsClosedAllTheSame",
+                    .failing = "SetValue",
+                    .op = FailureCase::String,
+                    .calls = {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
+                              "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
+                    .lastStatus = 0,
+                    .keyHandle = 1,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", "", 5}}},
+        FailureCase{
+            .what = "BinaryWriteFailsTheKeyIsClosedAllTheSame",
+            .failing = "SetValue",
+            .op = FailureCase::Binary,
+            .calls = {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
+                      "SetValue(1, \"EditFlags\", 3, \"\\x00\\x00\\x00\\x00\")", "CloseKey(1)"},
+            .lastStatus = 0,
+            .keyHandle = 1,
+            .failures = {{"HKEY_CLASSES_ROOT\\.ITM", "EditFlags", 5}}},
+        FailureCase{.what = "CloseFails",
+                    .failing = "CloseKey",
+                    .op = FailureCase::String,
+                    .calls = {"OpenKeyForWriting(0x80000000, \".ITM\") -> 1",
+                              "SetValue(1, \"\", 1, \"DiabloItem\\x00\")", "CloseKey(1)"},
+                    .lastStatus = 5,
+                    .keyHandle = 1,
+                    .failures = {{"HKEY_CLASSES_ROOT\\.ITM", "", 5}}}),
     testing::CaseName);
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "item/file_io.h"
+#include "io/file_io.h"
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "shell/file_type_registration.h"
 #include "shell/windows_platform.h"
@@ -95,6 +96,26 @@ class PlacedProcess : public ProcessApi {
   WindowsProcessApi real_;
 };
 
+// Creates the key, and lets anyone do anything with it but set its values.
+void CloseToValues(HKEY root, const char* name) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyA(root, name, &key), ERROR_SUCCESS);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  ASSERT_TRUE(
+      AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+  std::vector<std::uint8_t> aclBytes(256);
+  auto* acl = reinterpret_cast<ACL*>(aclBytes.data());
+  ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION));
+  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS & ~KEY_SET_VALUE, everyone));
+  SECURITY_DESCRIPTOR sd;
+  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
+  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
+  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
+  RegCloseKey(key);
+  FreeSid(everyone);
+}
+
 // Every test starts without the file type and without a template.
 class RealRegistry : public ::testing::Test {
  protected:
@@ -142,7 +163,7 @@ TEST_F(RealRegistry, StartUpRegistersTheProgramWhereItLives) {
   ASSERT_NE(folder.find(' '), std::string::npos) << "the test needs a folder with a space";
   ASSERT_TRUE(exe.ends_with(".exe")) << "the test needs an extension in small letters";
 
-  RegisterFileTypesForThisProgram();
+  EXPECT_TRUE(RegisterFileTypesForThisProgram().empty());
 
   ExpectFileType(exe);
   EXPECT_EQ(ReadValue(".ITM\\ShellNew", "FileName"), Sz(folder + "\\Item.ITM"));
@@ -183,22 +204,7 @@ TEST_F(RealRegistry, UnwritableTemplateLeavesOutOnlyTheShellNewKey) {
 // values go to the user's own classes instead. Here the key DiabloItem
 // exists and lets anyone do anything with it but set its values.
 TEST_F(RealRegistry, WritesTheUsersOwnClassesWhereTheSharedOnesAreClosed) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, "DiabloItem", &key), ERROR_SUCCESS);
-  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-  PSID everyone = nullptr;
-  ASSERT_TRUE(
-      AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
-  std::vector<std::uint8_t> aclBytes(256);
-  auto* acl = reinterpret_cast<ACL*>(aclBytes.data());
-  ASSERT_TRUE(InitializeAcl(acl, static_cast<DWORD>(aclBytes.size()), ACL_REVISION));
-  ASSERT_TRUE(AddAccessAllowedAce(acl, ACL_REVISION, KEY_ALL_ACCESS & ~KEY_SET_VALUE, everyone));
-  SECURITY_DESCRIPTOR sd;
-  ASSERT_TRUE(InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION));
-  ASSERT_TRUE(SetSecurityDescriptorDacl(&sd, TRUE, acl, FALSE));
-  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &sd), ERROR_SUCCESS);
-  RegCloseKey(key);
-  FreeSid(everyone);
+  ASSERT_NO_FATAL_FAILURE(CloseToValues(HKEY_CLASSES_ROOT, "DiabloItem"));
   HKEY denied = nullptr;
   ASSERT_EQ(RegOpenKeyExA(HKEY_CLASSES_ROOT, "DiabloItem", 0, KEY_WRITE, &denied),
             ERROR_ACCESS_DENIED)
@@ -240,6 +246,45 @@ std::optional<DWORD> RunAndWait(const std::wstring& commandLine) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return code;
+}
+
+// Runs a command line, its standard error going to a pipe, and waits for it
+// to end: its exit code (nothing when it did not start) and what it wrote.
+struct Ended {
+  std::optional<DWORD> code;
+  std::string error;
+};
+Ended RunReadingErrors(const std::wstring& commandLine) {
+  SECURITY_ATTRIBUTES inherited{.nLength = sizeof(SECURITY_ATTRIBUTES),
+                                .lpSecurityDescriptor = nullptr,
+                                .bInheritHandle = TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inherited, 0)) return {};
+  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  std::wstring line = commandLine;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdError = writing;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process) != 0;
+  CloseHandle(writing);
+  Ended ended;
+  char buffer[512];
+  DWORD got = 0;
+  while (started && ReadFile(reading, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    ended.error.append(buffer, got);
+  CloseHandle(reading);
+  if (!started) return ended;
+  DWORD exitCode = 0;
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0 &&
+      GetExitCodeProcess(process.hProcess, &exitCode))
+    ended.code = exitCode;
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ended;
 }
 
 // The item windows open now, with their titles.
@@ -346,6 +391,24 @@ TEST_F(ProgramOutsideTheCodePage, RegistersAndOpensItsItems) {
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   EXPECT_TRUE(ItemWindowShows(L"Snowman Blade")) << "the item's path in double quotes";
+}
+
+// "/SETUP" where the user's own file type may not be given its values: the
+// rest is registered, and the program says which values failed and why, and
+// ends with status 1.
+TEST_F(ItemViewProgram, SetupThatCannotRegisterSaysWhatFailed) {
+  ASSERT_NO_FATAL_FAILURE(CloseToValues(HKEY_CURRENT_USER, "Software\\Classes\\DiabloItem"));
+  const Ended ended = RunReadingErrors(L"\"" + Wide(exe_) + L"\" /setup");
+  EXPECT_EQ(ended.code, 1u);
+  EXPECT_TRUE(ended.error.starts_with(
+      "ItemView: HKEY_CLASSES_ROOT\\DiabloItem: its default value cannot be written: "))
+      << ended.error;
+  EXPECT_NE(ended.error.find("ItemView: HKEY_CLASSES_ROOT\\DiabloItem: its value \"EditFlags\" "
+                             "cannot be written: "),
+            std::string::npos)
+      << ended.error;
+  EXPECT_EQ(ReadValue(".ITM", ""), Sz("DiabloItem")) << "what can be written is";
+  EXPECT_EQ(ReadValue("DiabloItem\\Shell\\Open", ""), Sz("&Open"));
 }
 
 // FrameMaker's .MIF stays FrameMaker's, with DiabloItem in its "Open with"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "item/windows_text.h"
+#include "io/windows_text.h"
 
 namespace itemview::testing {
 

@@ -63,6 +63,33 @@ TEST(LastThreeUpper, TakesTheLastThreeCharactersUpperCased) {
   for (const auto& [text, last] : cases) EXPECT_EQ(LastThreeUpper(text), last) << text;
 }
 
+// The whole text is the switch; "/SETUP" and "/UNINSTALL" in any case,
+// "--help" and "--version" only as written.
+TEST(ReadStartSwitch, IsTheWholeText) {
+  using enum StartSwitch;
+  const std::pair<std::string, StartSwitch> cases[] = {
+      {"/SETUP", Setup},
+      {"/setup", Setup},
+      {"/SeTuP", Setup},
+      {"/UNINSTALL", Uninstall},
+      {"/Uninstall", Uninstall},
+      {"--help", Help},
+      {"--version", Version},
+      {"", None},
+      {"/SETUP ", None},
+      {" /SETUP", None},
+      {"\"/SETUP\"", None},
+      {"/SETUP.ITM", None},
+      {"--HELP", None},
+      {"--Version", None},
+      {"-h", None},
+      {"/UNINSTALL x", None},
+      {"/\xC3\xA9", None},
+  };
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(ReadStartSwitch(text), expected) << '"' << text << '"';
+}
+
 TEST(ReadLinuxArguments, OpensTheJoinedPathOrElseTheFirstExistingFile) {
   using enum LinuxStart::Action;
   const struct {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"

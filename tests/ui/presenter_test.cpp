@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/files.h"

@@ -210,9 +210,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint
   const auto format = FormatFromExtension(LastThreeUpper(file));
   if (!format) {
     return Reply(Json{{"message", std::string(file) + ": not an item file (" +
-                                      std::string(Info(ItemFormat::ITM).extension) + ", " +
-                                      std::string(Info(ItemFormat::DIE).extension) + " or " +
-                                      std::string(Info(ItemFormat::MIF).extension) + ")"}});
+                                      ExtensionList("", ", ", " or ") + ")"}});
   }
   page.messages.message.clear();
   page.presenter.Open(*format, std::span(bytes, size), file);

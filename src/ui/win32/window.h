@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "item/windows_text.h"
+#include "io/windows_text.h"
 #include "ui/controls.h"
 
 namespace itemview::win32 {

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "item/result.h"
+#include "io/result.h"
 
 namespace itemview {
 

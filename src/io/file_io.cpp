@@ -1,14 +1,13 @@
-#include "item/file_io.h"
+#include "io/file_io.h"
 
 #include <cerrno>
 #include <cstring>
-#include <cwctype>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 
-#include "item/item_file.h"
+#include "io/path_text.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -16,7 +15,7 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-#include "item/windows_text.h"
+#include "io/windows_text.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,14 +71,8 @@ std::string Reason(const fs::path& path, const std::error_code& ec) {
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return "is a folder";
   if (ec.category() == std::system_category()) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(ec.value()), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring wide(text, length);
-    LocalFree(text);
-    while (!wide.empty() && std::iswspace(wide.back())) wide.pop_back();
-    if (!wide.empty()) return Narrow(wide);
+    std::string text = SystemMessage(static_cast<DWORD>(ec.value()));
+    if (!text.empty()) return text;
   }
 #else
   (void)path;
