@@ -441,8 +441,8 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
   config.pszContent = content.c_str();
   config.cButtons = static_cast<UINT>(made.size());
   config.pButtons = made.data();
-  using Show = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
-  const auto show = LateFunction<Show>(L"comctl32.dll", "TaskDialogIndirect");
+  using TaskDialog = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  const auto show = LateFunction<TaskDialog>(L"comctl32.dll", "TaskDialogIndirect");
   int pressed = IDCANCEL;
   if (show == nullptr || FAILED(show(&config, &pressed, nullptr, nullptr))) return Answer::Cancel;
   for (std::size_t i = 0; i < made.size(); ++i)
