@@ -164,7 +164,6 @@ class FakeFiles : public Files {
  public:
   Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
                                          std::size_t count) override {
-    reads.push_back(path);
     if (folders.contains(path)) return Error{ErrorCode::Io, PathText(path), "Is a directory"};
     const auto it = files.find(path);
     if (it == files.end()) return Error{ErrorCode::Io, PathText(path), "No such file or directory"};
@@ -181,7 +180,6 @@ class FakeFiles : public Files {
   }
   std::map<std::filesystem::path, std::vector<std::uint8_t>> files;
   std::set<std::filesystem::path> folders{"/items"};
-  std::vector<std::filesystem::path> reads;  // every path read, in order
 };
 
 }  // namespace itemview::ui

@@ -149,7 +149,7 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
       const ui::Row& row = frame.rows[i];
       int left = frame.left + ui::kBoxLeft, top = frame.top + ui::kRowTops[i];
       for (const ui::WindowLevelBox& level : ui::kWindowLevelBoxes)
-        if (level.box == row.box) left = level.left, top = level.top;
+        if (level.box.name() == row.box) left = level.left, top = level.top;
       HWND box = window.Box(row.box);
       ASSERT_NE(box, nullptr) << row.box;
       const RECT r = at(box);
