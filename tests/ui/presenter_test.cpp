@@ -235,8 +235,9 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
 
   files.files[dir / "short.die"] = std::vector<std::uint8_t>(100, 7);
   const std::pair<fs::path, std::string> cases[] = {
-      {dir / "missing.itm", "/items/missing.itm: No such file or directory"},
-      {dir / "short.die", "/items/short.die: is 100 bytes; an DIE item file holds at least 368"},
+      {dir / "missing.itm", PathText(dir / "missing.itm") + ": No such file or directory"},
+      {dir / "short.die",
+       PathText(dir / "short.die") + ": is 100 bytes; an DIE item file holds at least 368"},
       {dir, "/items: Is a directory"},
   };
   for (const auto& [bad, said] : cases) {
