@@ -110,8 +110,8 @@ std::string Printable(const std::string& boxText) {
   return ForTerminal(Windows1252ToUtf8(boxText));
 }
 
-std::string BoxTextOf(const ItemRecord& record, std::string_view box) {
-  return DisplayText(record, *FieldByBox(box));
+std::string BoxTextOf(const ItemRecord& record, BoxId box) {
+  return DisplayText(record, box.field());
 }
 
 std::string Title(const ItemRecord& record) { return ui::TitleFor(BoxTextOf(record, "tbIname")); }
@@ -144,17 +144,18 @@ std::string_view KindName(FieldKind kind) {
 void Show(const ItemRecord& record, bool json) {
   if (json) {
     Json boxes = Json::object();
-    for (const std::string_view box : ui::TabOrder())
-      boxes[std::string(box)] = Windows1252ToUtf8(BoxTextOf(record, box));
+    for (const BoxId box : ui::kTabOrder)
+      boxes[std::string(box.name())] = Windows1252ToUtf8(BoxTextOf(record, box));
     std::cout << Json{{"title", Windows1252ToUtf8(Title(record))}, {"boxes", boxes}}.dump(2)
               << '\n';
     return;
   }
   std::cout << Printable(Title(record)) << '\n';
+  std::size_t tab_index = 0;
   for (const ui::Frame& frame : ui::kFrames) {
     std::cout << '\n';
     for (std::size_t i = 0; i < frame.row_count; ++i) {
-      const FieldDesc& field = *FieldByBox(frame.rows[i].box);
+      const FieldDesc& field = ui::kTabOrder[tab_index++].field();
       std::string caption(field.caption);
       caption.resize(21, ' ');
       std::cout << "  " << caption << Printable(DisplayText(record, field)) << '\n';

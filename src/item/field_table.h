@@ -186,6 +186,29 @@ inline constexpr std::size_t kShownFieldCount = 36;
 
 // The field shown in the box with this control name, or nullptr.
 const FieldDesc* FieldByBox(std::string_view box);
+
+// A box of the main window, by its control name, checked when compiled:
+// BoxId("tbMinDam") is the box of MinDam, and a name that is no box does not
+// compile. Where a name is known only at run time, FieldByBox answers.
+class BoxId {
+ public:
+  template <std::size_t N>
+  consteval BoxId(const char (&name)[N])  // NOLINT: a control name is a box's id
+      : index_(IndexOf(std::string_view(name, N - 1))) {}
+  consteval explicit BoxId(std::string_view name) : index_(IndexOf(name)) {}
+
+  constexpr const FieldDesc& field() const { return kFields[index_]; }
+  constexpr std::string_view name() const { return field().box; }
+  friend constexpr bool operator==(BoxId, BoxId) = default;
+
+ private:
+  static consteval std::size_t IndexOf(std::string_view name) {
+    for (std::size_t i = 0; i < kFields.size(); ++i)
+      if (!name.empty() && kFields[i].box == name) return i;
+    throw "no box of the main window has this name";
+  }
+  std::size_t index_;
+};
 // The field with this member name, or nullptr.
 const FieldDesc* FieldByName(std::string_view name);
 

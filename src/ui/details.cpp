@@ -11,8 +11,9 @@ namespace {
 
 // A label's caption without its closing colon: "Min Damage:" is "Min Damage".
 std::string_view BoxCaption(std::string_view box) {
-  if (box.empty()) return {};
-  std::string_view caption = FieldByBox(box)->caption;
+  const FieldDesc* field = FieldByBox(box);
+  if (field == nullptr) return {};
+  std::string_view caption = field->caption;
   if (caption.ends_with(':')) caption.remove_suffix(1);
   return caption;
 }

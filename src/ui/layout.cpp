@@ -23,16 +23,10 @@ std::array<Row, kShownFieldCount> TabOrderRows() {
   return rows;
 }
 
-std::array<std::string_view, kShownFieldCount> TabOrder() {
-  std::array<std::string_view, kShownFieldCount> order{};
-  const auto rows = TabOrderRows();
-  for (std::size_t i = 0; i < rows.size(); ++i) order[i] = rows[i].box;
-  return order;
-}
-
 std::size_t TabIndex(std::string_view box) {
-  const auto order = TabOrder();
-  return static_cast<std::size_t>(std::find(order.begin(), order.end(), box) - order.begin());
+  const auto found = std::find_if(kTabOrder.begin(), kTabOrder.end(),
+                                  [box](BoxId id) { return id.name() == box; });
+  return static_cast<std::size_t>(found - kTabOrder.begin());
 }
 
 double LabelFitScale(
@@ -42,7 +36,7 @@ double LabelFitScale(
   // Some labels reach a little into their boxes, which cover that part.
   for (std::size_t i = 0; i < rows.size(); ++i)
     scale = std::min(scale, FitScale(std::min(rows[i].label_width, kBoxLeft - kLabelLeft),
-                                     caption_width(i, FieldByBox(rows[i].box)->caption)));
+                                     caption_width(i, kTabOrder[i].field().caption)));
   return scale;
 }
 

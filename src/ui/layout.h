@@ -99,7 +99,7 @@ static_assert(RowCount() == kShownFieldCount, "one row for each shown field");
 // them in their frames, in the same place, so that a screen reader finds them
 // in their groups.)
 struct WindowLevelBox {
-  std::string_view box;
+  BoxId box;
   int left, top;
 };
 inline constexpr std::array<WindowLevelBox, 2> kWindowLevelBoxes = {{
@@ -108,7 +108,7 @@ inline constexpr std::array<WindowLevelBox, 2> kWindowLevelBoxes = {{
 }};
 
 // The order in which ShowItem gives the boxes their texts.
-inline constexpr std::array<std::string_view, kShownFieldCount> kShowItemOrder = {
+inline constexpr std::array<BoxId, kShownFieldCount> kShowItemOrder = {
     "tbIname",  "tbUName",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon", "tbABon",   "tbArmor",
     "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon", "tbSpell",  "tbInvGfx", "tbUPrice", "tbIPrice",
     "tbDColor", "tbPut",    "tbDStat",  "tbHP",     "tbMana",   "tbPrefix", "tbSuffix", "tbTable",
@@ -117,8 +117,22 @@ inline constexpr std::array<std::string_view, kShownFieldCount> kShowItemOrder =
 
 // The rows of all frames in tab order (the frames' rows, in order).
 std::array<Row, kShownFieldCount> TabOrderRows();
-// The boxes in tab order.
-std::array<std::string_view, kShownFieldCount> TabOrder();
+
+namespace detail {
+// Every row's box, checked: a row naming no box does not compile.
+consteval std::array<BoxId, kShownFieldCount> BoxesInTabOrder() {
+  std::array<BoxId, kShownFieldCount> order{kShowItemOrder};  // overwritten in full
+  std::size_t next = 0;
+  for (const Frame& frame : kFrames)
+    for (std::size_t i = 0; i < frame.row_count; ++i) order.at(next++) = BoxId(frame.rows[i].box);
+  return order;
+}
+}  // namespace detail
+
+// The boxes in tab order, the rows' boxes: kTabOrder[i] is the box of
+// TabOrderRows()[i].
+inline constexpr std::array<BoxId, kShownFieldCount> kTabOrder = detail::BoxesInTabOrder();
+
 // A box's position in the tab order; kShownFieldCount for a name that is no
 // box.
 std::size_t TabIndex(std::string_view box);

@@ -1,28 +1,37 @@
 // What the main window's presenter needs of a front-end, as small ports: the
-// window itself, the file dialog cdItem and the message box. A front-end
-// implements them with its toolkit. Texts crossing the ports are UTF-8;
-// sizes and positions are in twips.
+// window itself, the file dialog cdItem, the message box, the question with
+// choices, and the files. A front-end implements them with its toolkit.
+// Texts crossing the ports are UTF-8; sizes and positions are in twips.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "item/field_table.h"
+#include "io/result.h"
 #include "ui/details.h"
+#include "ui/menus.h"
 
 namespace itemview::ui {
 
-// The window frmItemView: title, boxes (by control name, e.g. "tbMinDam"),
-// position, and the small windows it owns.
+// The window frmItemView: title, boxes (by their checked control names, e.g.
+// BoxId("tbMinDam")), position, the commands of its menus, and the small
+// windows it owns.
 class MainView {
  public:
   virtual ~MainView() = default;
   virtual void SetTitle(std::string_view text) = 0;
   // Gives a box its text. The boxes are read-only displays: their text can
   // be selected and copied, and Tab walks them, but not typed over.
-  virtual void SetBoxText(std::string_view box, std::string_view text) = 0;
-  virtual std::string BoxText(std::string_view box) const = 0;
+  virtual void SetBoxText(BoxId box, std::string_view text) = 0;
+  virtual std::string BoxText(BoxId box) const = 0;
 
   struct Size {
     float width, height;
@@ -44,18 +53,22 @@ class MainView {
   virtual void ShowDetails(const Details& details) = 0;
   virtual void RefreshDetails(const Details& details) = 0;
 
-  // Enables or disables File > Save Item and its shortcut key.
-  virtual void EnableSave(bool enabled) = 0;
+  // Enables or disables a command's menu item and its shortcut keys, and
+  // shows a check mark beside the item or none.
+  virtual void EnableCommand(Command command, bool enabled, bool checked) = 0;
 
-  // Ends the program at once, with every window of it.
+  // Ends the program at once, with every window of it. A close the user asks
+  // for (the window's close button, the system menu) goes to the presenter
+  // first: ItemViewPresenter::MayClose.
   virtual void Quit() = 0;
 };
 
 // The file dialog cdItem: Open or Save form, with the filters of
 // ItemFileFilters(form). It opens in `folder` with `name` typed in (either
 // may be empty: the dialog's own choice). A cancelled dialog gives an empty
-// file name; the filter index is the 1-based position of the chosen filter
-// in the form's list.
+// file name; a filter index is the 1-based position of a filter in the
+// form's list. It opens with the filter at `filter_index` chosen, or with the
+// one chosen in this form last when that is 0.
 class FileDialog {
  public:
   enum class Form { Open, Save };
@@ -65,7 +78,7 @@ class FileDialog {
   };
   virtual ~FileDialog() = default;
   virtual Choice Show(Form form, const std::filesystem::path& folder,
-                      const std::filesystem::path& name) = 0;
+                      const std::filesystem::path& name, int filter_index) = 0;
 };
 
 // A modal message box with OK, titled by what it says and with the icon of
@@ -78,10 +91,47 @@ class MessageBoxPort {
   virtual void ShowMessage(Kind kind, std::string_view title, std::string_view text) = 0;
 };
 
+// A modal question with choices: the buttons given, in their order, and the
+// one pressed is the answer. Closing the box without a button answers Cancel.
+class AskPort {
+ public:
+  enum class Answer { Save, Discard, Cancel };
+  virtual ~AskPort() = default;
+  virtual Answer Ask(std::string_view title, std::string_view text,
+                     std::span<const Answer> buttons) = 0;
+};
+
+// The files the presenter reads and writes: the disk in the programs
+// (DiskFiles), memory in the tests. Errors name the path and the reason.
+class Files {
+ public:
+  static constexpr std::size_t kWholeFile = std::numeric_limits<std::size_t>::max();
+  virtual ~Files() = default;
+  // At most `count` bytes from the start of the file; fewer only when the
+  // file ends first.
+  virtual Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
+                                                 std::size_t count) = 0;
+  // Writes `bytes` as the file's whole content; a failed write leaves what
+  // was there as it was.
+  virtual Status WriteSafely(const std::filesystem::path& path,
+                             std::span<const std::uint8_t> bytes) = 0;
+};
+
+// The files on disk, through the safe save and the prefix reader.
+class DiskFiles final : public Files {
+ public:
+  Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
+                                         std::size_t count) override;
+  Status WriteSafely(const std::filesystem::path& path,
+                     std::span<const std::uint8_t> bytes) override;
+};
+
 struct MainPorts {
   MainView& view;
   FileDialog& dialog;
   MessageBoxPort& messages;
+  AskPort& ask;
+  Files& files;
   std::function<void()> register_file_types;  // the shell's file types
 };
 

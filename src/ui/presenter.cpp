@@ -1,6 +1,7 @@
 #include "ui/presenter.h"
 
-#include "io/file_io.h"
+#include <array>
+
 #include "io/path_text.h"
 #include "item/display.h"
 #include "item/field_table.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr std::string_view kCannotLoad = "Cannot Load Item";
 constexpr std::string_view kCannotSave = "Cannot Save Item";
 constexpr std::string_view kNotOpened = "Files Not Opened";
+constexpr std::string_view kSaveChanges = "Save Changes";
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
     return;
   }
 
-  ports_.view.EnableSave(false);  // nothing to save yet
+  ports_.view.EnableCommand(Command::SaveItem, false, false);  // nothing to save yet
   const MainView::Size screen = ports_.view.ScreenSize();
   ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
   ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
@@ -51,7 +53,7 @@ void ItemViewPresenter::Run(Command command) {
     case Command::Internet:
       return ports_.view.ShowSites();
     case Command::Details:
-      return ports_.view.ShowDetails(MakeDetails(CurrentItem_));
+      return ports_.view.ShowDetails(MakeDetails(CurrentItem()));
   }
 }
 
@@ -80,73 +82,98 @@ void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
   ports_.messages.ShowMessage(
       MessageBoxPort::Kind::Warning, kNotOpened,
       (tried ? "One item opens at a time. These files were not opened:"
-             : "These are not item files (.ITM, .DIE, .MIF) and were not opened:") +
+             : "These are not item files (" + ExtensionList(".", ", ", ", ") +
+                   ") and were not opened:") +
           others);
 }
 
 void ItemViewPresenter::mnLoad_Click() {
   const FileDialog::Choice choice =
-      ports_.dialog.Show(FileDialog::Form::Open, last_file_.parent_path(), {});
+      ports_.dialog.Show(FileDialog::Form::Open, document_.file().parent_path(), {}, 0);
   if (choice.file_name.empty()) return;
   const auto filter = FilterAt(FileDialog::Form::Open, choice.filter_index);
   if (!filter) return;
   const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
   if (!format) {
-    return ShowError(kCannotLoad,
-                     PathText(choice.file_name) + ": the name does not end in .ITM, .DIE or .MIF");
+    return ShowError(kCannotLoad, PathText(choice.file_name) + ": the name does not end in " +
+                                      ExtensionList(".", ", ", " or "));
   }
   LoadAndShow(*format, choice.file_name);
 }
 
 void ItemViewPresenter::mnSaveItem_Click() {
-  if (!loaded_) return;  // nothing to save yet
-  const FileDialog::Choice choice =
-      ports_.dialog.Show(FileDialog::Form::Save, last_file_.parent_path(), last_file_.filename());
-  if (choice.file_name.empty()) return;
+  if (!document_.empty()) SaveAs();
+}
+
+void ItemViewPresenter::mnExit_Click() {
+  if (MayClose()) ports_.view.Quit();
+}
+
+bool ItemViewPresenter::MayClose() {
+  if (!document_.modified()) return true;
+  static constexpr std::array kChoices = {AskPort::Answer::Save, AskPort::Answer::Discard,
+                                          AskPort::Answer::Cancel};
+  const std::string name = Windows1252ToUtf8(DisplayText(CurrentItem(), BoxId("tbIname").field()));
+  switch (ports_.ask.Ask(
+      kSaveChanges, "Save the changes to " + (name.empty() ? "the item" : name) + "?", kChoices)) {
+    case AskPort::Answer::Save:
+      return SaveAs();
+    case AskPort::Answer::Discard:
+      return true;
+    case AskPort::Answer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool ItemViewPresenter::SaveAs() {
+  // The dialog starts at the item's file, with the filter of its format.
+  const FileDialog::Choice choice = ports_.dialog.Show(
+      FileDialog::Form::Save, document_.file().parent_path(), document_.file().filename(),
+      FilterIndexOf(FileDialog::Form::Save, *document_.format()));
+  if (choice.file_name.empty()) return false;
   const auto filter = FilterAt(FileDialog::Form::Save, choice.filter_index);
-  if (!filter) return;
+  if (!filter) return false;
   // A name that ends in a format's extension is written in that format; the
   // filter decides for any other name.
   const ItemFormat format = FormatFromPath(choice.file_name).value_or(*filter->format);
-  const Status saved = Save(format, choice.file_name, CurrentItem_);
-  if (!saved) return ShowError(kCannotSave, saved.error().Message());
-  last_file_ = choice.file_name;
+  const Status saved = ports_.files.WriteSafely(choice.file_name, FileImage(format, CurrentItem()));
+  if (!saved) {
+    ShowError(kCannotSave, saved.error().Message());
+    return false;
+  }
+  document_.Saved({choice.file_name, format});
+  return true;
 }
 
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
-  const auto read = ReadPrefix(path, FileLength(format));
+  const auto read = ports_.files.Read(path, FileLength(format));
   if (!read) return ShowError(kCannotLoad, read.error().Message());
-  if (Take(format, read.value(), PathText(path))) last_file_ = path;
+  Take(format, read.value(), PathText(path), FileSource{path, format});
 }
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
-  Take(format, bytes, name);
+  Take(format, bytes, name, BytesSource{std::string(name), format});
 }
 
-bool ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,
-                             std::string_view name) {
+void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,
+                             std::string_view name, ItemSource source) {
   Result<ItemRecord> parsed = Parse(format, bytes);
   if (!parsed) {
     // The item, the boxes and the title stay as they were.
     Error error = parsed.error();
     error.path = name;
-    if (error.code != ErrorCode::InvalidFormat) {
-      ShowError(kCannotLoad, error.Message());
-      return false;
-    }
+    if (error.code != ErrorCode::InvalidFormat) return ShowError(kCannotLoad, error.Message());
     // The program's own words first, then the file, and what it is instead.
     std::string text = error.reason + "\n" + error.path;
     if (const auto other = FormatFromHeader(bytes))
       text += ": This file is a " + std::string(Info(*other).description) + ".";
-    ShowError(kCannotLoad, text);
-    return false;
+    return ShowError(kCannotLoad, text);
   }
-  CurrentItem_ = std::move(parsed).value();
-  if (!loaded_) ports_.view.EnableSave(true);
-  loaded_ = true;
+  if (document_.empty()) ports_.view.EnableCommand(Command::SaveItem, true, false);
+  document_.Open(parsed.value(), std::move(source));
   ShowItem();
-  return true;
 }
 
 void ItemViewPresenter::ShowError(std::string_view title, std::string_view text) {
@@ -154,11 +181,11 @@ void ItemViewPresenter::ShowError(std::string_view title, std::string_view text)
 }
 
 void ItemViewPresenter::ShowItem() {
-  ports_.view.SetTitle(
-      TitleFor(Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox("tbIname")))));
-  for (const std::string_view box : kShowItemOrder)
-    ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(CurrentItem_, *FieldByBox(box))));
-  ports_.view.RefreshDetails(MakeDetails(CurrentItem_));
+  const ItemRecord& item = CurrentItem();
+  ports_.view.SetTitle(TitleFor(Windows1252ToUtf8(DisplayText(item, BoxId("tbIname").field()))));
+  for (const BoxId box : kShowItemOrder)
+    ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));
+  ports_.view.RefreshDetails(MakeDetails(item));
 }
 
 }  // namespace itemview::ui

@@ -12,6 +12,7 @@
 
 #include "item/item_file.h"
 #include "item/item_record.h"
+#include "ui/item_document.h"
 #include "ui/menus.h"
 #include "ui/ports.h"
 
@@ -29,14 +30,19 @@ class ItemViewPresenter {
   void Run(Command command);
   void mnLoad_Click();
   void mnSaveItem_Click();
-  void mnExit_Click() { ports_.view.Quit(); }
+  void mnExit_Click();
+
+  // Whether the main window may close (its close button, File > Exit, the
+  // page's leaving): an item with changes asks first whether to save them,
+  // and Cancel, or a save that did not happen, keeps the window open.
+  bool MayClose();
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
   // MIF, any case); any other text is ignored.
   void LoadByLastThree(std::string_view text);
 
-  // Whether a file of this name may be dropped: its name ends in .ITM, .DIE
-  // or .MIF, any case. A front-end shows the accept cursor only when one of
+  // Whether a file of this name may be dropped: its name ends in a format's
+  // extension (.ITM, .DIE, .MIF), any case. A front-end shows the accept cursor only when one of
   // the dragged files may.
   static bool Droppable(const std::filesystem::path& file);
   // Files dropped on the window, in their order: the first that may be
@@ -48,24 +54,28 @@ class ItemViewPresenter {
   // `name` names the bytes in messages.
   void Open(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name);
 
-  // Puts CurrentItem into the title (the title rule applied to the name as
+  // Puts the current item into the title (the title rule applied to the name as
   // tbIname shows it) and the 36 boxes, and into the Details window when it
   // is open.
   void ShowItem();
 
-  const ItemRecord& CurrentItem() const { return CurrentItem_; }
+  const ItemRecord& CurrentItem() const { return document_.record(); }
+  // The item on screen, where it came from and what was done to it.
+  const ItemDocument& Document() const { return document_; }
+  ItemDocument& Document() { return document_; }
 
  private:
   void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
-  // The item in `bytes` becomes the current one, or the error is shown and
-  // everything stays as it was; true for the former.
-  bool Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name);
+  // The item in `bytes` becomes the current one, from `source`, or the error
+  // is shown and everything stays as it was.
+  void Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name,
+            ItemSource source);
+  // The Save dialog and the save; true when the item was written.
+  bool SaveAs();
   void ShowError(std::string_view title, std::string_view text);
 
   MainPorts ports_;
-  ItemRecord CurrentItem_{};
-  bool loaded_ = false;              // an item was loaded: there is something to save
-  std::filesystem::path last_file_;  // the current item's file, loaded or saved
+  ItemDocument document_;
 };
 
 }  // namespace itemview::ui

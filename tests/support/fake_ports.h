@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "item/item_file.h"
 #include "ui/layout.h"
 #include "ui/ports.h"
 
@@ -23,12 +26,12 @@ class FakeView : public MainView {
     title = text;
     log.push_back("title " + title);
   }
-  void SetBoxText(std::string_view box, std::string_view text) override {
-    boxes[std::string(box)] = text;
-    log.push_back("box " + std::string(box));
+  void SetBoxText(BoxId box, std::string_view text) override {
+    boxes[std::string(box.name())] = text;
+    log.push_back("box " + std::string(box.name()));
   }
-  std::string BoxText(std::string_view box) const override {
-    const auto it = boxes.find(std::string(box));
+  std::string BoxText(BoxId box) const override {
+    const auto it = boxes.find(std::string(box.name()));
     return it == boxes.end() ? std::string() : it->second;
   }
   Size OuterSize() const override { return outer; }
@@ -51,9 +54,15 @@ class FakeView : public MainView {
     details = shown;
     log.push_back("refresh details");
   }
-  void EnableSave(bool enabled) override {
-    save_enabled = enabled;
-    log.push_back(enabled ? "save on" : "save off");
+  void EnableCommand(Command command, bool enabled, bool checked) override {
+    commands[command] = {enabled, checked};
+    log.push_back(std::string(enabled ? "enable " : "disable ") + CommandName(command) +
+                  (checked ? " checked" : ""));
+  }
+  // Whether Save Item is enabled; none until the presenter says.
+  std::optional<bool> save_enabled() const {
+    const auto it = commands.find(Command::SaveItem);
+    return it == commands.end() ? std::nullopt : std::optional(it->second.enabled);
   }
   void Quit() override {
     ++quits;
@@ -67,8 +76,30 @@ class FakeView : public MainView {
   Size screen{19200, 14400};
   std::optional<float> top, left;
   int quits = 0;
-  std::optional<bool> save_enabled;  // never set until the presenter says
-  std::optional<Details> details;    // the last contents given
+  struct CommandState {
+    bool enabled, checked;
+  };
+  std::map<Command, CommandState> commands;  // as the presenter set them last
+  std::optional<Details> details;            // the last contents given
+
+ private:
+  static const char* CommandName(Command command) {
+    switch (command) {
+      case Command::Load:
+        return "Load";
+      case Command::SaveItem:
+        return "SaveItem";
+      case Command::Exit:
+        return "Exit";
+      case Command::About:
+        return "About";
+      case Command::Internet:
+        return "Internet";
+      case Command::Details:
+        return "Details";
+    }
+    return "?";
+  }
 };
 
 // A file dialog that gives what it is told and records how it was shown.
@@ -77,12 +108,13 @@ class FakeDialog : public FileDialog {
   struct Shown {
     Form form;
     std::filesystem::path folder, name;
+    int filter_index = 0;
     bool operator==(const Shown&) const = default;
   };
-  Choice Show(Form form, const std::filesystem::path& folder,
-              const std::filesystem::path& name) override {
+  Choice Show(Form form, const std::filesystem::path& folder, const std::filesystem::path& name,
+              int filter_index) override {
     forms.push_back(form);
-    shown.push_back({form, folder, name});
+    shown.push_back({form, folder, name, filter_index});
     return next;
   }
   Choice next;
@@ -102,6 +134,52 @@ class FakeMessages : public MessageBoxPort {
   std::vector<Kind> kinds;
   std::vector<std::string> titles;
   std::vector<std::string> shown;
+};
+
+// A question that records what it was asked and gives the answers it is
+// told, in order; Cancel once they run out.
+class FakeAsk : public AskPort {
+ public:
+  struct Asked {
+    std::string title, text;
+    std::vector<Answer> buttons;
+    bool operator==(const Asked&) const = default;
+  };
+  Answer Ask(std::string_view title, std::string_view text,
+             std::span<const Answer> buttons) override {
+    asked.push_back({std::string(title), std::string(text), {buttons.begin(), buttons.end()}});
+    if (answers.empty()) return Answer::Cancel;
+    const Answer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
+  std::vector<Answer> answers;
+  std::vector<Asked> asked;
+};
+
+// Files in memory, in folders that exist or not: a read of a file that is
+// not there, or of a folder, fails; a write into a folder that does not
+// exist fails and changes nothing. Errors name the path as the disk's do.
+class FakeFiles : public Files {
+ public:
+  Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
+                                         std::size_t count) override {
+    if (folders.contains(path)) return Error{ErrorCode::Io, PathText(path), "Is a directory"};
+    const auto it = files.find(path);
+    if (it == files.end()) return Error{ErrorCode::Io, PathText(path), "No such file or directory"};
+    const std::vector<std::uint8_t>& bytes = it->second;
+    return std::vector<std::uint8_t>(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
+  }
+  Status WriteSafely(const std::filesystem::path& path,
+                     std::span<const std::uint8_t> bytes) override {
+    if (!folders.contains(path.parent_path()))
+      return Error{ErrorCode::Io, PathText(path), "No such file or directory"};
+    files[path].assign(bytes.begin(), bytes.end());
+    return Done{};
+  }
+  std::map<std::filesystem::path, std::vector<std::uint8_t>> files;
+  std::set<std::filesystem::path> folders{"/items"};
 };
 
 }  // namespace itemview::ui

@@ -101,7 +101,7 @@ TEST(LabelFitScale, ShrinksByTheWorstCaptionAndNeverGrows) {
   // twice that needs half the size.
   const std::size_t min_dam = TabIndex("tbMinDam");
   const double scale = LabelFitScale([&](std::size_t label, std::string_view caption) {
-    EXPECT_EQ(caption, FieldByBox(TabOrder()[label])->caption);
+    EXPECT_EQ(caption, kTabOrder.at(label).field().caption);
     return label == min_dam ? 2880.0 : 10.0;
   });
   EXPECT_DOUBLE_EQ(scale, 0.5);

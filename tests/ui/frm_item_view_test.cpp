@@ -118,8 +118,9 @@ class FrmItemViewTest : public ::testing::Test {
 
   ui::FakeDialog dialog;
   ui::FakeMessages messages;
+  ui::FakeAsk ask;
   int registrations = 0;
-  frmItemView window{{[this] { ++registrations; }, &dialog, &messages}};
+  frmItemView window{{[this] { ++registrations; }, &dialog, &messages, &ask}};
   fs::path dir;
 };
 
@@ -149,7 +150,7 @@ TEST_F(FrmItemViewTest, LaysOutFramesLabelsAndBoxesInTwips) {
       const ui::Row& row = frame.rows[i];
       int left = frame.left + ui::kBoxLeft, top = frame.top + ui::kRowTops[i];
       for (const ui::WindowLevelBox& level : ui::kWindowLevelBoxes)
-        if (level.box == row.box) left = level.left, top = level.top;
+        if (level.box.name() == row.box) left = level.left, top = level.top;
       HWND box = window.Box(row.box);
       ASSERT_NE(box, nullptr) << row.box;
       const RECT r = at(box);
@@ -245,8 +246,8 @@ TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
 TEST_F(FrmItemViewTest, OpensWithTheFirstBoxFocusedAndTabFollowsTheColumns) {
   window.Show(SW_SHOWNORMAL);
   EXPECT_EQ(GetFocus(), window.Box("tbUName"));
-  for (const std::string_view box : ui::TabOrder()) {
-    ASSERT_EQ(GetFocus(), window.Box(box));
+  for (const BoxId box : ui::kTabOrder) {
+    ASSERT_EQ(GetFocus(), window.Box(box.name()));
     MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     ASSERT_TRUE(IsDialogMessageW(window.hwnd(), &tab));
   }
@@ -481,9 +482,9 @@ TEST_F(FrmItemViewTest, ScreenReadersNameEachBoxByItsCaptionAndEachFrameByItsGro
   }
   ASSERT_EQ(boxes.size(), kShownFieldCount);
   for (std::size_t i = 0; i < boxes.size(); ++i) {
-    const std::string_view box = ui::TabOrder()[i];
+    const std::string_view box = ui::kTabOrder[i].name();
     EXPECT_EQ(boxes[i], window.Box(box)) << "reading order at " << i;
-    const std::string caption(FieldByBox(box)->caption);
+    const std::string caption(ui::kTabOrder[i].field().caption);
     EXPECT_EQ(TextOf(GetWindow(boxes[i], GW_HWNDPREV)), caption) << box;
     SetWindowTextW(boxes[i], L"a value, not a name");
     std::string name;
@@ -521,10 +522,10 @@ TEST_F(FrmItemViewTest, BoxesHaveDcsOfTheirOwnAndTheEditClassIsPutBack) {
     ReleaseDC(box, dc);
     return kept;
   };
-  const auto order = ui::TabOrder();
+  const auto& order = ui::kTabOrder;
   for (std::size_t i = 1; i < order.size(); ++i)
-    EXPECT_TRUE(keeps(window.Box(order[i]))) << order[i];
-  EXPECT_EQ(GetClassLongPtrW(window.Box(order[0]), GCL_STYLE) & CS_OWNDC, 0u);
+    EXPECT_TRUE(keeps(window.Box(order[i].name()))) << order[i].name();
+  EXPECT_EQ(GetClassLongPtrW(window.Box(order[0].name()), GCL_STYLE) & CS_OWNDC, 0u);
   HWND other = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, window.hwnd(), nullptr,
                                GetModuleHandleW(nullptr), nullptr);
   EXPECT_FALSE(keeps(other));
@@ -579,6 +580,29 @@ TEST_F(FrmItemViewTest, ExitEndsWithEveryWindow) {
   MSG msg;
   EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
       << "the message loop ends";
+}
+
+// The close button goes to the presenter: with changes to the item it asks,
+// and Cancel keeps the window and its message loop; Discard closes it.
+TEST_F(FrmItemViewTest, ACloseThePresenterRefusesKeepsTheWindow) {
+  dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  window.Show(SW_SHOWNORMAL);
+  ItemRecord changed = Sword();
+  changed.MinDam = 7;
+  window.presenter().Document().Change(changed);
+  ask.answers = {ui::AskPort::Answer::Cancel};
+  SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(ask.asked.size(), 1u);
+  EXPECT_FALSE(window.ended());
+  ASSERT_TRUE(IsWindow(window.hwnd()));
+  MSG msg;
+  EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop goes on";
+  ask.answers = {ui::AskPort::Answer::Discard};
+  SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(ask.asked.size(), 2u);
+  EXPECT_TRUE(window.ended());
+  EXPECT_FALSE(IsWindow(window.hwnd()));
 }
 
 TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {

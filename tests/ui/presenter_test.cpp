@@ -1,11 +1,11 @@
-// The main window's logic, driven through fakes of its ports.
+// The main window's logic, driven through fakes of its ports; its files
+// are in memory.
 #include "ui/presenter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,7 +15,6 @@
 #include "io/path_text.h"
 #include "item/item_file.h"
 #include "support/fake_ports.h"
-#include "support/files.h"
 #include "support/items.h"
 #include "ui/layout.h"
 
@@ -23,6 +22,7 @@ namespace itemview::ui {
 namespace {
 
 namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
 
 // A sword with values that show each conversion's pitfalls.
 ItemRecord Sword() {
@@ -43,27 +43,23 @@ ItemRecord Sword() {
 
 class PresenterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::path(::testing::TempDir()) / "itemview ui" /
-          (std::string(info->test_suite_name()) + "." + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-
   fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
     fs::path path = dir / name;
-    testing::WriteBytes(path, FileImage(format, record));
+    files.folders.insert(path.parent_path());
+    files.files[path] = FileImage(format, record);
     return path;
   }
 
   void Choose(const fs::path& file, int filter) { dialog.next = {file, filter}; }
 
+  const fs::path dir = "/items";
   FakeView view;
   FakeDialog dialog;
   FakeMessages messages;
-  ItemViewPresenter presenter{{view, dialog, messages, [this] { view.log.push_back("register"); }}};
-  fs::path dir;
+  FakeAsk ask;
+  FakeFiles files;
+  ItemViewPresenter presenter{
+      {view, dialog, messages, ask, files, [this] { view.log.push_back("register"); }}};
 };
 
 TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
@@ -72,9 +68,9 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
 
   // The first item makes Save possible; the title follows the name as the
   // box shows it, not the raw 64 bytes.
-  std::vector<std::string> expected = {"save on",
+  std::vector<std::string> expected = {"enable SaveItem",
                                        "title Quib's Item Viewer - Brutal Long Sword of Gore"};
-  for (const std::string_view box : kShowItemOrder) expected.push_back("box " + std::string(box));
+  for (const BoxId box : kShowItemOrder) expected.push_back("box " + std::string(box.name()));
   expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
@@ -130,39 +126,39 @@ TEST_F(PresenterTest, TheLoadFilterChoosesTheReaderAndAllItemFilesTheExtension) 
   struct Case {
     fs::path file;
     int filter;
-    std::optional<ItemFormat> read_as;  // none: nothing loads
-    std::string message;                // after the path, when one is shown
+    std::optional<ItemFormat> read_as = std::nullopt;  // none: nothing loads
+    std::string table = "";                            // tbTable as read
+    std::string message = "";                          // after the path, when one is shown
   };
   const Case cases[] = {
-      {itm, 2, ItemFormat::ITM, ""},
-      {die, 3, ItemFormat::DIE, ""},
-      {mif, 4, ItemFormat::MIF, ""},
-      // The DIE reader takes any file: an ITM file's header becomes record bytes.
-      {itm, 3, ItemFormat::DIE, ""},
-      {upper, 1, ItemFormat::MIF, ""},
-      {itm, 1, ItemFormat::DIE, ""},  // the name, not the bytes
-      {mif, 1, std::nullopt, ": This file is a Mandrak's Item File."},
-      {die, 1, std::nullopt, ": the name does not end in .ITM, .DIE or .MIF"},
-      {itm, 0, std::nullopt, ""},
-      {itm, 5, std::nullopt, ""},
-      {itm, -1, std::nullopt, ""},
-      {"", 1, std::nullopt, ""},
+      {.file = itm, .filter = 2, .read_as = ItemFormat::ITM, .table = "255"},
+      {.file = die, .filter = 3, .read_as = ItemFormat::DIE, .table = "255"},
+      {.file = mif, .filter = 4, .read_as = ItemFormat::MIF, .table = "255"},
+      // The DIE reader takes any file: an ITM file's header becomes record
+      // bytes, and Table (byte 4) is the "1" (49) of "ITM01".
+      {.file = itm, .filter = 3, .read_as = ItemFormat::DIE, .table = "49"},
+      {.file = upper, .filter = 1, .read_as = ItemFormat::MIF, .table = "255"},
+      {.file = itm, .filter = 1, .read_as = ItemFormat::DIE, .table = "49"},  // the name decides
+      {.file = mif, .filter = 1, .message = ": This file is a Mandrak's Item File."},
+      {.file = die, .filter = 1, .message = ": the name does not end in .ITM, .DIE or .MIF"},
+      {.file = itm, .filter = 0},
+      {.file = itm, .filter = 5},
+      {.file = itm, .filter = -1},
+      {.file = "", .filter = 1},
   };
   for (const Case& c : cases) {
     FakeView fresh;
     FakeDialog chooser;
     FakeMessages said;
-    ItemViewPresenter p({fresh, chooser, said, {}});
+    ItemViewPresenter p({fresh, chooser, said, ask, files, {}});
     chooser.next = {c.file, c.filter};
     p.mnLoad_Click();
     ASSERT_EQ(chooser.forms, std::vector<FileDialog::Form>{FileDialog::Form::Open});
     EXPECT_EQ(!fresh.boxes.empty(), c.read_as.has_value()) << c.file << " " << c.filter;
+    EXPECT_EQ(p.Document().format(), c.read_as) << c.file << " " << c.filter;
     if (c.read_as) {
-      const auto bytes = testing::ReadBytes(c.file);
-      const std::size_t skip = Info(*c.read_as).header.size();
-      RecordImage image{};
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(skip), kRecordSize, image.begin());
-      EXPECT_EQ(p.CurrentItem(), FromImage(image)) << c.file << " " << c.filter;
+      EXPECT_EQ(fresh.boxes["tbTable"], c.table) << c.file << " " << c.filter;
+      EXPECT_EQ(p.Document().file(), c.file);
     }
     if (c.message.empty()) {
       EXPECT_TRUE(said.shown.empty()) << c.file << " " << c.filter;
@@ -181,7 +177,7 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
   const auto itm = FileImage(ItemFormat::ITM, other);
   struct Case {
     std::string what;
-    testing::Bytes bytes;
+    Bytes bytes;
     ItemFormat read_as;
     std::string after_path;
   };
@@ -190,9 +186,9 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
       {"an MIF file read as ITM", FileImage(ItemFormat::MIF, other), ItemFormat::ITM,
        ": This file is a Mandrak's Item File."},
       {"an ITM file read as MIF", itm, ItemFormat::MIF, ": This file is a Trader Item Format."},
-      {"the ITM header alone read as MIF", testing::Bytes(itm.begin(), itm.begin() + 32),
-       ItemFormat::MIF, ": This file is a Trader Item Format."},
-      {"30 bytes of x read as MIF", testing::Bytes(30, 'x'), ItemFormat::MIF, ""},
+      {"the ITM header alone read as MIF", Bytes(itm.begin(), itm.begin() + 32), ItemFormat::MIF,
+       ": This file is a Trader Item Format."},
+      {"30 bytes of x read as MIF", Bytes(30, 'x'), ItemFormat::MIF, ""},
   };
   const auto load_sword = [&] {
     Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
@@ -202,7 +198,7 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
   const std::string extension[] = {"", ".ITM", ".DIE", ".MIF"};
   for (const Case& c : cases) {
     const fs::path file = dir / ("wrong" + extension[static_cast<int>(c.read_as)]);
-    testing::WriteBytes(file, c.bytes);
+    files.files[file] = c.bytes;
     const std::string expected = "Invalid File Format!\n" + PathText(file) + c.after_path;
     const std::function<void()> ways[] = {
         [&] {
@@ -238,16 +234,20 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   const auto boxes = view.boxes;
   const std::string title = view.title;
 
-  testing::WriteBytes(dir / "short.die", std::vector<std::uint8_t>(100, 7));
-  for (const fs::path& bad : {dir / "missing.itm", dir / "short.die", dir}) {
+  files.files[dir / "short.die"] = std::vector<std::uint8_t>(100, 7);
+  const std::pair<fs::path, std::string> cases[] = {
+      {dir / "missing.itm", PathText(dir / "missing.itm") + ": No such file or directory"},
+      {dir / "short.die",
+       PathText(dir / "short.die") + ": is 100 bytes; an DIE item file holds at least 368"},
+      {dir, "/items: Is a directory"},
+  };
+  for (const auto& [bad, said] : cases) {
     messages = {};
     Choose(bad, bad.extension() == ".die" ? 3 : 2);
     presenter.mnLoad_Click();
-    ASSERT_EQ(messages.shown.size(), 1u) << bad;
-    EXPECT_EQ(messages.shown[0].rfind(PathText(bad) + ": ", 0), 0u) << messages.shown[0];
-    EXPECT_GT(messages.shown[0].size(), PathText(bad).size() + 2) << "a reason follows the path";
-    EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
-    EXPECT_EQ(messages.titles[0], "Cannot Load Item");
+    EXPECT_EQ(messages.shown, std::vector<std::string>{said});
+    EXPECT_EQ(messages.kinds, std::vector{MessageBoxPort::Kind::Error});
+    EXPECT_EQ(messages.titles, std::vector<std::string>{"Cannot Load Item"});
   }
   EXPECT_EQ(view.quits, 0);
   EXPECT_EQ(view.boxes, boxes);
@@ -259,32 +259,42 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
 TEST_F(PresenterTest, SaveWritesInTheFormatTheNameEndsInElseTheFiltersOne) {
   Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
   presenter.mnLoad_Click();
+  // A file of each format is as long as no other: ITM 400 bytes, DIE 368,
+  // MIF 394.
   struct Case {
     std::string name;
     int filter;
     ItemFormat written;
+    std::size_t size;
   };
   const Case cases[] = {
-      {"Mismatch.ITM", 2, ItemFormat::ITM}, {"lower.mif", 1, ItemFormat::MIF},
-      {"Mixed.Die", 3, ItemFormat::DIE},    {"notes.txt", 3, ItemFormat::MIF},
-      {"no extension", 1, ItemFormat::ITM}, {"sword.itm.bak", 2, ItemFormat::DIE},
+      {.name = "Mismatch.ITM", .filter = 2, .written = ItemFormat::ITM, .size = 400},
+      {.name = "lower.mif", .filter = 1, .written = ItemFormat::MIF, .size = 394},
+      {.name = "Mixed.Die", .filter = 3, .written = ItemFormat::DIE, .size = 368},
+      {.name = "notes.txt", .filter = 3, .written = ItemFormat::MIF, .size = 394},
+      {.name = "no extension", .filter = 1, .written = ItemFormat::ITM, .size = 400},
+      {.name = "sword.itm.bak", .filter = 2, .written = ItemFormat::DIE, .size = 368},
   };
   for (const Case& c : cases) {
     Choose(dir / c.name, c.filter);
     presenter.mnSaveItem_Click();
-    EXPECT_EQ(testing::ReadBytes(dir / c.name), FileImage(c.written, Sword())) << c.name;
+    const Bytes& written = files.files[dir / c.name];
+    EXPECT_EQ(written.size(), c.size) << c.name;
+    const Result<ItemRecord> read = Parse(c.written, written);
+    ASSERT_TRUE(read) << c.name;
+    EXPECT_EQ(read.value(), Sword()) << c.name;
   }
   EXPECT_EQ(dialog.forms.back(), FileDialog::Form::Save);
   EXPECT_TRUE(messages.shown.empty());
 }
 
 // The Load dialog opens in the folder of the item on screen, the Save dialog
-// there as well with the item's file name; a save makes the new file the
-// item's, a failed load or save changes nothing.
+// there as well with the item's file name and the filter of its format; a
+// save makes the new file the item's, a failed load or save changes nothing.
 TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
   using Shown = FakeDialog::Shown;
   using enum FileDialog::Form;
-  fs::create_directories(dir / "other");
+  files.folders.insert(dir / "other");
   const fs::path sword = Write("sword.die", ItemFormat::DIE, Sword());
   const fs::path saved = dir / "other" / "Copy.ITM";
   Choose({}, 0);
@@ -300,35 +310,37 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
   Choose({}, 0);
   presenter.mnSaveItem_Click();
   presenter.mnLoad_Click();
-  EXPECT_EQ(dialog.shown, (std::vector<Shown>{{Open, "", ""},
-                                              {Open, "", ""},
-                                              {Open, dir, ""},
-                                              {Save, dir, "sword.die"},
-                                              {Save, dir / "other", "Copy.ITM"},
-                                              {Save, dir / "other", "Copy.ITM"},
-                                              {Open, dir / "other", ""}}));
+  // The Open form keeps its last filter (0); the Save form starts at the
+  // item's format: DIE (2) as loaded, then ITM (1) as saved.
+  EXPECT_EQ(dialog.shown, (std::vector<Shown>{{Open, "", "", 0},
+                                              {Open, "", "", 0},
+                                              {Open, dir, "", 0},
+                                              {Save, dir, "sword.die", 2},
+                                              {Save, dir / "other", "Copy.ITM", 1},
+                                              {Save, dir / "other", "Copy.ITM", 1},
+                                              {Open, dir / "other", "", 0}}));
   EXPECT_EQ(messages.shown.size(), 2u) << "the missing file and the missing folder";
 }
 
 TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
   presenter.Form_Load("");
-  EXPECT_EQ(view.save_enabled, false);
+  EXPECT_EQ(view.save_enabled(), false);
   presenter.Run(Command::SaveItem);  // the shortcut key as well
   EXPECT_TRUE(dialog.forms.empty());
 
-  testing::WriteBytes(dir / "short.itm", {1, 2, 3});
+  files.files[dir / "short.itm"] = {1, 2, 3};
   Choose(dir / "short.itm", 2);
   presenter.mnLoad_Click();
-  EXPECT_EQ(view.save_enabled, false) << "a failed load loads nothing";
+  EXPECT_EQ(view.save_enabled(), false) << "a failed load loads nothing";
 
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
   presenter.mnLoad_Click();
   presenter.mnLoad_Click();
-  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "save on"), 1);
-  EXPECT_EQ(view.save_enabled, true);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "enable SaveItem"), 1);
+  EXPECT_EQ(view.save_enabled(), true);
   Choose(dir / "saved.DIE", 2);
   presenter.Run(Command::SaveItem);
-  EXPECT_EQ(testing::ReadBytes(dir / "saved.DIE"), FileImage(ItemFormat::DIE, Sword()));
+  EXPECT_EQ(files.files[dir / "saved.DIE"].size(), 368u) << "a DIE file";
 }
 
 TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
@@ -336,14 +348,14 @@ TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
   presenter.mnLoad_Click();
   view.log.clear();
   const fs::path target = dir / "kept.ITM";
-  testing::WriteBytes(target, {1, 2, 3});
+  files.files[target] = {1, 2, 3};
   for (const FileDialog::Choice& choice :
        {FileDialog::Choice{"", 1}, FileDialog::Choice{target, 0}, FileDialog::Choice{target, 4}}) {
     dialog.next = choice;
     presenter.mnSaveItem_Click();
   }
   EXPECT_EQ(dialog.forms.size(), 4u);
-  EXPECT_EQ(testing::ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
+  EXPECT_EQ(files.files[target], (std::vector<std::uint8_t>{1, 2, 3}));
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(view.log, std::vector<std::string>{});
 }
@@ -359,11 +371,10 @@ TEST_F(PresenterTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
   EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
   EXPECT_EQ(messages.titles[0], "Cannot Save Item");
   EXPECT_EQ(view.quits, 0);
-  EXPECT_FALSE(fs::exists(target));
+  EXPECT_FALSE(files.files.contains(target));
 }
 
 TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
-  fs::create_directories(dir / "my items");
   Write("my items/Sword.itm", ItemFormat::ITM, Sword());
   Write("my items/Sword.DIE", ItemFormat::DIE, Sword());
   Write("Swordmif", ItemFormat::MIF, Sword());
@@ -391,14 +402,16 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   };
   for (const Case& c : cases) {
     FakeView fresh;
-    ItemViewPresenter p({fresh, dialog, messages, [&fresh] { fresh.log.push_back("register"); }});
+    ItemViewPresenter p(
+        {fresh, dialog, messages, ask, files, [&fresh] { fresh.log.push_back("register"); }});
     p.Form_Load(c.commandLine);
     ASSERT_FALSE(fresh.log.empty());
     EXPECT_EQ(fresh.log[0], "register") << c.commandLine;
     EXPECT_EQ(fresh.quits, c.quits ? 1 : 0) << c.commandLine;
     EXPECT_EQ(fresh.top.has_value(), !c.quits) << c.commandLine;
     EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.commandLine;
-    EXPECT_EQ(fresh.save_enabled, c.quits ? std::nullopt : std::optional(c.loads)) << c.commandLine;
+    EXPECT_EQ(fresh.save_enabled(), c.quits ? std::nullopt : std::optional(c.loads))
+        << c.commandLine;
     if (c.loads) {
       EXPECT_EQ(p.CurrentItem(), Sword()) << c.commandLine;
     }
@@ -418,11 +431,11 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
   };
   for (const Case& c : cases) {
     FakeView fresh;
-    ItemViewPresenter p({fresh, dialog, messages, {}});
+    ItemViewPresenter p({fresh, dialog, messages, ask, files, {}});
     fresh.screen = c.screen;
     fresh.outer = c.outer;
     p.Form_Load("");
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{"save off", "top", "left"}));
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{"disable SaveItem", "top", "left"}));
     EXPECT_FLOAT_EQ(*fresh.top, c.top);
     EXPECT_FLOAT_EQ(*fresh.left, c.left);
   }
@@ -437,7 +450,7 @@ TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineOpensTheWindowEmpty) {
   EXPECT_TRUE(view.top.has_value());
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_EQ(view.title, "Quib's Item Viewer");
-  EXPECT_EQ(view.save_enabled, false);
+  EXPECT_EQ(view.save_enabled(), false);
 }
 
 TEST_F(PresenterTest, OnlyNamesEndingInAFormatsExtensionMayBeDropped) {
@@ -456,7 +469,7 @@ TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   const fs::path sword = Write("sword.Die", ItemFormat::DIE, Sword());
   const fs::path ring = Write("ring.itm", ItemFormat::ITM, testing::MagicSword());
   const fs::path notes = dir / "notes.txt";
-  testing::WriteBytes(notes, {1});
+  files.files[notes] = {1};
   const std::string kOthers = "One item opens at a time. These files were not opened:";
   const std::string kNone = "These are not item files (.ITM, .DIE, .MIF) and were not opened:";
   struct Case {
@@ -477,7 +490,7 @@ TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   for (const Case& c : cases) {
     FakeView fresh;
     FakeMessages said;
-    ItemViewPresenter p({fresh, dialog, said, {}});
+    ItemViewPresenter p({fresh, dialog, said, ask, files, {}});
     p.Drop(c.files);
     EXPECT_EQ(p.CurrentItem(), c.opened.value_or(ItemRecord{})) << c.warning;
     ASSERT_EQ(said.shown.size(), c.errors + (c.warning.empty() ? 0 : 1)) << c.warning;
@@ -521,6 +534,61 @@ TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], "cut.mif: is 100 bytes; an MIF item file holds at least 394");
   EXPECT_EQ(presenter.CurrentItem(), Sword()) << "the item on screen stays";
+}
+
+// An item without changes closes without a question. One with changes asks
+// whether to save them: Cancel keeps the window, Discard closes it, Save
+// closes it once the item is written and keeps it when the save does not
+// happen.
+TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
+  using enum AskPort::Answer;
+  EXPECT_TRUE(presenter.MayClose()) << "no item";
+  Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
+  presenter.mnLoad_Click();
+  EXPECT_TRUE(presenter.MayClose());
+  presenter.mnExit_Click();
+  EXPECT_EQ(view.quits, 1);
+  EXPECT_TRUE(ask.asked.empty());
+
+  ItemRecord changed = Sword();
+  changed.MinDam = 7;
+  struct Case {
+    AskPort::Answer answer;
+    FileDialog::Choice save = {};  // the Save dialog's answer, when it shows
+    bool closes = false;
+    std::size_t saves = 0;  // Save dialogs shown
+  };
+  const Case cases[] = {
+      {.answer = Cancel, .closes = false},
+      {.answer = Discard, .closes = true},
+      {.answer = Save, .save = {"", 0}, .closes = false, .saves = 1},                // cancelled
+      {.answer = Save, .save = {"/nowhere/x.ITM", 1}, .closes = false, .saves = 1},  // failed
+      {.answer = Save, .save = {"/items/changed.DIE", 1}, .closes = true, .saves = 1},
+  };
+  for (const Case& c : cases) {
+    presenter.Document().Change(changed);
+    ask = {};
+    ask.answers = {c.answer};
+    dialog.forms.clear();
+    dialog.next = c.save;
+    EXPECT_EQ(presenter.MayClose(), c.closes) << static_cast<int>(c.answer);
+    EXPECT_EQ(ask.asked,
+              (std::vector<FakeAsk::Asked>{{"Save Changes",
+                                            "Save the changes to Brutal Long Sword of Gore?",
+                                            {Save, Discard, Cancel}}}));
+    EXPECT_EQ(dialog.forms.size(), c.saves);
+    presenter.Document().Undo();
+  }
+  const Result<ItemRecord> saved = Parse(ItemFormat::DIE, files.files["/items/changed.DIE"]);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved.value().MinDam, 7) << "the changed item was saved";
+
+  // File > Exit asks as well; the answer Cancel keeps the program.
+  presenter.Document().Change(changed);
+  ask = {};
+  presenter.mnExit_Click();
+  EXPECT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(view.quits, 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/qt/frm_item_view.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "item/field_table.h"
 #include "item/item_file.h"
@@ -93,11 +97,11 @@ QFileDialog& ItemFileDialog::dialog() {
 }
 
 ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
-                                            const std::filesystem::path& name) {
+                                            const std::filesystem::path& name, int filter_index) {
   QFileDialog& cdItem = dialog();
   const bool open = form == Form::Open;
-  // Each form keeps the filter chosen in it last.
-  const int last = form == Form::Open ? open_index_ : save_index_;
+  // Each form keeps the filter chosen in it last, unless told which.
+  const int last = filter_index > 0 ? filter_index : open ? open_index_ : save_index_;
   form_ = form;
   QStringList filters;
   for (const ui::FileFilter& filter : ui::ItemFileFilters(form))
@@ -122,7 +126,8 @@ frmItemView::frmItemView(Options options)
     : cdItem_(this),
       presenter_({*this, options.dialog ? *options.dialog : cdItem_,
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
-                  std::move(options.register_file_types)}) {
+                  options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
+                  options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
   setObjectName(QStringLiteral("frmItemView"));
   setWindowTitle(Q(ui::kProgramTitle));
   // The icon is decoded once the window is on the screen: the first image
@@ -170,10 +175,9 @@ void frmItemView::CreateControls() {
   font.setPointSizeF(8.0);
   client->setFont(font);
 
-  const auto order = ui::TabOrder();
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
     boxes_[i] = new QLineEdit(client);
-    boxes_[i]->setObjectName(Q(order[i]));
+    boxes_[i]->setObjectName(Q(ui::kTabOrder[i].name()));
     boxes_[i]->setAcceptDrops(false);  // a dropped file goes to the window
     boxes_[i]->setReadOnly(true);      // a display: selectable, copyable, in the tab order
   }
@@ -189,12 +193,12 @@ void frmItemView::CreateControls() {
     // window itself elsewhere, stand in their frames here, in the same place.
     for (std::size_t r = 0; r < frame.row_count; ++r, ++i) {
       const ui::Row& row = frame.rows[r];
-      auto* label = new QLabel(Q(FieldByBox(row.box)->caption), box);
+      auto* label = new QLabel(Q(ui::kTabOrder[i].field().caption), box);
       label->setObjectName(Q(row.label));
       label->setTextFormat(Qt::PlainText);
       label->setFont(label_font);
       label->setGeometry(Twips(ui::kLabelLeft, ui::kRowTops[r], row.label_width, ui::kLabelHeight));
-      QLineEdit* edit = Box(row.box);
+      QLineEdit* edit = boxes_[i];
       edit->setParent(box);
       edit->setGeometry(Twips(ui::kBoxLeft, ui::kRowTops[r], ui::kBoxWidth, ui::kBoxHeight));
       label->setBuddy(edit);
@@ -232,14 +236,14 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
 
 void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }
 
-void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
-  QLineEdit* edit = Box(box);
+void frmItemView::SetBoxText(BoxId box, std::string_view text) {
+  QLineEdit* edit = boxes_[ui::TabIndex(box.name())];
   edit->setText(Q(text));
   edit->setCursorPosition(0);  // a long text shows its beginning
 }
 
-std::string frmItemView::BoxText(std::string_view box) const {
-  return Box(box)->text().toStdString();
+std::string frmItemView::BoxText(BoxId box) const {
+  return boxes_[ui::TabIndex(box.name())]->text().toStdString();
 }
 
 ui::MainView::Size frmItemView::OuterSize() const {
@@ -272,14 +276,43 @@ void frmItemView::Quit() {
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
-void frmItemView::EnableSave(bool enabled) {
-  findChild<QAction*>(QStringLiteral("mnSaveItem"))->setEnabled(enabled);
+void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked) {
+  for (const ui::Menu& menu : ui::kMenus) {
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.separator() || item.command != command) continue;
+      auto* action = findChild<QAction*>(Q(item.name));
+      action->setEnabled(enabled);
+      if (checked) action->setCheckable(true);
+      action->setChecked(checked);
+    }
+  }
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
   QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, Q(title),
                   Q(text), QMessageBox::Ok, this);
   box.exec();
+}
+
+ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view text,
+                                     std::span<const Answer> buttons) {
+  QMessageBox box(QMessageBox::Question, Q(title), Q(text), QMessageBox::NoButton, this);
+  std::vector<std::pair<QPushButton*, Answer>> pressed;
+  for (const Answer answer : buttons) {
+    const auto standard = answer == Answer::Save      ? QMessageBox::Save
+                          : answer == Answer::Discard ? QMessageBox::Discard
+                                                      : QMessageBox::Cancel;
+    pressed.emplace_back(box.addButton(standard), answer);
+  }
+  box.exec();
+  for (const auto& [button, answer] : pressed)
+    if (box.clickedButton() == button) return answer;
+  return Answer::Cancel;  // closed without a button
+}
+
+void frmItemView::closeEvent(QCloseEvent* event) {
+  if (ended_ || presenter_.MayClose()) return QMainWindow::closeEvent(event);
+  event->ignore();
 }
 
 // The local files among the dragged or dropped ones, in their order.

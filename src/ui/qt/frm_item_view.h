@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,8 +31,8 @@ namespace itemview::qt {
 class ItemFileDialog final : public ui::FileDialog {
  public:
   explicit ItemFileDialog(QWidget* owner) : owner_(owner) {}
-  Choice Show(Form form, const std::filesystem::path& folder,
-              const std::filesystem::path& name) override;
+  Choice Show(Form form, const std::filesystem::path& folder, const std::filesystem::path& name,
+              int filter_index) override;
   QFileDialog& dialog();
 
  private:
@@ -41,12 +42,17 @@ class ItemFileDialog final : public ui::FileDialog {
   int open_index_ = 1, save_index_ = 1;
 };
 
-class frmItemView final : public QMainWindow, public ui::MainView, public ui::MessageBoxPort {
+class frmItemView final : public QMainWindow,
+                          public ui::MainView,
+                          public ui::MessageBoxPort,
+                          public ui::AskPort {
  public:
   struct Options {
     std::function<void()> register_file_types;
     ui::FileDialog* dialog = nullptr;        // the real cdItem when null
     ui::MessageBoxPort* messages = nullptr;  // real message boxes when null
+    ui::AskPort* ask = nullptr;              // real questions when null
+    ui::Files* files = nullptr;              // the disk when null
   };
 
   explicit frmItemView(Options options);
@@ -61,11 +67,12 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   frmAbout* about() const { return about_; }
   frmInter* sites() const { return inter_; }
   frmDetails* details() const { return details_; }
+  ui::ItemViewPresenter& presenter() { return presenter_; }
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
-  void SetBoxText(std::string_view box, std::string_view text) override;
-  std::string BoxText(std::string_view box) const override;
+  void SetBoxText(BoxId box, std::string_view text) override;
+  std::string BoxText(BoxId box) const override;
   Size OuterSize() const override;
   Size ScreenSize() const override;
   void SetTop(float top) override;
@@ -74,13 +81,20 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
-  void EnableSave(bool enabled) override;
+  void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void Quit() override;
 
   // ui::MessageBoxPort
   void ShowMessage(Kind kind, std::string_view title, std::string_view text) override;
 
+  // ui::AskPort
+  Answer Ask(std::string_view title, std::string_view text,
+             std::span<const Answer> buttons) override;
+
  protected:
+  // A close the user asks for goes to the presenter, which may keep the
+  // window open.
+  void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -90,6 +104,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   static std::vector<std::filesystem::path> DroppedFiles(const QMimeData& data);
 
   ItemFileDialog cdItem_;
+  ui::DiskFiles disk_;
   ui::ItemViewPresenter presenter_;
   std::array<QLineEdit*, kShownFieldCount> boxes_{};  // in tab order
   QPointer<frmAbout> about_;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <span>
@@ -20,6 +21,7 @@
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/details.h"
+#include "ui/file_filters.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
 #include "ui/ports.h"
@@ -37,11 +39,11 @@ using Json = nlohmann::ordered_json;
 class PageView final : public MainView {
  public:
   void SetTitle(std::string_view text) override { title = text; }
-  void SetBoxText(std::string_view box, std::string_view text) override {
-    boxes[std::string(box)] = text;
+  void SetBoxText(BoxId box, std::string_view text) override {
+    boxes[std::string(box.name())] = text;
   }
-  std::string BoxText(std::string_view box) const override {
-    const auto found = boxes.find(std::string(box));
+  std::string BoxText(BoxId box) const override {
+    const auto found = boxes.find(std::string(box.name()));
     return found == boxes.end() ? std::string() : found->second;
   }
   Size OuterSize() const override { return {0, 0}; }
@@ -52,7 +54,8 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
-  void EnableSave(bool) override {}  // the page offers its downloads once an item is shown
+  // The page offers its downloads once an item is shown.
+  void EnableCommand(Command, bool, bool) override {}
   void Quit() override {}
 
   std::string title;
@@ -63,8 +66,29 @@ class PageView final : public MainView {
 // The page picks files itself; the presenter never asks.
 class NoDialog final : public FileDialog {
  public:
-  Choice Show(Form, const std::filesystem::path&, const std::filesystem::path&) override {
+  Choice Show(Form, const std::filesystem::path&, const std::filesystem::path&, int) override {
     return {};
+  }
+};
+
+// The page cannot ask while it is being left: every question is answered
+// Cancel, and the browser's own question whether to leave takes its place.
+class LeavePrompt final : public AskPort {
+ public:
+  Answer Ask(std::string_view, std::string_view, std::span<const Answer>) override {
+    return Answer::Cancel;
+  }
+};
+
+// The page reads no files: it hands the presenter the bytes of the one it
+// was given.
+class NoFiles final : public Files {
+ public:
+  Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path, std::size_t) override {
+    return Error{ErrorCode::Io, PathText(path), "the page reads no files"};
+  }
+  Status WriteSafely(const std::filesystem::path& path, std::span<const std::uint8_t>) override {
+    return Error{ErrorCode::Io, PathText(path), "the page writes no files"};
   }
 };
 
@@ -79,7 +103,9 @@ struct Page {
   PageView view;
   NoDialog dialog;
   InlineMessages messages;
-  ItemViewPresenter presenter{MainPorts{view, dialog, messages, {}}};
+  LeavePrompt ask;
+  NoFiles files;
+  ItemViewPresenter presenter{MainPorts{view, dialog, messages, ask, files, {}}};
   std::string reply;
   std::vector<std::uint8_t> image;
 };
@@ -117,12 +143,13 @@ Json Caption(std::string_view caption) {
   return Json{{"text", text}, {"key", key}};
 }
 
-Json FrameJson(const Frame& frame) {
+// A frame whose first row is at `tab_index` in the tab order.
+Json FrameJson(const Frame& frame, std::size_t tab_index) {
   Json rows = Json::array();
   for (std::size_t r = 0; r < frame.row_count; ++r) {
-    const Row& row = frame.rows[r];
-    rows.push_back(
-        Json{{"label", row.label}, {"caption", FieldByBox(row.box)->caption}, {"box", row.box}});
+    const BoxId box = kTabOrder[tab_index + r];
+    rows.push_back(Json{
+        {"label", frame.rows[r].label}, {"caption", box.field().caption}, {"box", box.name()}});
   }
   return Json{{"name", frame.name}, {"left", frame.left}, {"rows", rows}};
 }
@@ -157,7 +184,11 @@ extern "C" {
 // texts, the formats and how many bytes of a file are ever read.
 EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
   Json frames = Json::array();
-  for (const Frame& frame : kFrames) frames.push_back(FrameJson(frame));
+  std::size_t tab_index = 0;
+  for (const Frame& frame : kFrames) {
+    frames.push_back(FrameJson(frame, tab_index));
+    tab_index += frame.row_count;
+  }
   Json columns = Json::array();
   for (const DetailsColumn& column : kDetailsColumns)
     columns.push_back(Json{{"caption", column.caption}, {"numeric", column.numeric}});
@@ -231,5 +262,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* itemview_save(const char* extension) {
 }
 
 EMSCRIPTEN_KEEPALIVE std::size_t itemview_saved_size() { return ThePage().image.size(); }
+
+// Whether the page may be left: 0 when the presenter keeps it open, and
+// the page asks the browser to ask.
+EMSCRIPTEN_KEEPALIVE int itemview_may_leave() { return ThePage().presenter.MayClose() ? 1 : 0; }
 
 }  // extern "C"

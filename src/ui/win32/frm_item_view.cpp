@@ -89,7 +89,7 @@ Placement ControlSpots() {
     }
   }
   for (const ui::WindowLevelBox& box : ui::kWindowLevelBoxes)
-    at.boxes[ui::TabIndex(box.box)] = {box.left, box.top, ui::kBoxWidth, ui::kBoxHeight};
+    at.boxes[ui::TabIndex(box.box.name())] = {box.left, box.top, ui::kBoxWidth, ui::kBoxHeight};
   return at;
 }
 
@@ -181,12 +181,13 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
 }
 
 ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
-                                            const std::filesystem::path& name) {
-  // Each form has its own filters and keeps the one chosen in it last.
+                                            const std::filesystem::path& name, int filter_index) {
+  // Each form has its own filters and keeps the one chosen in it last,
+  // unless told which.
   FormState& state = forms_[static_cast<std::size_t>(form)];
   ofn_.lpstrFilter =
       state.filter.c_str();  // ends in two NULs: the string's own and the last entry's
-  ofn_.nFilterIndex = state.filter_index;
+  ofn_.nFilterIndex = filter_index > 0 ? static_cast<DWORD>(filter_index) : state.filter_index;
   ofn_.lCustData = static_cast<LPARAM>(form);
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
@@ -211,7 +212,9 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
 frmItemView::frmItemView(Options options)
     : presenter_({*this, options.dialog ? *options.dialog : cdItem,
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
-                  std::move(options.register_file_types)}) {}
+                  options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
+                  options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
+}
 
 frmItemView::~frmItemView() {
   if (hwnd()) DestroyWindow(hwnd());
@@ -280,10 +283,9 @@ void frmItemView::CreateControls(UINT dpi) {
   // label ends where its box begins, so that, above it, it never paints over
   // it. The frames come last, beneath everything. Each is made where it stays.
   const Placement at = ControlSpots();
-  const auto order = ui::TabOrder();
   std::optional<OwnDcForEdits> own_dcs;  // from the second box on
-  for (std::size_t i = 0; i < order.size(); ++i) {
-    labels_[i] = AddControl(L"STATIC", Widen(FieldByBox(order[i])->caption),
+  for (std::size_t i = 0; i < boxes_.size(); ++i) {
+    labels_[i] = AddControl(L"STATIC", Widen(ui::kTabOrder[i].field().caption),
                             SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
                             kFirstLabelId + static_cast<int>(i), PixelsAt(at.labels[i], dpi));
     boxes_[i] =  // read-only displays: selectable, copyable, in the tab order
@@ -362,12 +364,12 @@ void frmItemView::Layout(UINT dpi) {
 
 void frmItemView::SetTitle(std::string_view text) { SetWindowTextW(hwnd(), Widen(text).c_str()); }
 
-void frmItemView::SetBoxText(std::string_view box, std::string_view text) {
-  SetWindowTextW(Box(box), Widen(text).c_str());
+void frmItemView::SetBoxText(BoxId box, std::string_view text) {
+  SetWindowTextW(boxes_[ui::TabIndex(box.name())], Widen(text).c_str());
 }
 
-std::string frmItemView::BoxText(std::string_view box) const {
-  return Narrow(WindowText(Box(box)));
+std::string frmItemView::BoxText(BoxId box) const {
+  return Narrow(WindowText(boxes_[ui::TabIndex(box.name())]));
 }
 
 ui::MainView::Size frmItemView::OuterSize() const {
@@ -401,14 +403,51 @@ void frmItemView::Quit() {
   if (hwnd()) DestroyWindow(hwnd());  // takes the small windows and the Details window with it
 }
 
-void frmItemView::EnableSave(bool enabled) {
-  EnableMenuItem(GetMenu(hwnd()), static_cast<UINT>(CommandId(ui::Command::SaveItem)),
+void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked) {
+  const auto id = static_cast<UINT>(CommandId(command));
+  EnableMenuItem(GetMenu(hwnd()), id,
                  MF_BYCOMMAND | (enabled ? UINT{MF_ENABLED} : UINT{MF_GRAYED}));
+  CheckMenuItem(GetMenu(hwnd()), id,
+                MF_BYCOMMAND | (checked ? UINT{MF_CHECKED} : UINT{MF_UNCHECKED}));
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
   MessageBoxW(hwnd(), Widen(text).c_str(), Widen(title).c_str(),
               MB_OK | (kind == Kind::Error ? UINT{MB_ICONERROR} : UINT{MB_ICONWARNING}));
+}
+
+ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view text,
+                                     std::span<const Answer> buttons) {
+  // A task dialog with a button of its own for each answer; Esc and the
+  // close button answer Cancel.
+  std::vector<std::wstring> captions;
+  std::vector<TASKDIALOG_BUTTON> made;
+  for (const Answer answer : buttons) {
+    captions.emplace_back(answer == Answer::Save      ? L"&Save"
+                          : answer == Answer::Discard ? L"&Don't Save"
+                                                      : L"Cancel");
+    made.push_back(
+        {answer == Answer::Cancel ? IDCANCEL : IDYES + static_cast<int>(made.size()), nullptr});
+  }
+  for (std::size_t i = 0; i < made.size(); ++i) made[i].pszButtonText = captions[i].c_str();
+  const std::wstring caption = Widen(title);
+  const std::wstring content = Widen(text);
+  TASKDIALOGCONFIG config{};
+  config.cbSize = sizeof config;
+  config.hwndParent = hwnd();
+  config.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_POSITION_RELATIVE_TO_WINDOW;
+  config.pszWindowTitle = caption.c_str();
+  config.pszMainIcon = TD_WARNING_ICON;
+  config.pszContent = content.c_str();
+  config.cButtons = static_cast<UINT>(made.size());
+  config.pButtons = made.data();
+  using TaskDialog = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
+  const auto show = LateFunction<TaskDialog>(L"comctl32.dll", "TaskDialogIndirect");
+  int pressed = IDCANCEL;
+  if (show == nullptr || FAILED(show(&config, &pressed, nullptr, nullptr))) return Answer::Cancel;
+  for (std::size_t i = 0; i < made.size(); ++i)
+    if (made[i].nButtonID == pressed) return buttons[i];
+  return Answer::Cancel;
 }
 
 void frmItemView::OnCommand(int id, int code) {
@@ -455,6 +494,9 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
+    case WM_CLOSE:  // the close button, the system menu, Alt+F4: the presenter decides
+      if (presenter_.MayClose()) Quit();
       return 0;
     case WM_DESTROY:
       StopDrops();

@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "ui/layout.h"
@@ -31,8 +32,8 @@ class ItemFileDialog final : public ui::FileDialog {
  public:
   ItemFileDialog();
   void SetOwner(HWND owner) { ofn_.hwndOwner = owner; }
-  Choice Show(Form form, const std::filesystem::path& folder,
-              const std::filesystem::path& name) override;
+  Choice Show(Form form, const std::filesystem::path& folder, const std::filesystem::path& name,
+              int filter_index) override;
 
  private:
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
@@ -49,12 +50,17 @@ class ItemFileDialog final : public ui::FileDialog {
   OPENFILENAMEW ofn_{};
 };
 
-class frmItemView final : public Window, public ui::MainView, public ui::MessageBoxPort {
+class frmItemView final : public Window,
+                          public ui::MainView,
+                          public ui::MessageBoxPort,
+                          public ui::AskPort {
  public:
   struct Options {
     std::function<void()> register_file_types;
     ui::FileDialog* dialog = nullptr;        // the real cdItem when null
     ui::MessageBoxPort* messages = nullptr;  // real message boxes when null
+    ui::AskPort* ask = nullptr;              // real questions when null
+    ui::Files* files = nullptr;              // the disk when null
   };
 
   explicit frmItemView(Options options);
@@ -83,14 +89,15 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
   const frmDetails& details() const { return details_; }
+  ui::ItemViewPresenter& presenter() { return presenter_; }
   IDropTarget* drop_target() const { return drop_target_; }  // null without OLE
   // The WM_COMMAND id of a command of the menus and of its shortcut key.
   static int CommandId(ui::Command command);
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
-  void SetBoxText(std::string_view box, std::string_view text) override;
-  std::string BoxText(std::string_view box) const override;
+  void SetBoxText(BoxId box, std::string_view text) override;
+  std::string BoxText(BoxId box) const override;
   Size OuterSize() const override;
   Size ScreenSize() const override;
   void SetTop(float top) override;
@@ -99,11 +106,15 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
-  void EnableSave(bool enabled) override;
+  void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void Quit() override;
 
   // ui::MessageBoxPort
   void ShowMessage(Kind kind, std::string_view title, std::string_view text) override;
+
+  // ui::AskPort
+  Answer Ask(std::string_view title, std::string_view text,
+             std::span<const Answer> buttons) override;
 
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -118,6 +129,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void StopDrops();
 
   ItemFileDialog cdItem;
+  ui::DiskFiles disk_;
   frmAbout about_;
   frmInter inter_;
   frmDetails details_;

@@ -79,6 +79,7 @@ class FrmItemViewTest : public QObject {
   struct Window {
     ui::FakeDialog dialog;
     ui::FakeMessages messages;
+    ui::FakeAsk ask;
     int registrations = 0;
     std::unique_ptr<qt::frmItemView> view;
   };
@@ -87,7 +88,7 @@ class FrmItemViewTest : public QObject {
     Window* raw = w.get();
     w->view = std::make_unique<qt::frmItemView>(qt::frmItemView::Options{
         [raw] { ++raw->registrations; }, real_dialog ? nullptr : &w->dialog,
-        real_messages ? nullptr : &w->messages});
+        real_messages ? nullptr : &w->messages, &w->ask});
     return w;
   }
   QString SaveSample(const QString& name, ItemFormat format) {
@@ -257,8 +258,7 @@ class FrmItemViewTest : public QObject {
       visited << QApplication::focusWidget()->objectName();
     }
     QStringList expected;
-    for (const std::string_view box : ui::TabOrder())
-      expected << QString::fromUtf8(box.data(), static_cast<qsizetype>(box.size()));
+    for (const itemview::BoxId box : ui::kTabOrder) expected << qt::Q(box.name());
     QCOMPARE(visited, expected);
     QCOMPARE(visited.mid(10, 4), (QStringList{"tbDexBon", "tbVitBon", "tbInvGfx", "tbUPrice"}));
   }
@@ -549,7 +549,7 @@ class FrmItemViewTest : public QObject {
       static_cast<QDialog&>(dialog).accept();  // as the Save button does
     });
     const ui::FileDialog::Choice saved =
-        cdItem.Show(ui::FileDialog::Form::Save, dir_.path().toStdString(), "Sword.DIE");
+        cdItem.Show(ui::FileDialog::Form::Save, dir_.path().toStdString(), "Sword.DIE", 0);
     QCOMPARE(saved.filter_index, 3);
     QCOMPARE(QString::fromStdString(saved.file_name.string()), dir_.filePath("sword.MIF"));
     QTimer::singleShot(0, [&] {
@@ -572,13 +572,19 @@ class FrmItemViewTest : public QObject {
       QTRY_COMPARE(listed(), (QStringList{"a.itm", "b.DIE", "c.Mif"}));
       dialog.reject();
     });
-    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Open, items.toStdString(), {}).file_name,
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Open, items.toStdString(), {}, 0).file_name,
              std::filesystem::path());
     QTimer::singleShot(0, [&] {
       QCOMPARE(cdItem.dialog().selectedNameFilter(), QString("Mandrak's Item File (*.MIF)"));
       cdItem.dialog().reject();
     });
-    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Save, {}, {}).file_name, std::filesystem::path());
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Save, {}, {}, 0).file_name, std::filesystem::path());
+    // Told which filter, the form starts with that one.
+    QTimer::singleShot(0, [&] {
+      QCOMPARE(cdItem.dialog().selectedNameFilter(), QString("Diablo Item Extractor (*.DIE)"));
+      cdItem.dialog().reject();
+    });
+    QCOMPARE(cdItem.Show(ui::FileDialog::Form::Save, {}, {}, 2).file_name, std::filesystem::path());
   }
   // A file of the wrong format: the real message box, titled and iconed as
   // an error, then the same window with the same item.
@@ -631,6 +637,25 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
     QVERIFY(!w->view->findChild<QAction*>("mnSaveItem")->isEnabled());
   }
+  // Closing the window asks the presenter: an item with changes asks
+  // first, and Cancel keeps the window open; Discard lets it close.
+  void aCloseThePresenterRefusesKeepsTheWindow() {
+    auto w = Make();
+    w->view->Form_Load(SaveSample("changed.DIE", ItemFormat::DIE).toStdString());
+    ShowActive(*w->view);
+    ItemRecord changed = Sample();
+    changed.MinDam = 7;
+    w->view->presenter().Document().Change(changed);
+    w->ask.answers = {ui::AskPort::Answer::Cancel};
+    QVERIFY(!w->view->close());
+    QVERIFY(w->view->isVisible());
+    QCOMPARE(w->ask.asked.size(), 1u);
+    w->ask.answers = {ui::AskPort::Answer::Discard};
+    QVERIFY(w->view->close());
+    QVERIFY(!w->view->isVisible());
+    QCOMPARE(w->ask.asked.size(), 2u);
+  }
+
   void setupEndsBeforeAnyWindow() {
     auto w = Make();
     w->view->Form_Load("/SeTuP");

@@ -1,0 +1,43 @@
+#include "ui/item_document.h"
+
+#include <utility>
+
+namespace itemview::ui {
+
+std::optional<ItemFormat> ItemDocument::format() const {
+  if (const auto* file = std::get_if<FileSource>(&source_)) return file->format;
+  if (const auto* bytes = std::get_if<BytesSource>(&source_)) return bytes->format;
+  return std::nullopt;
+}
+
+std::filesystem::path ItemDocument::file() const {
+  const auto* file = std::get_if<FileSource>(&source_);
+  return file ? file->path : std::filesystem::path();
+}
+
+void ItemDocument::Open(const ItemRecord& record, ItemSource source) {
+  record_ = record;
+  source_ = std::move(source);
+  undo_.clear();
+  saved_depth_ = 0;
+}
+
+void ItemDocument::Saved(FileSource file) {
+  source_ = std::move(file);
+  saved_depth_ = undo_.size();
+}
+
+void ItemDocument::Change(const ItemRecord& record) {
+  undo_.push_back(record_);
+  record_ = record;
+}
+
+void ItemDocument::Undo() {
+  if (undo_.empty()) return;
+  record_ = undo_.back();
+  undo_.pop_back();
+  // Below the saved state, a later edit can never come back to it.
+  if (undo_.size() < saved_depth_) saved_depth_ = kNeverSaved;
+}
+
+}  // namespace itemview::ui

@@ -1,0 +1,69 @@
+// The item on screen as a document: its record, where it came from, and
+// what editing it did. The presenter keeps one; a new source of items is one
+// more kind of ItemSource, an edit one more call of Change.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "item/item_file.h"
+#include "item/item_record.h"
+
+namespace itemview::ui {
+
+// A file, read in (or last written in) this format.
+struct FileSource {
+  std::filesystem::path path;
+  ItemFormat format;
+  bool operator==(const FileSource&) const = default;
+};
+
+// Bytes handed over whole (the web page's file), under the name they came
+// with, read in this format.
+struct BytesSource {
+  std::string name;
+  ItemFormat format;
+  bool operator==(const BytesSource&) const = default;
+};
+
+// Where the item came from; nothing before the first item.
+using ItemSource = std::variant<std::monostate, FileSource, BytesSource>;
+
+class ItemDocument {
+ public:
+  // No item yet: nothing to save.
+  bool empty() const { return std::holds_alternative<std::monostate>(source_); }
+  const ItemRecord& record() const { return record_; }
+  const ItemSource& source() const { return source_; }
+  // The format the item was read in, or written in last; none without an item.
+  std::optional<ItemFormat> format() const;
+  // The file the item was read from or written to last; empty for any
+  // other source.
+  std::filesystem::path file() const;
+
+  // A new item from `source`: unmodified, with nothing to undo.
+  void Open(const ItemRecord& record, ItemSource source);
+  // The item was written to this file: it is its source now, unmodified.
+  void Saved(FileSource file);
+
+  // An edit: the record as it is now; Undo brings back the one before.
+  void Change(const ItemRecord& record);
+  bool CanUndo() const { return !undo_.empty(); }
+  void Undo();
+  // Whether the record differs from what was read or written last.
+  bool modified() const { return undo_.size() != saved_depth_; }
+
+ private:
+  static constexpr std::size_t kNeverSaved = static_cast<std::size_t>(-1);
+
+  ItemRecord record_{};
+  ItemSource source_;
+  std::vector<ItemRecord> undo_;  // the records before each edit, the last edit's last
+  std::size_t saved_depth_ = 0;   // undo_.size() when the record was read or written
+};
+
+}  // namespace itemview::ui
