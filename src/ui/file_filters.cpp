@@ -41,17 +41,6 @@ int FilterIndexOf(FileDialog::Form form, ItemFormat format) {
   return 0;
 }
 
-std::string ExtensionList(std::string_view prefix, std::string_view separator,
-                          std::string_view last_separator) {
-  std::string list;
-  for (std::size_t i = 0; i < kFormats.size(); ++i) {
-    if (i > 0) list += i + 1 == kFormats.size() ? last_separator : separator;
-    list += prefix;
-    list += Info(kFormats[i]).extension;
-  }
-  return list;
-}
-
 std::string_view DefaultExtension(FileDialog::Form form, int filter_index) {
   const auto filter = FilterAt(form, filter_index);
   return filter && filter->format ? Info(*filter->format).extension : std::string_view();

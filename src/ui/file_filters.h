@@ -35,12 +35,6 @@ std::optional<FileFilter> FilterAt(FileDialog::Form form, int filter_index);
 // The filter of this format in the form's list, as a 1-based position.
 int FilterIndexOf(FileDialog::Form form, ItemFormat format);
 
-// The formats' extensions in their order, each after `prefix`, joined by
-// `separator` and the last by `last_separator`: ".ITM, .DIE or .MIF" from
-// (".", ", ", " or ").
-std::string ExtensionList(std::string_view prefix, std::string_view separator,
-                          std::string_view last_separator);
-
 // The extension given to a name typed without one under this filter ("ITM");
 // empty when the filter names no single format.
 std::string_view DefaultExtension(FileDialog::Form form, int filter_index);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/item_file.h"
 #include "ui/layout.h"
 #include "ui/ports.h"
