@@ -91,6 +91,17 @@ void DecryptWords(std::span<std::uint32_t> words, std::uint32_t key) {
   }
 }
 
+void EncryptWords(std::span<std::uint32_t> words, std::uint32_t key) {
+  std::uint32_t seed = 0xEEEEEEEE;
+  for (std::uint32_t& word : words) {
+    seed += kCryptTable[0x400 + (key & 0xFF)];
+    const std::uint32_t plain = word;
+    word = plain ^ (key + seed);
+    key = ((~key << 21) + 0x11111111) | (key >> 11);
+    seed = plain + seed + (seed << 5) + 3;
+  }
+}
+
 Result<MpqArchive> MpqArchive::Open(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize)
     return Fail("header", "the file is shorter than an MPQ header (" +

@@ -17,8 +17,10 @@ namespace itemview::save {
 // 2 identify it, 3 derives the key of a file or table.
 std::uint32_t HashName(std::string_view name, unsigned type);
 
-// Decrypts 32-bit little-endian words in place with the format's cipher.
+// Decrypts (and, for writers, encrypts) 32-bit words in place with the
+// format's cipher.
 void DecryptWords(std::span<std::uint32_t> words, std::uint32_t key);
+void EncryptWords(std::span<std::uint32_t> words, std::uint32_t key);
 
 class MpqArchive {
  public:

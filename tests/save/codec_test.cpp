@@ -1,0 +1,48 @@
+// The game's codec: what it encodes decodes with the same password only, a
+// changed byte fails the check, and lengths keep to the byte.
+#include "save/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace itemview::save {
+namespace {
+
+TEST(Codec, DecodesWithItsOwnPasswordOnly) {
+  for (const std::size_t size : {1U, 63U, 64U, 65U, 1266U}) {
+    std::vector<std::uint8_t> plain(size);
+    std::iota(plain.begin(), plain.end(), std::uint8_t{7});
+    for (const Password& password : kPasswords) {
+      const auto encoded = Encode(plain, password.text);
+      EXPECT_EQ(encoded.size(), (size + 63) / 64 * 64 + 8);
+      for (const Password& other : kPasswords) {
+        const auto decoded = Decode(encoded, other.text);
+        if (other.text == password.text) {
+          ASSERT_TRUE(decoded) << size << " " << password.text;
+          EXPECT_EQ(*decoded, plain);
+        } else {
+          EXPECT_FALSE(decoded) << size << " " << password.text << " opened by " << other.text;
+        }
+      }
+    }
+  }
+}
+
+TEST(Codec, RefusesChangedOrMisshapenData) {
+  const std::vector<std::uint8_t> plain(200, 0x5A);
+  const auto encoded = Encode(plain, kPasswords[0].text);
+  for (std::size_t at : {0UL, 100UL, encoded.size() - 8, encoded.size() - 4}) {
+    auto changed = encoded;
+    changed[at] ^= 1;
+    EXPECT_FALSE(Decode(changed, kPasswords[0].text)) << at;
+  }
+  auto last_too_long = encoded;
+  last_too_long[encoded.size() - 3] = 65;  // the last block's length
+  EXPECT_FALSE(Decode(last_too_long, kPasswords[0].text));
+  EXPECT_FALSE(Decode(std::span(encoded).first(encoded.size() - 1), kPasswords[0].text));
+  EXPECT_FALSE(Decode(std::span(encoded).first(8), kPasswords[0].text));
+}
+
+}  // namespace
+}  // namespace itemview::save
