@@ -36,6 +36,12 @@ inline constexpr ShaState kShaStart = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x103
 std::optional<std::vector<std::uint8_t>> Decode(std::span<const std::uint8_t> encoded,
                                                 std::string_view password);
 
+// Decodes several files in place at once (faster than one by one), each
+// as Decode would: whether each passed the check, and then holds its
+// decoded bytes.
+std::vector<bool> DecodeInPlace(std::span<std::vector<std::uint8_t>> files,
+                                std::string_view password);
+
 // Encodes as the game does (for tests and tools that write saves).
 std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> plain, std::string_view password);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace itemview::save {
 namespace {
@@ -120,6 +121,19 @@ Match ReadMatch(BitReader& in, unsigned dictionary_bits) {
   return {.length = length, .distance = distance};
 }
 
+// Copies `length` bytes from `distance` bytes back; a copy longer than its
+// distance repeats the bytes it has just written.
+void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = to - distance;
+  if (distance == 1) {
+    std::memset(to, *from, length);
+  } else if (distance >= length) {
+    std::memcpy(to, from, length);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  }
+}
+
 }  // namespace
 
 std::string Explode(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
@@ -148,7 +162,8 @@ std::string Explode(std::span<const std::uint8_t> in, std::span<std::uint8_t> ou
     if (match.length == kEndOfStream) break;
     if (match.distance > pos) return "the compressed data refers back before its start";
     if (match.length > out.size() - pos) return kPastSize;
-    for (unsigned i = 0; i < match.length; ++i, ++pos) out[pos] = out[pos - match.distance];
+    CopyMatch(out.data() + pos, match.distance, match.length);
+    pos += match.length;
   }
   if (pos != out.size()) return "the compressed data decompresses to fewer bytes than its size";
   return "";

@@ -175,6 +175,12 @@ std::string ReadUnit(std::span<const std::uint8_t> in, std::span<std::uint8_t> o
 }  // namespace
 
 Result<std::vector<std::uint8_t>> MpqArchive::Read(std::string_view name) const {
+  std::vector<std::uint8_t> out;
+  if (Status read = Read(name, out); !read) return read.error();
+  return out;
+}
+
+Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) const {
   const Block* block = Find(name);
   if (block == nullptr) return Fail(name, "is not in the archive");
   const std::uint32_t flags = block->flags;
@@ -189,15 +195,15 @@ Result<std::vector<std::uint8_t>> MpqArchive::Read(std::string_view name) const 
     return Fail(name, "declares more bytes than its stored data can hold");
 
   const auto data = bytes_.subspan(block->offset, block->packed_size);
-  std::vector<std::uint8_t> out(block->size);
-  if (block->size == 0) return out;
+  out.resize(block->size);
+  if (block->size == 0) return Done{};
   if (!compressed) {
     std::copy_n(data.begin(), out.size(), out.begin());
-    return out;
+    return Done{};
   }
   if ((flags & kFileSingleUnit) != 0) {
     if (std::string error = ReadUnit(data, out, flags); !error.empty()) return Fail(name, error);
-    return out;
+    return Done{};
   }
 
   const std::size_t sectors = (out.size() + sector_size_ - 1) / sector_size_;
@@ -215,7 +221,7 @@ Result<std::vector<std::uint8_t>> MpqArchive::Read(std::string_view name) const 
                                        std::span(out).subspan(begin, length), flags);
     if (!error.empty()) return Fail(name, "sector " + std::to_string(i) + ": " + error);
   }
-  return out;
+  return Done{};
 }
 
 }  // namespace itemview::save

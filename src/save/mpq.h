@@ -33,6 +33,8 @@ class MpqArchive {
 
   // The inner file's bytes. Errors name the inner file: "game", "hero", ...
   Result<std::vector<std::uint8_t>> Read(std::string_view name) const;
+  // The same into `out`, whose memory is reused.
+  Status Read(std::string_view name, std::vector<std::uint8_t>& out) const;
 
   struct Block {
     std::uint32_t offset, packed_size, size, flags;

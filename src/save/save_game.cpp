@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "save/base_items.h"
@@ -75,25 +76,65 @@ std::string TwoDigits(int n) {
   return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
 }
 
+// An inner file decoded (in the reader's buffer of its position), not in
+// the archive, or why it could not be read.
+using Loaded = Result<const Bytes*>;
+
 // How the save's inner files are read: the archive and the password that
-// opened "hero".
+// opened "hero". Its buffers are reused from one call to the next.
 struct Reader {
   const MpqArchive& archive;
   std::string_view password;
+  std::vector<Bytes> buffers = std::vector<Bytes>(4);
 
-  // The decoded inner file, nothing when the archive lacks it.
-  Result<std::optional<Bytes>> Load(std::string_view name) const {
-    if (!archive.Has(name)) return std::optional<Bytes>{};
-    auto stored = archive.Read(name);
-    if (!stored) return stored.error();
-    auto plain = Decode(stored.value(), password);
-    if (!plain) return Fail(name, "fails the game's codec check");
-    return std::optional<Bytes>{std::move(*plain)};
+  // The inner files of these names (at most four), decoded together.
+  std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
+    std::vector<Loaded> loaded;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      // A buffer keeps its size between calls: growing it fills only the
+      // bytes added.
+      if (!archive.Has(names[k])) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(nullptr);
+        continue;
+      }
+      if (Status read = archive.Read(names[k], buffers[k]); !read) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(read.error());
+        continue;
+      }
+      loaded.emplace_back(&buffers[k]);
+    }
+    const std::vector<bool> decoded =
+        DecodeInPlace(std::span(buffers).first(names.size()), password);
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (loaded[k] && loaded[k].value() != nullptr && !decoded[k])
+        loaded[k] = Fail(names[k], "fails the game's codec check");
+    return loaded;
   }
 };
 
+struct LevelFile {
+  std::string name;
+  int level;
+  bool quest;
+};
+
+// Every level file a save may hold: permlNN, then permsNN.
+const std::vector<LevelFile>& LevelFiles() {
+  static const std::vector<LevelFile> files = [] {
+    std::vector<LevelFile> all;
+    for (const bool quest : {false, true})
+      for (int level = 0; level < kLevels; ++level)
+        all.push_back({std::string(quest ? "perms" : "perml") + TwoDigits(level), level, quest});
+    return all;
+  }();
+  return files;
+}
+
 struct Context {
   Edition edition = Edition::Retail;
+  Players players = Players::Single;
   std::vector<SaveItem>* items = nullptr;
 };
 
@@ -216,9 +257,16 @@ GameMagic MagicOf(const Bytes& game) {
   return GameMagic::Unknown;
 }
 
-// The saved game's hero, ground items and premium items; returns the saved
-// level (whose perm file is older than the game).
-Result<std::pair<int, bool>> AddGame(const Context& context, const Bytes& game) {
+// What the saved game holds besides the hero's items, kept aside until the
+// other levels' items are listed: the level saved, its ground items and
+// Griswold's premium items.
+struct SavedGame {
+  std::pair<bool, int> level;  // quest level?, number: the order levels are listed in
+  std::vector<SaveItem> ground, premium;
+};
+
+// The saved game's hero items; the rest into a SavedGame.
+Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   constexpr std::string_view kName = "game";
   if (game.size() < kPlayerEnd + kGameEnd)
     return Fail(kName, "the file is too short for a saved game");
@@ -229,28 +277,39 @@ Result<std::pair<int, bool>> AddGame(const Context& context, const Bytes& game) 
 
   AddHeroRecords(context, game, kPlayerBody, kPlayerBelt);
   AddRecord(context, game.data() + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
-  const std::size_t premium = game.size() - kGameEnd;
-  if (Status ground = AddGround(context, kName, game, count, kPlayerEnd,
+  SavedGame saved{{quest, level}, {}, {}};
+  Context aside = context;
+  aside.items = &saved.ground;
+  if (Status ground = AddGround(aside, kName, game, count, kPlayerEnd,
                                 kGameEnd + (town ? kGameTail : kGameTailDungeon), level, quest);
       !ground)
     return ground.error();
+  aside.items = &saved.premium;
+  const std::size_t premium = game.size() - kGameEnd;
   for (std::size_t i = 0; i < kPremiumItems; ++i)
-    AddRecord(context, game.data() + premium + 8 + i * kRecordSize,
+    AddRecord(aside, game.data() + premium + 8 + i * kRecordSize,
               Slot(Group::Premium, "premium:" + std::to_string(i), static_cast<int>(i)));
-  return std::pair{level, quest};
+  return saved;
 }
 
-Status AddOtherLevels(const Context& context, const Reader& reader, std::pair<int, bool> saved) {
-  for (const bool quest : {false, true}) {
-    for (int level = 0; level < kLevels; ++level) {
-      if (saved == std::pair{level, quest}) continue;
-      const std::string name = std::string(quest ? "perms" : "perml") + TwoDigits(level);
-      auto file = reader.Load(name);
-      if (!file) return file.error();
-      if (!file.value()) continue;
-      if (Status added = AddLevelFile(context, name, *file.value(), level, quest); !added)
-        return added.error();
+// The ground items of the level files but the saved level's own (older than
+// the game), the saved level's from the game in its place among them.
+Status AddLevels(const Context& context, std::span<const LevelFile* const> levels,
+                 std::span<const Loaded> files, SavedGame& saved) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const LevelFile& level = *levels[i];
+    const std::pair key{level.quest, level.level};
+    if (!saved.ground.empty() && saved.level < key) {
+      std::move(saved.ground.begin(), saved.ground.end(), std::back_inserter(*context.items));
+      saved.ground.clear();
     }
+    if (saved.level == key) continue;
+    if (!files[i]) return files[i].error();
+    if (!files[i].value()) continue;
+    if (Status added =
+            AddLevelFile(context, level.name, *files[i].value(), level.level, level.quest);
+        !added)
+      return added.error();
   }
   return Done{};
 }
@@ -264,48 +323,69 @@ Hero HeroOf(const Bytes& hero) {
   return result;
 }
 
-// Moves the ground items before the premium items and sorts the levels.
-void Order(std::vector<SaveItem>& items) {
-  std::stable_sort(items.begin(), items.end(), [](const SaveItem& a, const SaveItem& b) {
-    if (a.group != b.group) return a.group < b.group;
-    if (a.group != Group::Ground) return false;
-    return std::pair{a.quest, a.level} < std::pair{b.quest, b.level};
-  });
+// The hero's items from the port's full copy, "heroitems", if there is one.
+Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool& hellfire) {
+  if (!hero_items) return hero_items.error();
+  const auto& copy = hero_items.value();
+  if (!copy) return false;
+  if (!copy->empty() && (*copy)[0] != 0) {
+    hellfire = true;
+    return false;
+  }
+  if (copy->size() != 1 + (kBodySlots + kInventorySlots + kBeltSlots) * kRecordSize)
+    return Fail("heroitems", "its size does not fit 55 item records");
+  AddHeroRecords(context, *copy, 1, 1 + (kBodySlots + kInventorySlots) * kRecordSize);
+  return true;
 }
 
-// The hero's items and every level's, once the archive and password are known.
-Status AddItems(const Context& context, const Reader& reader, const Bytes& hero, bool& hellfire) {
-  auto game = reader.Load("game");
+// The hero's items and every level's, once the archive and password are
+// known: from the saved game and the level files if there is a game (a
+// single-player save), else from "heroitems", else packed. Files are
+// decoded four at a time, side by side.
+Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool& hellfire) {
+  std::vector<const LevelFile*> levels;
+  if (context.players == Players::Single)
+    for (const LevelFile& level : LevelFiles())
+      if (reader.archive.Has(level.name)) levels.push_back(&level);
+  std::vector<std::string> names = {"heroitems", "game"};
+  const std::size_t first = std::min<std::size_t>(levels.size(), 2);
+  for (std::size_t i = 0; i < first; ++i) names.push_back(levels[i]->name);
+  const std::vector<Loaded> files = reader.LoadMany(names);
+  const Loaded& game = files[1];
   if (!game) return game.error();
-  if (game.value()) {
+  if (context.players == Players::Single && game.value()) {
     const GameMagic magic = MagicOf(*game.value());
     if (magic == GameMagic::Unknown) return Fail("game", "unknown magic: not a saved game");
-    if (magic == GameMagic::Hellfire) hellfire = true;
+    hellfire = hellfire || magic == GameMagic::Hellfire;
+    if (!hellfire) {
+      context.items->reserve(context.items->size() + 1 + (levels.size() + 1) * kMaxItems +
+                             kPremiumItems);
+      auto saved = AddGame(context, *game.value());
+      if (!saved) return saved.error();
+      const auto all = std::span(levels);
+      if (Status added =
+              AddLevels(context, all.first(first), std::span(files).subspan(2), saved.value());
+          !added)
+        return added.error();
+      for (std::size_t at = first; at < levels.size(); at += 4) {
+        const auto chunk = all.subspan(at, std::min<std::size_t>(4, levels.size() - at));
+        std::vector<std::string> chunk_names;
+        for (const LevelFile* level : chunk) chunk_names.push_back(level->name);
+        if (Status added = AddLevels(context, chunk, reader.LoadMany(chunk_names), saved.value());
+            !added)
+          return added.error();
+      }
+      for (auto* rest : {&saved.value().ground, &saved.value().premium})
+        std::move(rest->begin(), rest->end(), std::back_inserter(*context.items));
+      return Done{};
+    }
   }
-  if (hellfire) {
-    AddPacked(context, hero, true);
-    return Done{};
+  if (!hellfire) {
+    auto added = AddHeroItems(context, files[0], hellfire);
+    if (!added) return added.error();
+    if (added.value()) return Done{};
   }
-  if (game.value()) {
-    auto saved = AddGame(context, *game.value());
-    if (!saved) return saved.error();
-    return AddOtherLevels(context, reader, saved.value());
-  }
-  auto hero_items = reader.Load("heroitems");
-  if (!hero_items) return hero_items.error();
-  if (const auto& copy = hero_items.value(); copy && !copy->empty() && (*copy)[0] != 0) {
-    hellfire = true;
-    AddPacked(context, hero, true);
-    return Done{};
-  }
-  if (const auto& copy = hero_items.value()) {
-    const std::size_t slots = kBodySlots + kInventorySlots + kBeltSlots;
-    if (copy->size() != 1 + slots * kRecordSize)
-      return Fail("heroitems", "its size does not fit 55 item records");
-    AddHeroRecords(context, *copy, 1, 1 + (kBodySlots + kInventorySlots) * kRecordSize);
-    return Done{};
-  }
-  AddPacked(context, hero, false);
+  AddPacked(context, hero, hellfire);
   return Done{};
 }
 
@@ -358,21 +438,9 @@ Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   save.players = password->players;
   save.hero = HeroOf(*hero);
   bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, &save.items};
-  const Reader reader{archive.value(), password->text};
-  if (password->players == Players::Multi) {
-    // A multiplayer save keeps no game; the port also keeps full records.
-    auto hero_items = reader.Load("heroitems");
-    if (!hero_items) return hero_items.error();
-    if (hero_items.value() && !hellfire && hero_items.value()->size() == 1 + 55 * kRecordSize &&
-        (*hero_items.value())[0] == 0)
-      AddHeroRecords(context, *hero_items.value(), 1, 1 + 47 * kRecordSize);
-    else
-      AddPacked(context, *hero, hellfire);
-  } else if (Status added = AddItems(context, reader, *hero, hellfire); !added) {
-    return added.error();
-  }
-  Order(save.items);
+  const Context context{password->edition, password->players, &save.items};
+  Reader reader{archive.value(), password->text};
+  if (Status added = AddItems(context, reader, *hero, hellfire); !added) return added.error();
   save.kind =
       hellfire ? GameKind::Hellfire
                : (password->edition == Edition::Shareware ? GameKind::Shareware : GameKind::Retail);

@@ -44,5 +44,28 @@ TEST(Codec, RefusesChangedOrMisshapenData) {
   EXPECT_FALSE(Decode(std::span(encoded).first(8), kPasswords[0].text));
 }
 
+// Files decoded side by side come out as each alone: lengths that differ,
+// more files than lanes, a file of another password and one of no encoded
+// length among them.
+TEST(Codec, DecodesManyAsEachAlone) {
+  const std::string_view password = kPasswords[2].text;
+  std::vector<std::vector<std::uint8_t>> plain, encoded;
+  for (const std::size_t size : {5000U, 64U, 1U, 700U, 3000U, 200U, 9999U}) {
+    plain.emplace_back(size);
+    std::iota(plain.back().begin(), plain.back().end(), static_cast<std::uint8_t>(size));
+    encoded.push_back(Encode(plain.back(), password));
+  }
+  encoded.push_back(Encode(plain[0], kPasswords[3].text));
+  encoded.push_back({1, 2, 3});
+  const std::vector<bool> decoded = DecodeInPlace(encoded, password);
+  ASSERT_EQ(decoded.size(), encoded.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_TRUE(decoded[i]) << i;
+    EXPECT_EQ(encoded[i], plain[i]) << i;
+  }
+  EXPECT_FALSE(decoded[plain.size()]);
+  EXPECT_FALSE(decoded[plain.size() + 1]);
+}
+
 }  // namespace
 }  // namespace itemview::save
