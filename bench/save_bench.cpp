@@ -121,10 +121,15 @@ int List(int count, char** paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string_view command = argc > 2 ? argv[1] : "";
-  if (command == "make") return Make(argv[2]);
-  if (command == "files") return Files(argv[2]);
-  if (command == "list") return List(argc - 2, argv + 2);
-  std::fprintf(stderr, "usage: save_bench make|files|list SAVE...\n");
-  return 2;
+  try {
+    const std::string_view command = argc > 2 ? argv[1] : "";
+    if (command == "make") return Make(argv[2]);
+    if (command == "files") return Files(argv[2]);
+    if (command == "list") return List(argc - 2, argv + 2);
+    std::fprintf(stderr, "usage: save_bench make|files|list SAVE...\n");
+    return 2;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "save_bench: %s\n", error.what());
+    return 1;
+  }
 }

@@ -121,6 +121,14 @@ Match ReadMatch(BitReader& in, unsigned dictionary_bits) {
   return {.length = length, .distance = distance};
 }
 
+// An uncoded literal byte, appended at `pos`.
+const char* Literal(BitReader& bits, std::span<std::uint8_t> out, std::size_t& pos) {
+  if (!bits.Need(8)) return kEndsEarly;
+  if (pos == out.size()) return kPastSize;
+  out[pos++] = static_cast<std::uint8_t>(bits.Take(8));
+  return nullptr;
+}
+
 // Copies `length` bytes from `distance` bytes back; a copy longer than its
 // distance repeats the bytes it has just written.
 void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length) {
@@ -152,9 +160,7 @@ std::string Explode(std::span<const std::uint8_t> in, std::span<std::uint8_t> ou
       if (!bits.Need(1)) return kEndsEarly;
     }
     if (bits.Take(1) == 0) {
-      if (!bits.Need(8)) return kEndsEarly;
-      if (pos == out.size()) return kPastSize;
-      out[pos++] = static_cast<std::uint8_t>(bits.Take(8));
+      if (const char* error = Literal(bits, out, pos); error != nullptr) return error;
       continue;
     }
     const Match match = ReadMatch(bits, dictionary_bits);

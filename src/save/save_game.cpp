@@ -15,11 +15,11 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using View = std::span<const std::uint8_t>;
 
-constexpr int kLevels = 17;                // dungeon levels 0 (town) to 16, quest levels 0 to 16
-constexpr std::size_t kMaxItems = 127;     // ground items a level holds
-constexpr std::size_t kPremiumItems = 6;   // Griswold's premium items
-constexpr std::size_t kCells = 112 * 112;  // one byte per tile of a level's map
-constexpr std::size_t kAutomapCells = 40 * 40;
+constexpr int kLevels = 17;               // dungeon levels 0 (town) to 16, quest levels 0 to 16
+constexpr std::size_t kMaxItems = 127;    // ground items a level holds
+constexpr std::size_t kPremiumItems = 6;  // Griswold's premium items
+constexpr std::size_t kCells = std::size_t{112} * 112;  // one byte per tile of a level's map
+constexpr std::size_t kAutomapCells = std::size_t{40} * 40;
 constexpr std::size_t kBodySlots = 7, kInventorySlots = 40, kBeltSlots = 8;
 constexpr std::array<std::string_view, kBodySlots> kBodyNames = {
     "head", "left-ring", "right-ring", "amulet", "left-hand", "right-hand", "chest"};
@@ -338,6 +338,28 @@ Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool
   return true;
 }
 
+// The items of a saved game (not Hellfire's) and of the level files, the
+// first of which `files` holds after "heroitems" and "game".
+Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& game,
+                        std::span<const LevelFile* const> levels, std::span<const Loaded> files) {
+  context.items->reserve(context.items->size() + 1 + (levels.size() + 1) * kMaxItems +
+                         kPremiumItems);
+  auto saved = AddGame(context, game);
+  if (!saved) return saved.error();
+  if (Status added = AddLevels(context, levels.first(files.size()), files, saved.value()); !added)
+    return added.error();
+  for (std::size_t at = files.size(); at < levels.size(); at += 4) {
+    const auto chunk = levels.subspan(at, std::min<std::size_t>(4, levels.size() - at));
+    std::vector<std::string> names;
+    for (const LevelFile* level : chunk) names.push_back(level->name);
+    if (Status added = AddLevels(context, chunk, reader.LoadMany(names), saved.value()); !added)
+      return added.error();
+  }
+  for (auto* rest : {&saved.value().ground, &saved.value().premium})
+    std::move(rest->begin(), rest->end(), std::back_inserter(*context.items));
+  return Done{};
+}
+
 // The hero's items and every level's, once the archive and password are
 // known: from the saved game and the level files if there is a game (a
 // single-player save), else from "heroitems", else packed. Files are
@@ -357,28 +379,8 @@ Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool&
     const GameMagic magic = MagicOf(*game.value());
     if (magic == GameMagic::Unknown) return Fail("game", "unknown magic: not a saved game");
     hellfire = hellfire || magic == GameMagic::Hellfire;
-    if (!hellfire) {
-      context.items->reserve(context.items->size() + 1 + (levels.size() + 1) * kMaxItems +
-                             kPremiumItems);
-      auto saved = AddGame(context, *game.value());
-      if (!saved) return saved.error();
-      const auto all = std::span(levels);
-      if (Status added =
-              AddLevels(context, all.first(first), std::span(files).subspan(2), saved.value());
-          !added)
-        return added.error();
-      for (std::size_t at = first; at < levels.size(); at += 4) {
-        const auto chunk = all.subspan(at, std::min<std::size_t>(4, levels.size() - at));
-        std::vector<std::string> chunk_names;
-        for (const LevelFile* level : chunk) chunk_names.push_back(level->name);
-        if (Status added = AddLevels(context, chunk, reader.LoadMany(chunk_names), saved.value());
-            !added)
-          return added.error();
-      }
-      for (auto* rest : {&saved.value().ground, &saved.value().premium})
-        std::move(rest->begin(), rest->end(), std::back_inserter(*context.items));
-      return Done{};
-    }
+    if (!hellfire)
+      return AddGameAndLevels(context, reader, *game.value(), levels, std::span(files).subspan(2));
   }
   if (!hellfire) {
     auto added = AddHeroItems(context, files[0], hellfire);

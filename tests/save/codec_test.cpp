@@ -32,7 +32,8 @@ TEST(Codec, DecodesWithItsOwnPasswordOnly) {
 TEST(Codec, RefusesChangedOrMisshapenData) {
   const std::vector<std::uint8_t> plain(200, 0x5A);
   const auto encoded = Encode(plain, kPasswords[0].text);
-  for (std::size_t at : {0UL, 100UL, encoded.size() - 8, encoded.size() - 4}) {
+  for (const std::size_t at :
+       {std::size_t{0}, std::size_t{100}, encoded.size() - 8, encoded.size() - 4}) {
     auto changed = encoded;
     changed[at] ^= 1;
     EXPECT_FALSE(Decode(changed, kPasswords[0].text)) << at;

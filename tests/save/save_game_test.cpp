@@ -2,10 +2,12 @@
 // and damaged saves, each with its reason.
 #include "save/save_game.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -392,6 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }}),
     CaseName);
 
+#ifndef _WIN32
 // A file larger than any save is refused before its bytes are touched: a
 // sparse 2 GiB file, mapped.
 TEST(ReadSave, RefusesAFileLargerThanAnySave) {
@@ -410,6 +413,7 @@ TEST(ReadSave, RefusesAFileLargerThanAnySave) {
   ASSERT_FALSE(save);
   EXPECT_EQ(save.error().Message(), "(file): larger than any save (2147483648 bytes)");
 }
+#endif
 
 // The real save, when it is there: a shareware warrior with 6 items, 11 on
 // the ground of level 1 and 6 at Griswold's.

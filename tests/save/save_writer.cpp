@@ -90,48 +90,74 @@ ItemRecord EmptyRecord() {
   return record;
 }
 
-constexpr std::size_t kCells = 112 * 112;
+constexpr std::size_t kCells = std::size_t{112} * 112;
+
+}  // namespace
+
+namespace {
+
+// Earlier positions by their first two bytes, latest first.
+class MatchFinder {
+ public:
+  explicit MatchFinder(std::span<const std::uint8_t> data)
+      : data_(data), previous_(data.size(), -1) {}
+
+  void Insert(std::size_t at) {
+    if (at + 1 >= data_.size()) return;
+    const unsigned key = data_[at] | unsigned{data_[at + 1]} << 8;
+    previous_[at] = head_[key];
+    head_[key] = static_cast<int>(at);
+  }
+
+  // The longest earlier match at `pos` (length, distance); length 1 when
+  // there is none.
+  std::pair<std::size_t, std::size_t> Longest(std::size_t pos) const {
+    std::size_t best_length = 1, best_distance = 0;
+    if (pos + 1 >= data_.size()) return {best_length, best_distance};
+    int candidate = head_[data_[pos] | unsigned{data_[pos + 1]} << 8];
+    for (int chain = 0; candidate >= 0 && chain < 64; ++chain) {
+      const auto from = static_cast<std::size_t>(candidate);
+      const std::size_t distance = pos - from;
+      if (distance > kSectorSize) break;
+      std::size_t length = 0;
+      while (pos + length < data_.size() && length < 518 &&
+             data_[from + length] == data_[pos + length])
+        ++length;
+      if (length > best_length && (length > 2 || distance <= 256)) {
+        best_length = length;
+        best_distance = distance;
+      }
+      candidate = previous_[from];
+    }
+    return {best_length, best_distance};
+  }
+
+ private:
+  std::span<const std::uint8_t> data_;
+  std::vector<int> head_ = std::vector<int>(65536, -1);
+  std::vector<int> previous_;
+};
 
 }  // namespace
 
 Bytes Implode(std::span<const std::uint8_t> data) {
   BitWriter out;
-  std::vector<int> head(65536, -1), previous(data.size(), -1);
+  MatchFinder finder(data);
   std::size_t pos = 0;
-  auto insert = [&](std::size_t at) {
-    if (at + 1 >= data.size()) return;
-    const unsigned key = data[at] | unsigned{data[at + 1]} << 8;
-    previous[at] = head[key];
-    head[key] = static_cast<int>(at);
-  };
   while (pos < data.size()) {
-    std::size_t best_length = 1, best_distance = 0;
-    if (pos + 1 < data.size()) {
-      int candidate = head[data[pos] | unsigned{data[pos + 1]} << 8];
-      for (int chain = 0; candidate >= 0 && chain < 64;
-           ++chain, candidate = previous[static_cast<std::size_t>(candidate)]) {
-        const std::size_t distance = pos - static_cast<std::size_t>(candidate);
-        if (distance > kSectorSize) break;
-        std::size_t length = 0;
-        while (pos + length < data.size() && length < 518 &&
-               data[static_cast<std::size_t>(candidate) + length] == data[pos + length])
-          ++length;
-        if (length == 2 && distance > 256) continue;
-        if (length > best_length) best_length = length, best_distance = distance;
-      }
-    }
-    if (best_length < 2) {
+    const auto [length, distance] = finder.Longest(pos);
+    if (length < 2) {
       out.Put(0, 1);
       out.Put(data[pos], 8);
-      insert(pos++);
+      finder.Insert(pos++);
       continue;
     }
-    PutLength(out, static_cast<unsigned>(best_length));
-    const std::size_t d = best_distance - 1;
-    const unsigned low_bits = best_length == 2 ? 2 : 6;
+    PutLength(out, static_cast<unsigned>(length));
+    const std::size_t d = distance - 1;
+    const unsigned low_bits = length == 2 ? 2 : 6;
     out.Put(kDistanceCodes[d >> low_bits]);
     out.Put(static_cast<unsigned>(d & ((1U << low_bits) - 1)), low_bits);
-    for (std::size_t i = 0; i < best_length; ++i) insert(pos++);
+    for (std::size_t i = 0; i < length; ++i) finder.Insert(pos++);
   }
   PutLength(out, 519);
   return out.Finish();
@@ -159,7 +185,8 @@ StoredFile Store(const InnerFile& file, bool raw) {
 
 Bytes Assemble(const std::vector<StoredFile>& files) {
   Bytes archive(kDataStart);
-  std::vector<std::uint32_t> blocks(kEntries * 4, 0), hashes(kEntries * 4, 0xFFFFFFFF);
+  std::vector<std::uint32_t> blocks(std::size_t{kEntries} * 4, 0),
+      hashes(std::size_t{kEntries} * 4, 0xFFFFFFFF);
   for (std::size_t i = 0; i < files.size(); ++i) {
     const StoredFile& file = files[i];
     const std::uint32_t offset = file.offset.value_or(static_cast<std::uint32_t>(archive.size()));
@@ -169,7 +196,7 @@ Bytes Assemble(const std::vector<StoredFile>& files) {
     blocks[i * 4 + 1] = static_cast<std::uint32_t>(file.data.size());
     blocks[i * 4 + 2] = file.size;
     blocks[i * 4 + 3] = file.flags;
-    std::uint32_t slot = HashName(file.name, 0) % kEntries;
+    std::size_t slot = HashName(file.name, 0) % kEntries;
     while (hashes[slot * 4 + 3] != 0xFFFFFFFF) slot = (slot + 1) % kEntries;
     hashes[slot * 4] = HashName(file.name, 1);
     hashes[slot * 4 + 1] = HashName(file.name, 2);
