@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "item/result.h"
+#include "io/result.h"
 
 namespace itemview::save {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "item/item_record.h"
-#include "item/result.h"
+#include "io/result.h"
 #include "save/codec.h"
 
 namespace itemview::save {
