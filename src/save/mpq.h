@@ -25,7 +25,8 @@ void EncryptWords(std::span<std::uint32_t> words, std::uint32_t key);
 class MpqArchive {
  public:
   // Reads the header and both tables of the archive held in `bytes`, which
-  // must outlive it. Errors name "(archive)" as their file.
+  // must outlive it. Errors name "header", "hash table" or "block table" as
+  // their file.
   static Result<MpqArchive> Open(std::span<const std::uint8_t> bytes);
 
   // Whether an inner file of that name exists.
@@ -36,11 +37,10 @@ class MpqArchive {
   // The same into `out`, whose memory is reused.
   Status Read(std::string_view name, std::vector<std::uint8_t>& out) const;
 
+ private:
   struct Block {
     std::uint32_t offset, packed_size, size, flags;
   };
-
- private:
   struct HashEntry {
     std::uint32_t name_a, name_b, locale_platform, block;
   };
