@@ -20,6 +20,8 @@ ensure_packages() {
 
 # What the native build needs.
 NATIVE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  # StormLib: the reference reader and writer of MPQ archives in the save tests.
+  libstorm-dev smpq
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev
   acl strace util-linux librsvg2-bin lintian appstream man-db

@@ -12,6 +12,6 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run -Werror "${sources[@]}"
 
 mapfile -t compiled < <(git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' |
-  grep -v -e '/win32/' -e '/web/' -e 'windows_' -e 'frm_item_view_test.cpp' -e '_win32_main.cpp')
+  grep -v -e '/win32/' -e '/web/' -e '/fuzz/' -e 'windows_' -e 'frm_item_view_test.cpp' -e '_win32_main.cpp')
 printf '%s\n' "${compiled[@]}" | xargs -P 2 -n 4 clang-tidy -p "$build" --quiet
 echo "lint: ${#sources[@]} files formatted, ${#compiled[@]} checked by clang-tidy"

@@ -1,0 +1,214 @@
+#include "save/codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+namespace itemview::save {
+
+const std::array<Password, 4> kPasswords = {{
+    {Edition::Retail, Players::Single, "xrgyrkj1"},
+    {Edition::Retail, Players::Multi, "szqnlsk1"},
+    {Edition::Shareware, Players::Single, "adslhfb1"},
+    {Edition::Shareware, Players::Multi, "lshbkfg1"},
+}};
+
+namespace {
+
+using Block = std::array<std::uint32_t, 16>;
+constexpr std::size_t kBlockBytes = 64;
+constexpr std::size_t kTrailerBytes = 8;
+
+// Four words side by side, one per inner file decoded at once.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+using SignedLanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 4;
+
+// The game's rotate left: its right shift is arithmetic, so for a word
+// with its top bit set every bit above the rotated-in ones is set.
+template <unsigned kBits>
+std::uint32_t Rotate(std::uint32_t word) {
+  return (word << kBits) |
+         static_cast<std::uint32_t>(static_cast<std::int32_t>(word) >> (32 - kBits));
+}
+template <unsigned kBits>
+Lanes Rotate(Lanes word) {
+  return (word << kBits) | std::bit_cast<Lanes>(std::bit_cast<SignedLanes>(word) >> (32 - kBits));
+}
+
+// One round: `e` takes the new value and `b` its rotation, so that five
+// calls with the roles moved along leave every word in its place.
+template <class T, class F>
+inline void Round(T a, T& b, T c, T d, T& e, T w, std::uint32_t k, F f) {
+  e += Rotate<5>(a) + f(b, c, d) + w + k;
+  b = Rotate<30>(b);
+}
+
+// Twenty rounds of one kind.
+template <std::size_t kFirst, class T, class F>
+void Rounds(std::array<T, 5>& v, const std::array<T, 80>& w, std::uint32_t k, F f) {
+  auto& [a, b, c, d, e] = v;
+  for (std::size_t i = kFirst; i < kFirst + 20; i += 5) {
+    Round(a, b, c, d, e, w[i], k, f);
+    Round(e, a, b, c, d, w[i + 1], k, f);
+    Round(d, e, a, b, c, w[i + 2], k, f);
+    Round(c, d, e, a, b, w[i + 3], k, f);
+    Round(b, c, d, e, a, w[i + 4], k, f);
+  }
+}
+
+// The game's SHA-1 variant on one block (words 0-15 of `w`), of one file
+// or of several side by side.
+template <class T>
+void Compress(std::array<T, 5>& state, std::array<T, 80>& w) {
+  // The schedule leaves out the standard's rotate by one.
+  for (std::size_t i = 16; i < 80; ++i) w[i] = w[i - 16] ^ w[i - 14] ^ w[i - 8] ^ w[i - 3];
+  std::array<T, 5> v = state;
+  Rounds<0>(v, w, 0x5A827999, [](T b, T c, T d) { return (b & c) | (~b & d); });
+  Rounds<20>(v, w, 0x6ED9EBA1, [](T b, T c, T d) { return b ^ c ^ d; });
+  Rounds<40>(v, w, 0x8F1BBCDC, [](T b, T c, T d) { return (b & c) | (b & d) | (c & d); });
+  Rounds<60>(v, w, 0xCA62C1D6, [](T b, T c, T d) { return b ^ c ^ d; });
+  for (std::size_t i = 0; i < v.size(); ++i) state[i] += v[i];
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+void PutLe32(std::uint8_t* p, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Block LoadBlock(const std::uint8_t* p) {
+  Block block;
+  for (std::size_t i = 0; i < 16; ++i) block[i] = Le32(p + i * 4);
+  return block;
+}
+
+// The state the codec starts from: the password repeated over one block,
+// hashed, mixed into a fixed key, hashed again.
+ShaState InitialState(std::string_view password) {
+  std::array<std::uint8_t, kBlockBytes + 4> repeated{};
+  for (std::size_t i = 0; i < repeated.size(); ++i)
+    repeated[i] = static_cast<std::uint8_t>(password[i % password.size()]);
+  const ShaState digest = ShaBlock(kShaStart, LoadBlock(repeated.data()));
+  Block key = {2908958655, 4146550480, 658981742,  1113311088, 3927878744, 679301322,
+               1760465731, 3305370375, 2269115995, 3928541685, 580724401,  2607446661,
+               2233092279, 2416822349, 4106933702, 3046442503};
+  for (std::size_t i = 0; i < key.size(); ++i) key[i] ^= digest[(i + 3) % digest.size()];
+  return ShaBlock(kShaStart, key);
+}
+
+}  // namespace
+
+ShaState ShaBlock(const ShaState& state, const Block& block) {
+  ShaState result = state;
+  std::array<std::uint32_t, 80> w;
+  std::copy(block.begin(), block.end(), w.begin());
+  Compress(result, w);
+  return result;
+}
+
+namespace {
+
+bool HasEncodedLength(const std::vector<std::uint8_t>& file) {
+  return file.size() >= kTrailerBytes + kBlockBytes &&
+         (file.size() - kTrailerBytes) % kBlockBytes == 0;
+}
+
+// Decodes up to four files in place, one per lane; each lane stops at its
+// file's end. Returns each file's final state.
+std::array<ShaState, kLanes> DecodeLanes(std::span<std::vector<std::uint8_t>* const> files,
+                                         const ShaState& start) {
+  std::array<Lanes, 5> state;
+  for (std::size_t j = 0; j < state.size(); ++j) state[j] = Lanes{} + start[j];
+  std::array<std::size_t, kLanes> blocks{};
+  std::size_t most = 0;
+  for (std::size_t l = 0; l < files.size(); ++l) {
+    blocks[l] = (files[l]->size() - kTrailerBytes) / kBlockBytes;
+    most = std::max(most, blocks[l]);
+  }
+  std::array<ShaState, kLanes> final{};
+  std::array<Lanes, 80> w;
+  for (std::size_t b = 0; b < most; ++b) {
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      if (l >= files.size() || b >= blocks[l]) {
+        for (std::size_t i = 0; i < 16; ++i) w[i][l] = 0;
+        continue;
+      }
+      std::uint8_t* p = files[l]->data() + b * kBlockBytes;
+      for (std::size_t i = 0; i < 16; ++i) {
+        const std::uint32_t plain = Le32(p + i * 4) ^ state[i % 5][l];
+        w[i][l] = plain;
+        PutLe32(p + i * 4, plain);
+      }
+    }
+    Compress(state, w);
+    for (std::size_t l = 0; l < files.size(); ++l)
+      if (b + 1 == blocks[l])
+        final[l] = {state[0][l], state[1][l], state[2][l], state[3][l], state[4][l]};
+  }
+  return final;
+}
+
+// Whether the trailer after the decoded blocks holds the check; if so,
+// cuts the file to its decoded length.
+bool CheckAndTrim(std::vector<std::uint8_t>& file, const ShaState& state) {
+  const std::size_t body = file.size() - kTrailerBytes;
+  const std::uint8_t* trailer = file.data() + body;
+  const std::uint8_t error = trailer[4];
+  const std::uint8_t last = trailer[5];
+  if (Le32(trailer) != state[0] || error != 0 || last == 0 || last > kBlockBytes) return false;
+  file.resize(body - kBlockBytes + last);
+  return true;
+}
+
+}  // namespace
+
+std::vector<bool> DecodeInPlace(std::span<std::vector<std::uint8_t>> files,
+                                std::string_view password) {
+  std::vector<bool> decoded(files.size(), false);
+  std::vector<std::vector<std::uint8_t>*> order;
+  for (auto& file : files)
+    if (HasEncodedLength(file)) order.push_back(&file);
+  // Files of like lengths share the lanes, so that few lanes idle.
+  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->size() > b->size(); });
+  const ShaState start = InitialState(password);
+  for (std::size_t first = 0; first < order.size(); first += kLanes) {
+    const auto group = std::span(order).subspan(first, std::min(kLanes, order.size() - first));
+    const auto final = DecodeLanes(group, start);
+    for (std::size_t l = 0; l < group.size(); ++l)
+      decoded[static_cast<std::size_t>(group[l] - files.data())] =
+          CheckAndTrim(*group[l], final[l]);
+  }
+  return decoded;
+}
+
+std::optional<std::vector<std::uint8_t>> Decode(std::span<const std::uint8_t> encoded,
+                                                std::string_view password) {
+  std::vector<std::uint8_t> file(encoded.begin(), encoded.end());
+  if (!DecodeInPlace(std::span(&file, 1), password)[0]) return std::nullopt;
+  return file;
+}
+
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> plain, std::string_view password) {
+  const std::size_t blocks =
+      std::max<std::size_t>(1, (plain.size() + kBlockBytes - 1) / kBlockBytes);
+  std::vector<std::uint8_t> out(blocks * kBlockBytes + kTrailerBytes);
+  std::copy(plain.begin(), plain.end(), out.begin());
+  ShaState state = InitialState(password);
+  for (std::size_t at = 0; at < blocks * kBlockBytes; at += kBlockBytes) {
+    Block block = LoadBlock(out.data() + at);
+    const ShaState key = state;
+    state = ShaBlock(state, block);
+    for (std::size_t i = 0; i < block.size(); ++i)
+      PutLe32(out.data() + at + i * 4, block[i] ^ key[i % key.size()]);
+  }
+  std::uint8_t* trailer = out.data() + blocks * kBlockBytes;
+  PutLe32(trailer, state[0]);
+  trailer[5] = static_cast<std::uint8_t>(plain.size() - (blocks - 1) * kBlockBytes);
+  return out;
+}
+
+}  // namespace itemview::save

@@ -1,0 +1,452 @@
+#include "save/save_game.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+#include "save/base_items.h"
+#include "save/mpq.h"
+
+namespace itemview::save {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using View = std::span<const std::uint8_t>;
+
+constexpr int kLevels = 17;               // dungeon levels 0 (town) to 16, quest levels 0 to 16
+constexpr std::size_t kMaxItems = 127;    // ground items a level holds
+constexpr std::size_t kPremiumItems = 6;  // Griswold's premium items
+constexpr std::size_t kCells = std::size_t{112} * 112;  // one byte per tile of a level's map
+constexpr std::size_t kAutomapCells = std::size_t{40} * 40;
+constexpr std::size_t kBodySlots = 7, kInventorySlots = 40, kBeltSlots = 8;
+constexpr std::array<std::string_view, kBodySlots> kBodyNames = {
+    "head", "left-ring", "right-ring", "amulet", "left-hand", "right-hand", "chest"};
+
+// The packed hero ("hero"): 19-byte item records and the hero's fields.
+constexpr std::size_t kPackedItemSize = 19;
+constexpr std::size_t kPackedName = 16, kPackedClass = 48, kPackedLevel = 53;
+constexpr std::size_t kPackedBody = 124;
+constexpr std::size_t kPackedInventory = kPackedBody + kBodySlots * kPackedItemSize;
+constexpr std::size_t kPackedBelt = kPackedInventory + kInventorySlots * kPackedItemSize + 41;
+constexpr std::size_t kPackedMinSize = kPackedBelt + kBeltSlots * kPackedItemSize;
+constexpr std::size_t kPackedHellfire = kPackedMinSize + 6;
+constexpr std::size_t kPackedNameSize = 32;
+constexpr std::uint16_t kPackedEmpty = 0xFFFF;
+
+// The saved game ("game"): a header of 43 bytes, two words per level, then
+// the player, whose items lie at these offsets.
+constexpr std::size_t kGameHeader = 43 + kLevels * 8;
+constexpr std::size_t kPlayerBody = kGameHeader + 892;
+constexpr std::size_t kPlayerInventory = kPlayerBody + kBodySlots * kRecordSize;
+constexpr std::size_t kPlayerBelt = kPlayerInventory + kInventorySlots * kRecordSize + 4 + 40;
+constexpr std::size_t kPlayerCursor = kPlayerBelt + kBeltSlots * kRecordSize;
+constexpr std::size_t kPlayerEnd = kPlayerCursor + kRecordSize;
+
+// What follows a level's ground items, to the end of a level file or to
+// the premium items of the saved game: maps of the level, the larger
+// outside the town.
+constexpr std::size_t kLevelTail = 2 * kCells;
+constexpr std::size_t kLevelTailDungeon = kLevelTail + 4 * kCells + 3 * kCells + kAutomapCells;
+constexpr std::size_t kGameTail = 128 + 4 * kCells;
+constexpr std::size_t kGameTailDungeon =
+    kGameTail + 4 * kCells + 4 * kCells + kAutomapCells + kCells;
+constexpr std::size_t kGameEnd = 8 + kPremiumItems * kRecordSize + 5;
+
+constexpr std::string_view kPackedReason =
+    "only its packed form is saved; rebuilding the full item needs the game's item generator";
+constexpr std::string_view kHellfireReason =
+    "a Hellfire item: its record is not a Diablo 1.09 item";
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::uint32_t Be32(const std::uint8_t* p) {
+  return std::uint32_t{p[3]} | std::uint32_t{p[2]} << 8 | std::uint32_t{p[1]} << 16 |
+         std::uint32_t{p[0]} << 24;
+}
+
+Error Fail(std::string_view file, std::string reason) {
+  return Error{ErrorCode::InvalidFormat, std::string(file), std::move(reason)};
+}
+
+std::string TwoDigits(int n) {
+  return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+}
+
+// An inner file decoded (in the reader's buffer of its position), not in
+// the archive, or why it could not be read.
+using Loaded = Result<const Bytes*>;
+
+// How the save's inner files are read: the archive and the password that
+// opened "hero". Its buffers are reused from one call to the next.
+struct Reader {
+  const MpqArchive& archive;
+  std::string_view password;
+  std::vector<Bytes> buffers = std::vector<Bytes>(4);
+
+  // The inner files of these names (at most four), decoded together.
+  std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
+    std::vector<Loaded> loaded;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      // A buffer keeps its size between calls: growing it fills only the
+      // bytes added.
+      if (!archive.Has(names[k])) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(nullptr);
+        continue;
+      }
+      if (Status read = archive.Read(names[k], buffers[k]); !read) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(read.error());
+        continue;
+      }
+      loaded.emplace_back(&buffers[k]);
+    }
+    const std::vector<bool> decoded =
+        DecodeInPlace(std::span(buffers).first(names.size()), password);
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (loaded[k] && loaded[k].value() != nullptr && !decoded[k])
+        loaded[k] = Fail(names[k], "fails the game's codec check");
+    return loaded;
+  }
+};
+
+struct LevelFile {
+  std::string name;
+  int level;
+  bool quest;
+};
+
+// Every level file a save may hold: permlNN, then permsNN.
+const std::vector<LevelFile>& LevelFiles() {
+  static const std::vector<LevelFile> files = [] {
+    std::vector<LevelFile> all;
+    for (const bool quest : {false, true})
+      for (int level = 0; level < kLevels; ++level)
+        all.push_back({std::string(quest ? "perms" : "perml") + TwoDigits(level), level, quest});
+    return all;
+  }();
+  return files;
+}
+
+struct Context {
+  Edition edition = Edition::Retail;
+  Players players = Players::Single;
+  std::vector<SaveItem>* items = nullptr;
+};
+
+// Adds the full record at `at` unless its slot is empty (item type -1).
+void AddRecord(const Context& context, const std::uint8_t* at, SaveItem place) {
+  if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return;
+  RecordImage image;
+  std::copy_n(at, kRecordSize, image.begin());
+  auto index = static_cast<std::int32_t>(Le32(at + 360));
+  if (context.edition == Edition::Shareware) index = SharewareToRetail(index);
+  const auto index_bytes = Int32ToBytes(index);
+  std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
+  place.record = FromImage(image);
+  place.extractable = true;
+  context.items->push_back(std::move(place));
+}
+
+SaveItem Slot(Group group, std::string id, int slot) {
+  SaveItem item;
+  item.group = group;
+  item.id = std::move(id);
+  item.slot = slot;
+  return item;
+}
+
+// The hero's slots in `table` order: body, inventory, belt.
+template <class AddOne>
+void ForEachHeroSlot(AddOne add) {
+  for (std::size_t i = 0; i < kBodySlots; ++i)
+    add(Slot(Group::Body, "body:" + std::string(kBodyNames[i]), static_cast<int>(i)), i);
+  for (std::size_t i = 0; i < kInventorySlots; ++i)
+    add(Slot(Group::Inventory, "inventory:" + std::to_string(i), static_cast<int>(i)),
+        kBodySlots + i);
+  for (std::size_t i = 0; i < kBeltSlots; ++i)
+    add(Slot(Group::Belt, "belt:" + std::to_string(i), static_cast<int>(i)),
+        kBodySlots + kInventorySlots + i);
+}
+
+void AddPacked(const Context& context, const Bytes& hero, bool hellfire) {
+  ForEachHeroSlot([&](SaveItem place, std::size_t n) {
+    const std::size_t offset =
+        n < kBodySlots ? kPackedBody + n * kPackedItemSize
+        : n < kBodySlots + kInventorySlots
+            ? kPackedInventory + (n - kBodySlots) * kPackedItemSize
+            : kPackedBelt + (n - kBodySlots - kInventorySlots) * kPackedItemSize;
+    const std::uint8_t* at = hero.data() + offset;
+    const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
+    if (stored == kPackedEmpty) return;
+    PackedItem packed;
+    packed.seed = static_cast<std::int32_t>(Le32(at));
+    packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
+    packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
+    if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
+    packed.identified = (at[8] & 1) != 0;
+    packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
+    packed.durability = at[9];
+    packed.max_durability = at[10];
+    place.packed = std::move(packed);
+    place.reason = std::string(hellfire ? kHellfireReason : kPackedReason);
+    context.items->push_back(std::move(place));
+  });
+}
+
+// The hero's items from full records: "game"'s player or "heroitems".
+void AddHeroRecords(const Context& context, const Bytes& file, std::size_t body, std::size_t belt) {
+  ForEachHeroSlot([&](SaveItem place, std::size_t n) {
+    const std::size_t offset = n < kBodySlots + kInventorySlots
+                                   ? body + n * kRecordSize
+                                   : belt + (n - kBodySlots - kInventorySlots) * kRecordSize;
+    AddRecord(context, file.data() + offset, std::move(place));
+  });
+}
+
+std::string GroundId(int level, bool quest, std::size_t slot) {
+  return "ground:" + std::string(quest ? "quest" : "") + std::to_string(level) + ":" +
+         std::to_string(slot);
+}
+
+// A level's ground items: `count` records ending `tail` bytes before the
+// end of the file, after the two lists of item numbers, and not before
+// `front`.
+Status AddGround(const Context& context, std::string_view name, const Bytes& file,
+                 std::uint32_t count, std::size_t front, std::size_t tail, int level, bool quest) {
+  const std::string fits = "its item count does not fit the file";
+  if (count > kMaxItems)
+    return Fail(name, "its item count " + std::to_string(count) + " is above 127");
+  const std::size_t needed = front + 2 * kMaxItems + count * kRecordSize + tail;
+  if (file.size() < needed) return Fail(name, fits);
+  const std::size_t start = file.size() - tail - count * kRecordSize;
+  const auto lists = View(file).subspan(start - 2 * kMaxItems, 2 * kMaxItems);
+  if (std::any_of(lists.begin(), lists.end(), [](std::uint8_t n) { return n >= kMaxItems; }))
+    return Fail(name, fits);
+  for (std::size_t i = 0; i < count; ++i) {
+    SaveItem place = Slot(Group::Ground, GroundId(level, quest, i), static_cast<int>(i));
+    place.level = level;
+    place.quest = quest;
+    AddRecord(context, file.data() + start + i * kRecordSize, std::move(place));
+  }
+  return Done{};
+}
+
+// Where a level file's item count is and what follows its items.
+Status AddLevelFile(const Context& context, std::string_view name, const Bytes& file, int level,
+                    bool quest) {
+  const bool town = !quest && level == 0;
+  const std::size_t counts = town ? 0 : kCells;
+  if (file.size() < counts + 12) return Fail(name, "the file is too short for a level");
+  const std::uint32_t count = Be32(file.data() + counts + 4);
+  return AddGround(context, name, file, count, counts + 12, town ? kLevelTail : kLevelTailDungeon,
+                   level, quest);
+}
+
+enum class GameMagic : std::uint8_t { Diablo, Hellfire, Unknown };
+
+GameMagic MagicOf(const Bytes& game) {
+  if (game.size() < 4) return GameMagic::Unknown;
+  const std::string_view magic(reinterpret_cast<const char*>(game.data()), 4);
+  if (magic == "RETL" || magic == "SHAR") return GameMagic::Diablo;
+  if (magic == "HELF" || magic == "SHLF") return GameMagic::Hellfire;
+  return GameMagic::Unknown;
+}
+
+// What the saved game holds besides the hero's items, kept aside until the
+// other levels' items are listed: the level saved, its ground items and
+// Griswold's premium items.
+struct SavedGame {
+  std::pair<bool, int> level;  // quest level?, number: the order levels are listed in
+  std::vector<SaveItem> ground, premium;
+};
+
+// The saved game's hero items; the rest into a SavedGame.
+Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
+  constexpr std::string_view kName = "game";
+  if (game.size() < kPlayerEnd + kGameEnd)
+    return Fail(kName, "the file is too short for a saved game");
+  const bool quest = game[4] != 0;
+  const auto level = static_cast<int>(Be32(game.data() + (quest ? 5 : 9)) & 0xFF);
+  const bool town = Be32(game.data() + 13) == 0;
+  const std::uint32_t count = Be32(game.data() + 31);
+
+  AddHeroRecords(context, game, kPlayerBody, kPlayerBelt);
+  AddRecord(context, game.data() + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
+  SavedGame saved{{quest, level}, {}, {}};
+  Context aside = context;
+  aside.items = &saved.ground;
+  if (Status ground = AddGround(aside, kName, game, count, kPlayerEnd,
+                                kGameEnd + (town ? kGameTail : kGameTailDungeon), level, quest);
+      !ground)
+    return ground.error();
+  aside.items = &saved.premium;
+  const std::size_t premium = game.size() - kGameEnd;
+  for (std::size_t i = 0; i < kPremiumItems; ++i)
+    AddRecord(aside, game.data() + premium + 8 + i * kRecordSize,
+              Slot(Group::Premium, "premium:" + std::to_string(i), static_cast<int>(i)));
+  return saved;
+}
+
+// The ground items of the level files but the saved level's own (older than
+// the game), the saved level's from the game in its place among them.
+Status AddLevels(const Context& context, std::span<const LevelFile* const> levels,
+                 std::span<const Loaded> files, SavedGame& saved) {
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const LevelFile& level = *levels[i];
+    const std::pair key{level.quest, level.level};
+    if (!saved.ground.empty() && saved.level < key) {
+      std::move(saved.ground.begin(), saved.ground.end(), std::back_inserter(*context.items));
+      saved.ground.clear();
+    }
+    if (saved.level == key) continue;
+    if (!files[i]) return files[i].error();
+    if (!files[i].value()) continue;
+    if (Status added =
+            AddLevelFile(context, level.name, *files[i].value(), level.level, level.quest);
+        !added)
+      return added.error();
+  }
+  return Done{};
+}
+
+Hero HeroOf(const Bytes& hero) {
+  Hero result;
+  const auto* name = reinterpret_cast<const char*>(hero.data() + kPackedName);
+  result.name.assign(name, strnlen(name, kPackedNameSize));
+  result.class_code = hero[kPackedClass];
+  result.level = hero[kPackedLevel];
+  return result;
+}
+
+// The hero's items from the port's full copy, "heroitems", if there is one.
+Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool& hellfire) {
+  if (!hero_items) return hero_items.error();
+  const auto& copy = hero_items.value();
+  if (!copy) return false;
+  if (!copy->empty() && (*copy)[0] != 0) {
+    hellfire = true;
+    return false;
+  }
+  if (copy->size() != 1 + (kBodySlots + kInventorySlots + kBeltSlots) * kRecordSize)
+    return Fail("heroitems", "its size does not fit 55 item records");
+  AddHeroRecords(context, *copy, 1, 1 + (kBodySlots + kInventorySlots) * kRecordSize);
+  return true;
+}
+
+// The items of a saved game (not Hellfire's) and of the level files, the
+// first of which `files` holds after "heroitems" and "game".
+Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& game,
+                        std::span<const LevelFile* const> levels, std::span<const Loaded> files) {
+  context.items->reserve(context.items->size() + 1 + (levels.size() + 1) * kMaxItems +
+                         kPremiumItems);
+  auto saved = AddGame(context, game);
+  if (!saved) return saved.error();
+  if (Status added = AddLevels(context, levels.first(files.size()), files, saved.value()); !added)
+    return added.error();
+  for (std::size_t at = files.size(); at < levels.size(); at += 4) {
+    const auto chunk = levels.subspan(at, std::min<std::size_t>(4, levels.size() - at));
+    std::vector<std::string> names;
+    for (const LevelFile* level : chunk) names.push_back(level->name);
+    if (Status added = AddLevels(context, chunk, reader.LoadMany(names), saved.value()); !added)
+      return added.error();
+  }
+  for (auto* rest : {&saved.value().ground, &saved.value().premium})
+    std::move(rest->begin(), rest->end(), std::back_inserter(*context.items));
+  return Done{};
+}
+
+// The hero's items and every level's, once the archive and password are
+// known: from the saved game and the level files if there is a game (a
+// single-player save), else from "heroitems", else packed. Files are
+// decoded four at a time, side by side.
+Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool& hellfire) {
+  std::vector<const LevelFile*> levels;
+  if (context.players == Players::Single)
+    for (const LevelFile& level : LevelFiles())
+      if (reader.archive.Has(level.name)) levels.push_back(&level);
+  std::vector<std::string> names = {"heroitems", "game"};
+  const std::size_t first = std::min<std::size_t>(levels.size(), 2);
+  for (std::size_t i = 0; i < first; ++i) names.push_back(levels[i]->name);
+  const std::vector<Loaded> files = reader.LoadMany(names);
+  const Loaded& game = files[1];
+  if (!game) return game.error();
+  if (context.players == Players::Single && game.value()) {
+    const GameMagic magic = MagicOf(*game.value());
+    if (magic == GameMagic::Unknown) return Fail("game", "unknown magic: not a saved game");
+    hellfire = hellfire || magic == GameMagic::Hellfire;
+    if (!hellfire)
+      return AddGameAndLevels(context, reader, *game.value(), levels, std::span(files).subspan(2));
+  }
+  if (!hellfire) {
+    auto added = AddHeroItems(context, files[0], hellfire);
+    if (!added) return added.error();
+    if (added.value()) return Done{};
+  }
+  AddPacked(context, hero, hellfire);
+  return Done{};
+}
+
+}  // namespace
+
+std::string_view KindName(GameKind kind) {
+  switch (kind) {
+    case GameKind::Retail:
+      return "retail";
+    case GameKind::Shareware:
+      return "shareware";
+    case GameKind::Hellfire:
+      return "hellfire";
+  }
+  return "";
+}
+
+std::string_view PlayersName(Players players) {
+  return players == Players::Single ? "single" : "multi";
+}
+
+std::string ClassName(std::uint8_t class_code) {
+  constexpr std::array<std::string_view, 6> kNames = {"Warrior", "Rogue", "Sorcerer",
+                                                      "Monk",    "Bard",  "Barbarian"};
+  if (class_code < kNames.size()) return std::string(kNames[class_code]);
+  return "class " + std::to_string(class_code);
+}
+
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxSaveSize)
+    return Fail("(file)", "larger than any save (" + std::to_string(bytes.size()) + " bytes)");
+  auto archive = MpqArchive::Open(bytes);
+  if (!archive) return archive.error();
+  auto stored = archive.value().Read("hero");
+  if (!stored) return stored.error();
+
+  const Password* password = nullptr;
+  std::optional<Bytes> hero;
+  for (const Password& candidate : kPasswords) {
+    hero = Decode(stored.value(), candidate.text);
+    if (hero) {
+      password = &candidate;
+      break;
+    }
+  }
+  if (!hero) return Fail("hero", "fails the game's codec check with every password");
+  if (hero->size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
+
+  SaveGame save;
+  save.players = password->players;
+  save.hero = HeroOf(*hero);
+  bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
+  const Context context{password->edition, password->players, &save.items};
+  Reader reader{archive.value(), password->text};
+  if (Status added = AddItems(context, reader, *hero, hellfire); !added) return added.error();
+  save.kind =
+      hellfire ? GameKind::Hellfire
+               : (password->edition == Edition::Shareware ? GameKind::Shareware : GameKind::Retail);
+  return save;
+}
+
+}  // namespace itemview::save

@@ -1,0 +1,72 @@
+// The game's codec: what it encodes decodes with the same password only, a
+// changed byte fails the check, and lengths keep to the byte.
+#include "save/codec.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace itemview::save {
+namespace {
+
+TEST(Codec, DecodesWithItsOwnPasswordOnly) {
+  for (const std::size_t size : {1U, 63U, 64U, 65U, 1266U}) {
+    std::vector<std::uint8_t> plain(size);
+    std::iota(plain.begin(), plain.end(), std::uint8_t{7});
+    for (const Password& password : kPasswords) {
+      const auto encoded = Encode(plain, password.text);
+      EXPECT_EQ(encoded.size(), (size + 63) / 64 * 64 + 8);
+      for (const Password& other : kPasswords) {
+        const auto decoded = Decode(encoded, other.text);
+        if (other.text == password.text) {
+          ASSERT_TRUE(decoded) << size << " " << password.text;
+          EXPECT_EQ(*decoded, plain);
+        } else {
+          EXPECT_FALSE(decoded) << size << " " << password.text << " opened by " << other.text;
+        }
+      }
+    }
+  }
+}
+
+TEST(Codec, RefusesChangedOrMisshapenData) {
+  const std::vector<std::uint8_t> plain(200, 0x5A);
+  const auto encoded = Encode(plain, kPasswords[0].text);
+  for (const std::size_t at :
+       {std::size_t{0}, std::size_t{100}, encoded.size() - 8, encoded.size() - 4}) {
+    auto changed = encoded;
+    changed[at] ^= 1;
+    EXPECT_FALSE(Decode(changed, kPasswords[0].text)) << at;
+  }
+  auto last_too_long = encoded;
+  last_too_long[encoded.size() - 3] = 65;  // the last block's length
+  EXPECT_FALSE(Decode(last_too_long, kPasswords[0].text));
+  EXPECT_FALSE(Decode(std::span(encoded).first(encoded.size() - 1), kPasswords[0].text));
+  EXPECT_FALSE(Decode(std::span(encoded).first(8), kPasswords[0].text));
+}
+
+// Files decoded side by side come out as each alone: lengths that differ,
+// more files than lanes, a file of another password and one of no encoded
+// length among them.
+TEST(Codec, DecodesManyAsEachAlone) {
+  const std::string_view password = kPasswords[2].text;
+  std::vector<std::vector<std::uint8_t>> plain, encoded;
+  for (const std::size_t size : {5000U, 64U, 1U, 700U, 3000U, 200U, 9999U}) {
+    plain.emplace_back(size);
+    std::iota(plain.back().begin(), plain.back().end(), static_cast<std::uint8_t>(size));
+    encoded.push_back(Encode(plain.back(), password));
+  }
+  encoded.push_back(Encode(plain[0], kPasswords[3].text));
+  encoded.push_back({1, 2, 3});
+  const std::vector<bool> decoded = DecodeInPlace(encoded, password);
+  ASSERT_EQ(decoded.size(), encoded.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    EXPECT_TRUE(decoded[i]) << i;
+    EXPECT_EQ(encoded[i], plain[i]) << i;
+  }
+  EXPECT_FALSE(decoded[plain.size()]);
+  EXPECT_FALSE(decoded[plain.size() + 1]);
+}
+
+}  // namespace
+}  // namespace itemview::save

@@ -1,0 +1,467 @@
+// Every item of synthetic saves, each in its place; the real save's items;
+// and damaged saves, each with its reason.
+#include "save/save_game.h"
+
+#include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "item/describe.h"
+#include "save/base_items.h"
+#include "save/codec.h"
+#include "save/save_writer.h"
+#include "support/cases.h"
+#include "support/files.h"
+
+namespace itemview::save {
+namespace {
+
+using namespace testing;
+using itemview::testing::CaseName;
+using itemview::testing::PrintTo;
+
+constexpr std::string_view kRetailSingle = "xrgyrkj1";
+
+std::vector<std::string> Ids(const SaveGame& save) {
+  std::vector<std::string> ids;
+  for (const SaveItem& item : save.items) ids.push_back(item.id);
+  return ids;
+}
+
+const SaveItem& ById(const SaveGame& save, std::string_view id) {
+  for (const SaveItem& item : save.items)
+    if (item.id == id) return item;
+  throw std::runtime_error("no item " + std::string(id));
+}
+
+InnerFile Encoded(std::string name, const Bytes& plain, std::string_view password = kRetailSingle) {
+  return {std::move(name), Encode(plain, password)};
+}
+
+// A retail single-player save with an item in every kind of place: body,
+// inventory, belt, cursor, the saved level 3's ground, the town's, level
+// 5's, quest level 2's, and Griswold's.
+struct FullSave {
+  GameSpec game;
+  std::vector<InnerFile> files;
+
+  FullSave() {
+    game.level = 3;
+    game.hero = {{0, MakeRecord(50, "Helm", 100)},
+                 {5, MakeRecord(71, "Buckler", 101)},
+                 {7, MakeRecord(135, "Club", 102)},
+                 {9, MakeRecord(0, "Gold", 103, 11)},
+                 {47, MakeRecord(77, "Potion of Healing", 104)},
+                 {54, MakeRecord(79, "Potion of Mana", 105)}};
+    game.cursor = MakeRecord(138, "Short Bow", 106);
+    game.ground = {MakeRecord(113, "Dagger", 107), MakeRecord(-1, "", 0, -1),
+                   MakeRecord(151, "Ring", 108, 12)};
+    game.premium = {{2, MakeRecord(54, "Cape", 109)}};
+    files = {Encoded("hero", MakeHero("Aidan", 0, 12, {})), Encoded("game", MakeGame(game)),
+             Encoded("perml00", MakeLevel(0, false, {MakeRecord(89, "Scroll of Identify", 110)})),
+             // The saved level's own file is older than the game: not read.
+             Encoded("perml03", MakeLevel(3, false, {MakeRecord(1, "Stale Sword", 111)})),
+             Encoded("perml05",
+                     MakeLevel(5, false,
+                               {MakeRecord(52, "Crown", 112), MakeRecord(53, "Great Helm", 113)})),
+             Encoded("perms02", MakeLevel(2, true, {MakeRecord(154, "Amulet", 114, 13)})),
+             // Play since the last save, which loading the save discards.
+             Encoded("templ05", MakeLevel(5, false, {MakeRecord(1, "Unsaved Sword", 115)})),
+             Encoded("hotkeys", Bytes(66, 1))};
+  }
+};
+
+TEST(ReadSave, ListsEveryItemOnceInItsPlace) {
+  for (const bool raw : {false, true}) {
+    FullSave full;
+    const auto save = ReadSave(WriteArchive(full.files, raw));
+    ASSERT_TRUE(save) << save.error().Message();
+    EXPECT_EQ(save.value().kind, GameKind::Retail);
+    EXPECT_EQ(save.value().players, Players::Single);
+    EXPECT_EQ(save.value().hero.name, "Aidan");
+    EXPECT_EQ(ClassName(save.value().hero.class_code), "Warrior");
+    EXPECT_EQ(save.value().hero.level, 12);
+    EXPECT_EQ(Ids(save.value()),
+              (std::vector<std::string>{"body:head", "body:right-hand", "inventory:0",
+                                        "inventory:2", "belt:0", "belt:7", "cursor", "ground:0:0",
+                                        "ground:3:0", "ground:3:2", "ground:5:0", "ground:5:1",
+                                        "ground:quest2:0", "premium:2"}));
+    for (const SaveItem& item : save.value().items) {
+      EXPECT_TRUE(item.extractable) << item.id;
+      EXPECT_EQ(item.reason, "") << item.id;
+    }
+    EXPECT_EQ(ById(save.value(), "body:head").record, full.game.hero[0]);
+    EXPECT_EQ(ById(save.value(), "belt:7").record, full.game.hero[54]);
+    EXPECT_EQ(ById(save.value(), "cursor").record, *full.game.cursor);
+    EXPECT_EQ(ById(save.value(), "ground:3:2").record, full.game.ground[2]);
+    EXPECT_EQ(ById(save.value(), "premium:2").record, full.game.premium[2]);
+    EXPECT_EQ(Describe(ById(save.value(), "ground:5:1").record).title, "Great Helm");
+    EXPECT_EQ(Describe(ById(save.value(), "ground:quest2:0").record).title, "Amulet");
+    const SaveItem& ring = ById(save.value(), "ground:3:2");
+    EXPECT_EQ(ring.group, Group::Ground);
+    EXPECT_EQ(ring.level, 3);
+    EXPECT_EQ(ring.slot, 2);
+  }
+}
+
+// A quest level saved as the game's level, and the town as the saved level.
+TEST(ReadSave, SavedLevelIsAQuestLevelOrTheTown) {
+  for (const auto& [level, quest, id] :
+       {std::tuple{2, true, "ground:quest2:0"}, std::tuple{0, false, "ground:0:0"}}) {
+    GameSpec game;
+    game.level = level;
+    game.quest = quest;
+    game.ground = {MakeRecord(113, "Dagger", 1)};
+    const auto save = ReadSave(
+        WriteArchive({Encoded("hero", MakeHero("A", 1, 1, {})), Encoded("game", MakeGame(game))}));
+    ASSERT_TRUE(save) << save.error().Message();
+    EXPECT_EQ(Ids(save.value()), std::vector<std::string>{id});
+  }
+}
+
+// The password that opens the save tells the game and the players; a
+// shareware save's base item indices come out in the retail numbering.
+TEST(ReadSave, PasswordTellsKindAndPlayers) {
+  for (const Password& password : kPasswords) {
+    GameSpec game;
+    game.magic = password.edition == Edition::Shareware ? "SHAR" : "RETL";
+    game.hero = {{7, MakeRecord(123, "Short Bow", 1)}};
+    const std::map<int, Packed> packed = {{7, {.seed = 1, .base_index = 123}}};
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 2, 3, packed), password.text),
+                               Encoded("game", MakeGame(game), password.text)}));
+    ASSERT_TRUE(save) << password.text << ": " << save.error().Message();
+    const bool shareware = password.edition == Edition::Shareware;
+    EXPECT_EQ(save.value().kind, shareware ? GameKind::Shareware : GameKind::Retail);
+    EXPECT_EQ(save.value().players, password.players);
+    ASSERT_EQ(save.value().items.size(), 1U);
+    const SaveItem& bow = save.value().items[0];
+    // Shareware 123 is retail 138, "Short Bow"; retail 123 is "Two-Handed Sword".
+    const std::int32_t index = shareware ? 138 : 123;
+    if (bow.extractable) {
+      EXPECT_EQ(ToImage(bow.record)[360], index);
+    } else {
+      ASSERT_TRUE(bow.packed);
+      EXPECT_EQ(bow.packed->base_index, index);
+      EXPECT_EQ(bow.packed->base_name, shareware ? "Short Bow" : "Two-Handed Sword");
+    }
+    // A multiplayer save keeps no game: its items are packed only.
+    EXPECT_EQ(bow.extractable, password.players == Players::Single);
+  }
+}
+
+TEST(SharewareToRetail, SkipsTheRowsSharewareLacks) {
+  for (const auto& [shareware, retail] : {std::pair{0, 0},
+                                          {61, 61},
+                                          {62, 71},
+                                          {86, 95},
+                                          {87, 97},
+                                          {88, 100},
+                                          {89, 103},
+                                          {90, 105},
+                                          {91, 106},
+                                          {92, 107},
+                                          {93, 108},
+                                          {141, 156}}) {
+    EXPECT_EQ(SharewareToRetail(shareware), retail) << shareware;
+  }
+  EXPECT_EQ(BaseItemName(SharewareToRetail(62)), "Buckler");
+}
+
+// Items that exist only packed are listed with what the packed record
+// tells, and why they cannot be extracted.
+TEST(ReadSave, PackedOnlyItemsSayWhatIsKnown) {
+  const std::map<int, Packed> packed = {{4,
+                                         {.seed = 77,
+                                          .base_index = 1,
+                                          .identified = true,
+                                          .quality = 1,
+                                          .durability = 5,
+                                          .max_durability = 20}},
+                                        {50, {.seed = 78, .base_index = 24}}};
+  const auto save = ReadSave(WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7, packed))}));
+  ASSERT_TRUE(save) << save.error().Message();
+  EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:left-hand", "belt:3"}));
+  const SaveItem& sword = save.value().items[0];
+  EXPECT_FALSE(sword.extractable);
+  EXPECT_NE(sword.reason.find("packed"), std::string::npos) << sword.reason;
+  ASSERT_TRUE(sword.packed);
+  EXPECT_EQ(sword.packed->base_name, "Short Sword");
+  EXPECT_EQ(sword.packed->seed, 77);
+  EXPECT_TRUE(sword.packed->identified);
+  EXPECT_EQ(sword.packed->quality, 1);
+  EXPECT_EQ(sword.packed->durability, 5);
+  EXPECT_EQ(sword.packed->max_durability, 20);
+  EXPECT_EQ(save.value().items[1].packed->base_name, "Potion of Healing");
+}
+
+// The port's "heroitems" holds full records where no game is saved.
+TEST(ReadSave, HeroItemsGiveFullRecordsWithoutAGame) {
+  const std::map<int, ItemRecord> hero = {{6, MakeRecord(58, "Quilted Armor", 5)},
+                                          {46, MakeRecord(24, "Potion of Healing", 6)}};
+  const std::map<int, Packed> packed = {{6, {.seed = 5, .base_index = 58}},
+                                        {46, {.seed = 6, .base_index = 24}}};
+  for (const Password& password : {kPasswords[0], kPasswords[1]}) {
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, packed), password.text),
+                               Encoded("heroitems", MakeHeroItems(hero), password.text)}));
+    ASSERT_TRUE(save) << save.error().Message();
+    EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:chest", "inventory:39"}));
+    EXPECT_TRUE(save.value().items[0].extractable);
+    EXPECT_EQ(save.value().items[0].record, hero.at(6));
+  }
+}
+
+// Hellfire saves are recognised, their items listed as not 1.09 items.
+TEST(ReadSave, HellfireSavesAreRecognised) {
+  const std::map<int, Packed> packed = {{0, {.seed = 9, .base_index = 50}}};
+  GameSpec game;
+  game.magic = "HELF";
+  const std::vector<std::vector<InnerFile>> saves = {
+      {Encoded("hero", MakeHero("H", 3, 9, packed)), Encoded("game", MakeGame(game))},
+      {Encoded("hero", MakeHero("H", 3, 9, packed, true))},
+      {Encoded("hero", MakeHero("H", 3, 9, packed)),
+       Encoded("heroitems", MakeHeroItems({}, true))}};
+  for (const auto& files : saves) {
+    const auto save = ReadSave(WriteArchive(files));
+    ASSERT_TRUE(save) << save.error().Message();
+    EXPECT_EQ(save.value().kind, GameKind::Hellfire);
+    EXPECT_EQ(ClassName(save.value().hero.class_code), "Monk");
+    ASSERT_EQ(save.value().items.size(), 1U);
+    EXPECT_FALSE(save.value().items[0].extractable);
+    EXPECT_NE(save.value().items[0].reason.find("Hellfire"), std::string::npos);
+  }
+}
+
+struct BadSave {
+  std::string_view what;
+  std::string message;  // the error's whole message
+  std::function<Bytes()> make;
+};
+
+std::vector<StoredFile> StoredFullSave() {
+  std::vector<StoredFile> stored;
+  for (const InnerFile& file : FullSave().files) stored.push_back(Store(file));
+  return stored;
+}
+
+Bytes Damaged(const std::function<void(std::vector<StoredFile>&)>& damage) {
+  auto stored = StoredFullSave();
+  damage(stored);
+  return Assemble(stored);
+}
+
+StoredFile& Named(std::vector<StoredFile>& files, std::string_view name) {
+  for (StoredFile& file : files)
+    if (file.name == name) return file;
+  throw std::runtime_error("no file");
+}
+
+void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+Bytes GameWith(const std::function<void(GameSpec&)>& change,
+               const std::function<void(Bytes&)>& damage = {}) {
+  GameSpec game;
+  change(game);
+  Bytes plain = MakeGame(game);
+  if (damage) damage(plain);
+  return WriteArchive({Encoded("hero", MakeHero("A", 0, 1, {})), Encoded("game", plain)});
+}
+
+class ReadBadSave : public ::testing::TestWithParam<BadSave> {};
+
+TEST_P(ReadBadSave, SaysWhichFileAndWhy) {
+  const auto save = ReadSave(GetParam().make());
+  ASSERT_FALSE(save);
+  EXPECT_EQ(save.error().Message(), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBadSave,
+    ::testing::Values(
+        BadSave{"Empty", "header: the file is shorter than an MPQ header (0 bytes)",
+                [] { return Bytes{}; }},
+        BadSave{"NotMpq", "header: not an MPQ archive",
+                [] {
+                  Bytes b = WriteArchive({});
+                  b[3] = 0x1B;
+                  return b;
+                }},
+        BadSave{"Truncated", "header: the archive is truncated: 70000 of 80000 bytes",
+                [] {
+                  Bytes b = Damaged([](auto&) {});
+                  b.resize(70000);
+                  PutLe32(b, 8, 80000);
+                  return b;
+                }},
+        BadSave{
+            "HashTableOutside",
+            "hash table: lies outside the file (2048 entries at offset 4294967280 in 70000 bytes)",
+            [] {
+              Bytes b = Damaged([](auto&) {});
+              b.resize(70000);
+              PutLe32(b, 8, 70000);
+              PutLe32(b, 16, 0xFFFFFFF0);
+              return b;
+            }},
+        BadSave{"BlockTableOutside",
+                "block table: lies outside the file (65536 entries at offset 104 in 70000 bytes)",
+                [] {
+                  Bytes b = Damaged([](auto&) {});
+                  b.resize(70000);
+                  PutLe32(b, 8, 70000);
+                  PutLe32(b, 28, 65536);
+                  return b;
+                }},
+        BadSave{"NoHero", "hero: is not in the archive",
+                [] { return Damaged([](auto& f) { Named(f, "hero").name = "heroes"; }); }},
+        BadSave{"DataOutside", "game: its data lies outside the file",
+                [] {
+                  Bytes b = Damaged([](auto& f) { Named(f, "game").offset = 400000; });
+                  b.resize(400010);
+                  PutLe32(b, 8, 400010);
+                  return b;
+                }},
+        BadSave{"HugeSize", "game: declares 2147483648 bytes, more than any save holds",
+                [] { return Damaged([](auto& f) { Named(f, "game").size = 0x80000000; }); }},
+        BadSave{"Encrypted", "game: is encrypted, which saves are not",
+                [] { return Damaged([](auto& f) { Named(f, "game").flags |= 0x10000; }); }},
+        BadSave{"OffsetsOutOfOrder", "game: its sector offsets are out of order",
+                [] { return Damaged([](auto& f) { PutLe32(Named(f, "game").data, 8, 200); }); }},
+        BadSave{
+            "OffsetsOutside", "hero: its sector offsets point outside its data",
+            [] { return Damaged([](auto& f) { PutLe32(Named(f, "hero").data, 4, 0xFFFFFF); }); }},
+        BadSave{"SectorPastSize", "game: sector 46: the compressed data decompresses past its size",
+                [] {
+                  return Damaged([](auto& f) {
+                    auto& g = Named(f, "game");
+                    g.size -= 2;
+                  });
+                }},
+        BadSave{"SectorBroken", "hero: sector 0: the compressed data ends before its end mark",
+                [] {
+                  return Damaged([](auto& f) {
+                    auto& d = Named(f, "hero").data;
+                    d.resize(d.size() - 3);
+                    PutLe32(d, 4, static_cast<std::uint32_t>(d.size()));
+                  });
+                }},
+        BadSave{"EveryPasswordFails", "hero: fails the game's codec check with every password",
+                [] { return WriteArchive({Encoded("hero", MakeHero("A", 0, 1, {}), "wrong")}); }},
+        BadSave{"OtherFileFailsCheck", "perml05: fails the game's codec check",
+                [] {
+                  return Damaged([](auto& f) {
+                    Named(f, "perml05") =
+                        Store(Encoded("perml05", MakeLevel(5, false, {}), "adslhfb1"));
+                  });
+                }},
+        BadSave{"ShortHero", "hero: the file is too short for a packed hero",
+                [] { return WriteArchive({Encoded("hero", Bytes(600, 0))}); }},
+        BadSave{"UnknownMagic", "game: unknown magic: not a saved game",
+                [] { return GameWith([](GameSpec& g) { g.magic = "XXXX"; }); }},
+        BadSave{"CountAbove127", "game: its item count 128 is above 127",
+                [] { return GameWith([](GameSpec& g) { g.count = 128; }); }},
+        BadSave{"CountDoesNotFit", "game: its item count does not fit the file",
+                [] {
+                  return GameWith([](GameSpec& g) {
+                    g.count = 3;
+                    g.middle = 10;
+                  });
+                }},
+        BadSave{"ItemListsDamaged", "game: its item count does not fit the file",
+                [] {
+                  return GameWith([](GameSpec& g) {
+                    g.ground = {MakeRecord(1, "A", 1)};
+                    g.count = 2;
+                  });
+                }},
+        BadSave{"ShortGame", "game: the file is too short for a saved game",
+                [] { return GameWith([](GameSpec&) {}, [](Bytes& g) { g.resize(20000); }); }},
+        BadSave{"ShortLevel", "perml05: the file is too short for a level",
+                [] {
+                  return Damaged([](auto& f) {
+                    Named(f, "perml05") = Store(Encoded("perml05", Bytes(100, 0)));
+                  });
+                }}),
+    CaseName);
+
+#ifndef _WIN32
+// A file larger than any save is refused before its bytes are touched: a
+// sparse 2 GiB file, mapped.
+TEST(ReadSave, RefusesAFileLargerThanAnySave) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("itemview-huge-" + std::to_string(getpid()) + ".sv");
+  const std::size_t size = std::size_t{2} << 30;
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  const auto save = ReadSave(std::span(static_cast<const std::uint8_t*>(map), size));
+  munmap(map, size);
+  close(fd);
+  std::filesystem::remove(path);
+  ASSERT_FALSE(save);
+  EXPECT_EQ(save.error().Message(), "(file): larger than any save (2147483648 bytes)");
+}
+#endif
+
+// The real save, when it is there: a shareware warrior with 6 items, 11 on
+// the ground of level 1 and 6 at Griswold's.
+TEST(ReadSave, RealSave) {
+  const auto path = std::filesystem::path(SAVES_DIR) / "spawn_0.sv";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real save at " << path;
+  const auto save = ReadSave(itemview::testing::ReadBytes(path));
+  ASSERT_TRUE(save) << save.error().Message();
+  EXPECT_EQ(save.value().kind, GameKind::Shareware);
+  EXPECT_EQ(save.value().players, Players::Single);
+  EXPECT_EQ(save.value().hero.name, "timedemo");
+  EXPECT_EQ(ClassName(save.value().hero.class_code), "Warrior");
+  EXPECT_EQ(save.value().hero.level, 1);
+  std::vector<std::string> listed;
+  for (const SaveItem& item : save.value().items) {
+    ASSERT_TRUE(item.extractable) << item.id;
+    const Description description = Describe(item.record);
+    listed.push_back(item.id + " " + description.title);
+    // The mapped base index names the item's base: every title holds it.
+    const auto base = BaseItemName(ToImage(item.record)[360]);
+    if (base != "Gold") {
+      EXPECT_NE(description.title.find(base), std::string::npos) << item.id;
+    }
+  }
+  EXPECT_EQ(listed, (std::vector<std::string>{"body:left-hand Short Sword",
+                                              "body:right-hand Buckler",
+                                              "inventory:0 Club",
+                                              "inventory:1 100 gold pieces",
+                                              "belt:0 Potion of Healing",
+                                              "belt:1 Potion of Healing",
+                                              "ground:1:0 Potion of Healing",
+                                              "ground:1:1 Potion of Healing",
+                                              "ground:1:2 Potion of Mana",
+                                              "ground:1:3 Potion of Mana",
+                                              "ground:1:4 10 gold pieces",
+                                              "ground:1:5 12 gold pieces",
+                                              "ground:1:6 Short Bow",
+                                              "ground:1:7 8 gold pieces",
+                                              "ground:1:8 13 gold pieces",
+                                              "ground:1:9 6 gold pieces",
+                                              "ground:1:10 8 gold pieces",
+                                              "premium:0 Fine Cape of strength",
+                                              "premium:1 Short Bow of dexterity",
+                                              "premium:2 Bronze Dagger",
+                                              "premium:3 Cap of the fox",
+                                              "premium:4 Short Bow of magic",
+                                              "premium:5 Bronze Sabre"}));
+}
+
+}  // namespace
+}  // namespace itemview::save

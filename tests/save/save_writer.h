@@ -1,0 +1,88 @@
+// A small writer of saves for the tests: MPQ archives of the game's fixed
+// layout with PKWARE DCL imploded or raw sectors, inner files encoded with
+// the game's codec, and the inner files' own layouts with items in every
+// place a save keeps them.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "item/item_record.h"
+
+namespace itemview::save::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// PKWARE DCL implode with uncoded literals and a 4096-byte dictionary.
+Bytes Implode(std::span<const std::uint8_t> data);
+
+struct InnerFile {
+  std::string name;
+  Bytes bytes;
+};
+
+// One block and its stored data, before the archive is assembled: tests
+// change them to make damaged archives.
+struct StoredFile {
+  std::string name;
+  std::uint32_t size = 0;
+  std::uint32_t flags = 0x80000100;
+  Bytes data;                           // the sector offset table, then the sectors
+  std::optional<std::uint32_t> offset;  // where the data goes; after the last file's if unset
+};
+
+// Sector offset table and sectors, each imploded unless that does not make
+// it smaller; `raw` stores every sector raw.
+StoredFile Store(const InnerFile& file, bool raw = false);
+
+// The game's layout: header, block table at 104, hash table at 32872 (2048
+// entries each), data from 65640.
+Bytes Assemble(const std::vector<StoredFile>& files);
+Bytes WriteArchive(const std::vector<InnerFile>& files, bool raw = false);
+
+// A record with this base item index (in the numbering of the save's
+// edition), item type and names; the seed tells records apart.
+ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32_t seed,
+                      std::int32_t item_type = 0);
+
+// A packed 19-byte item record.
+struct Packed {
+  std::uint32_t seed = 0;
+  std::uint16_t base_index = 0;
+  bool identified = false;
+  std::uint8_t quality = 0;
+  std::uint8_t durability = 0, max_durability = 0;
+};
+
+// The hero's slots: 0-6 body, 7-46 inventory, 47-54 belt.
+inline constexpr int kHeroSlots = 55;
+
+Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t level,
+               const std::map<int, Packed>& items, bool hellfire = false);
+
+struct GameSpec {
+  std::string magic = "RETL";
+  int level = 1;
+  bool quest = false;
+  std::map<int, ItemRecord> hero;  // by hero slot
+  std::optional<ItemRecord> cursor;
+  std::vector<ItemRecord> ground;  // null records (item type -1) for empty entries
+  std::map<int, ItemRecord> premium;
+  std::size_t middle = 1000;           // bytes of monsters, missiles, objects and lights
+  std::optional<std::uint32_t> count;  // the stored item count, if not the ground's
+};
+Bytes MakeGame(const GameSpec& spec);
+
+// A level's file: permlNN (town when `level` is 0 and not a quest level).
+Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
+                std::size_t middle = 500);
+
+// The 55 full records of the port's "heroitems".
+Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire = false);
+
+}  // namespace itemview::save::testing

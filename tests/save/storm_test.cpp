@@ -1,0 +1,161 @@
+// StormLib, the reference reader and writer of MPQ archives, against ours:
+// archives StormLib writes read the same through ours; archives the test
+// writer makes read the same through StormLib; every inner file of the real
+// save reads the same through both.
+#include <StormLib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "save/mpq.h"
+#include "save/save_writer.h"
+#include "support/files.h"
+
+namespace itemview::save {
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+fs::path TempPath(std::string_view name) {
+  return fs::temp_directory_path() /
+         ("itemview-storm-" + std::to_string(getpid()) + "-" + std::string(name));
+}
+
+Bytes Mixed(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<std::uint8_t>(i % 700 < 300 ? 'a' + random() % 3 : random());
+  return bytes;
+}
+
+// The file's bytes as StormLib reads them, or nothing if it has no such file.
+std::optional<Bytes> StormRead(HANDLE archive, const std::string& name) {
+  HANDLE file = nullptr;
+  if (!SFileOpenFileEx(archive, name.c_str(), 0, &file)) return std::nullopt;
+  Bytes bytes(SFileGetFileSize(file, nullptr));
+  DWORD read = 0;
+  const bool ok = bytes.empty() || SFileReadFile(file, bytes.data(),
+                                                 static_cast<DWORD>(bytes.size()), &read, nullptr);
+  SFileCloseFile(file);
+  EXPECT_TRUE(ok) << name;
+  EXPECT_EQ(read, bytes.size()) << name;
+  return bytes;
+}
+
+struct StormFile {
+  std::string name;
+  Bytes bytes;
+  DWORD flags;
+  DWORD compression = 0;
+};
+
+TEST(StormLib, ArchivesItWritesReadTheSameThroughOurs) {
+  const std::vector<StormFile> files = {
+      {"imploded", Mixed(5 * 4096 + 17, 1), MPQ_FILE_IMPLODE},
+      {"imploded-one-sector", Mixed(4096, 2), MPQ_FILE_IMPLODE},
+      {"imploded-zeros", Bytes(20000, 0), MPQ_FILE_IMPLODE},
+      {"incompressible",
+       [] {
+         Bytes b(9000);
+         std::mt19937 r(3);
+         for (auto& x : b) x = static_cast<std::uint8_t>(r());
+         return b;
+       }(),
+       MPQ_FILE_IMPLODE},
+      {"pkware", Mixed(3 * 4096, 4), MPQ_FILE_COMPRESS, MPQ_COMPRESSION_PKWARE},
+      {"raw", Mixed(10000, 5), 0},
+      {"single-unit", Mixed(7000, 6), MPQ_FILE_IMPLODE | MPQ_FILE_SINGLE_UNIT},
+      {"sector-crc", Mixed(9000, 7), MPQ_FILE_COMPRESS | MPQ_FILE_SECTOR_CRC,
+       MPQ_COMPRESSION_PKWARE},
+      {"empty", {}, MPQ_FILE_IMPLODE},
+      {"empty-raw", {}, 0},
+  };
+  const fs::path path = TempPath("written.mpq");
+  fs::remove(path);
+  SFILE_CREATE_MPQ create{};
+  create.cbSize = sizeof(create);
+  create.dwMpqVersion = 0;
+  create.dwSectorSize = 4096;
+  create.dwMaxFileCount = 64;
+  HANDLE archive = nullptr;
+  ASSERT_TRUE(SFileCreateArchive2(path.c_str(), &create, &archive));
+  for (const StormFile& file : files) {
+    HANDLE handle = nullptr;
+    ASSERT_TRUE(SFileCreateFile(archive, file.name.c_str(), 0,
+                                static_cast<DWORD>(file.bytes.size()), 0,
+                                file.flags | MPQ_FILE_REPLACEEXISTING, &handle))
+        << file.name;
+    if (!file.bytes.empty()) {
+      ASSERT_TRUE(SFileWriteFile(handle, file.bytes.data(), static_cast<DWORD>(file.bytes.size()),
+                                 file.compression))
+          << file.name;
+    }
+    ASSERT_TRUE(SFileFinishFile(handle)) << file.name;
+  }
+  ASSERT_TRUE(SFileCloseArchive(archive));
+
+  const Bytes bytes = itemview::testing::ReadBytes(path);
+  fs::remove(path);
+  const auto ours = MpqArchive::Open(bytes);
+  ASSERT_TRUE(ours) << ours.error().Message();
+  for (const StormFile& file : files) {
+    const auto read = ours.value().Read(file.name);
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(read.value(), file.bytes) << file.name;
+  }
+}
+
+TEST(StormLib, ReadsTheTestWritersArchives) {
+  std::vector<InnerFile> files = {
+      {"hero", Mixed(1266, 8)}, {"game", Mixed(200000, 9)}, {"empty", {}}};
+  for (const bool raw : {false, true}) {
+    const fs::path path = TempPath("ours.mpq");
+    itemview::testing::WriteBytes(path, WriteArchive(files, raw));
+    HANDLE archive = nullptr;
+    ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+    for (const InnerFile& file : files)
+      EXPECT_EQ(StormRead(archive, file.name), file.bytes) << file.name;
+    SFileCloseArchive(archive);
+    fs::remove(path);
+  }
+}
+
+// Every inner file a save may hold, by name.
+std::vector<std::string> SaveFileNames() {
+  std::vector<std::string> names = {"hero",    "game",       "heroitems",
+                                    "hotkeys", "levelseeds", "additionalMissiles"};
+  for (const char* prefix : {"perml", "perms", "templ", "temps"})
+    for (int i = 0; i < 25; ++i)
+      names.push_back(prefix + std::string(i < 10 ? "0" : "") + std::to_string(i));
+  return names;
+}
+
+TEST(StormLib, RealSaveReadsTheSameThroughBoth) {
+  const fs::path path = fs::path(SAVES_DIR) / "spawn_0.sv";
+  if (!fs::exists(path)) GTEST_SKIP() << "no real save at " << path;
+  const Bytes bytes = itemview::testing::ReadBytes(path);
+  const auto ours = MpqArchive::Open(bytes);
+  ASSERT_TRUE(ours) << ours.error().Message();
+  HANDLE archive = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+  int found = 0;
+  for (const std::string& name : SaveFileNames()) {
+    const auto theirs = StormRead(archive, name);
+    EXPECT_EQ(ours.value().Has(name), theirs.has_value()) << name;
+    if (!theirs) continue;
+    ++found;
+    const auto read = ours.value().Read(name);
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(read.value(), *theirs) << name;
+  }
+  SFileCloseArchive(archive);
+  EXPECT_EQ(found,
+            8);  // hero, game, heroitems, hotkeys, levelseeds, additionalMissiles, perml00, templ01
+}
+
+}  // namespace
+}  // namespace itemview::save
