@@ -44,6 +44,9 @@ class MainView {
   virtual void ShowDetails(const Details& details) = 0;
   virtual void RefreshDetails(const Details& details) = 0;
 
+  // Puts this text (UTF-8, lines ended by '\n') on the clipboard.
+  virtual void CopyText(std::string_view text) = 0;
+
   // Enables or disables File > Save Item and its shortcut key.
   virtual void EnableSave(bool enabled) = 0;
 

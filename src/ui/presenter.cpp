@@ -45,6 +45,8 @@ void ItemViewPresenter::Run(Command command) {
       return mnSaveItem_Click();
     case Command::Exit:
       return mnExit_Click();
+    case Command::CopyDescription:
+      return ports_.view.CopyText(DescriptionText(CurrentItem_));
     case Command::About:
       return ports_.view.ShowAbout();
     case Command::Internet:

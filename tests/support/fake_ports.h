@@ -51,6 +51,10 @@ class FakeView : public MainView {
     details = shown;
     log.push_back("refresh details");
   }
+  void CopyText(std::string_view text) override {
+    copied = text;
+    log.push_back("copy");
+  }
   void EnableSave(bool enabled) override {
     save_enabled = enabled;
     log.push_back(enabled ? "save on" : "save off");
@@ -69,6 +73,7 @@ class FakeView : public MainView {
   int quits = 0;
   std::optional<bool> save_enabled;  // never set until the presenter says
   std::optional<Details> details;    // the last contents given
+  std::string copied;
 };
 
 // A file dialog that gives what it is told and records how it was shown.

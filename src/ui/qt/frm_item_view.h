@@ -74,6 +74,7 @@ class frmItemView final : public QMainWindow, public ui::MainView, public ui::Me
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void CopyText(std::string_view text) override;
   void EnableSave(bool enabled) override;
   void Quit() override;
 

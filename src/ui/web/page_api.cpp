@@ -52,6 +52,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   void EnableSave(bool) override {}  // the page offers its downloads once an item is shown
   void Quit() override {}
 
@@ -134,18 +135,26 @@ Json MenuItemJson(Command command) {
   return nullptr;
 }
 
+Json RectJson(const GameRect& rect) {
+  return Json{
+      {"left", rect.left}, {"top", rect.top}, {"width", rect.width}, {"height", rect.height}};
+}
+
 Json DetailsJson(const Details& details) {
   Json boxes = Json::array();
-  for (const GameBoxFrame& box : details.boxes)
-    boxes.push_back(Json{{"top", box.top}, {"height", box.height}});
-  Json lines = Json::array();
-  for (const GameLine& line : details.lines)
-    lines.push_back(Json{
-        {"text", line.text}, {"color", Hex(line.color)}, {"bold", line.bold}, {"top", line.top}});
-  return Json{{"area_height", details.area_height},
-              {"boxes", boxes},
-              {"lines", lines},
-              {"rows", details.rows}};
+  for (const GameBox& box : details.boxes) {
+    Json lines = Json::array();
+    for (const GameLine& line : box.lines)
+      lines.push_back(Json{{"text", line.text},
+                           {"color", Hex(line.color)},
+                           {"left", line.left},
+                           {"width", line.width},
+                           {"top", line.top}});
+    boxes.push_back(Json{{"frame", RectJson(box.frame)},
+                         {"divider", box.divider ? RectJson(*box.divider) : Json(nullptr)},
+                         {"lines", lines}});
+  }
+  return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
 }
 
 }  // namespace
@@ -183,8 +192,9 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
       {"sites", kSites},
       {"ok", Caption(FindControl(kSitesList, kSitesList.closes)->text)},
   };
-  const Json game{{"width", kGameBoxWidth},
-                  {"line_height", kGameLineHeight},
+  const Json game{{"line_height", kGameLineHeight},
+                  {"gap", kGameBoxGap},
+                  {"dropped_caption", kDroppedCaption},
                   {"background", Hex(kGameBoxBackground)},
                   {"border", Hex(kGameBoxBorder)}};
   return Reply(Json{{"title", TitleFor("")},
