@@ -112,6 +112,15 @@ TEST(LabelFitScale, ShrinksByTheWorstCaptionAndNeverGrows) {
   EXPECT_DOUBLE_EQ(FitScale(100, 50), 1.0);
 }
 
+// The client area holds every frame whole, its border too: a frame ends at
+// least a pixel before the client area does.
+TEST(Layout, TheClientAreaHoldsEveryFrameWhole) {
+  for (const Frame& frame : kFrames) {
+    EXPECT_LT(frame.left + frame.width, kClientWidth - kTwipsPerPixel) << frame.name;
+    EXPECT_LT(frame.top + frame.height, kClientHeight - kTwipsPerPixel) << frame.name;
+  }
+}
+
 TEST(TitleFor, AddsTheNameOnlyWhenThereIsOne) {
   EXPECT_EQ(TitleFor(""), "Quib's Item Viewer");
   EXPECT_EQ(TitleFor("Axe"), "Quib's Item Viewer - Axe");

@@ -214,7 +214,7 @@ class FrmItemViewTest : public QObject {
     QTest::newRow("a frame") << "frExtra"
                              << "client" << QRect(480, 336, 233, 41);
     QTest::newRow("client area") << "client"
-                                 << "frmItemView" << QRect(0, 0, 713, 378);
+                                 << "frmItemView" << QRect(0, 0, 720, 384);
   }
   void layoutInPixels() {
     QFETCH(QString, control);
