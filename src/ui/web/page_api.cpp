@@ -203,6 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"frames", frames},
                     {"columns", columns},
                     {"game", game},
+                    {"copy_description", MenuItemJson(Command::CopyDescription)},
                     {"about", about},
                     {"sites", sites},
                     {"formats", formats},
@@ -229,8 +230,25 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
   return Reply(Json{{"title", page.view.title},
                     {"boxes", page.view.boxes},
+                    {"description", DescriptionText(page.presenter.CurrentItem())},
                     {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
                     {"details", DetailsJson(page.view.details)}});
+}
+
+// What a drop of files with these names (UTF-8, one a line) does, as in the
+// windows: {"open": the position of the one to open, or null, "warning":
+// the text that names the others, or ""}.
+EMSCRIPTEN_KEEPALIVE const char* itemview_plan_drop(const char* names) {
+  std::vector<std::filesystem::path> files;
+  std::string_view rest(names);
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    files.push_back(PathFromUtf8(rest.substr(0, end)));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  const ItemViewPresenter::DropPlan plan = ItemViewPresenter::PlanDrop(files);
+  return Reply(
+      Json{{"open", plan.open ? Json(*plan.open) : Json(nullptr)}, {"warning", plan.warning}});
 }
 
 // The bytes of the current item as a file of the format with this
