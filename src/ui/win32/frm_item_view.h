@@ -10,6 +10,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <string_view>
@@ -99,6 +100,7 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void CopyText(std::string_view text) override;
   void EnableSave(bool enabled) override;
   void Quit() override;
 
@@ -116,6 +118,11 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   void StopDrops();
+  // OLE calls a drop target while the drag source waits in its loop: a
+  // message box shown then would take no input. A drop is kept and handled
+  // once it has returned, by a posted kDropped.
+  static constexpr UINT kDropped = WM_APP + 1;
+  void OnDropped();
 
   ItemFileDialog cdItem;
   frmAbout about_;
@@ -128,7 +135,8 @@ class frmItemView final : public Window, public ui::MainView, public ui::Message
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
-  DropTarget* drop_target_ = nullptr;  // registered with OLE
+  DropTarget* drop_target_ = nullptr;      // registered with OLE
+  std::deque<DropTarget::Names> dropped_;  // drops not yet handled, oldest first
   bool ended_ = false;
 };
 
