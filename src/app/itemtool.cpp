@@ -247,11 +247,7 @@ void DescribeItem(const ItemRecord& record, bool json) {
               << '\n';
     return;
   }
-  std::cout << Printable(d.title) << '\n';
-  for (const std::string& line : d.lines) std::cout << Printable(line) << '\n';
-  if (!d.unique) return;
-  std::cout << '\n' << Printable(d.unique->name) << '\n';
-  for (const std::string& line : d.unique->lines) std::cout << Printable(line) << '\n';
+  for (const std::string& line : DescriptionLines(d)) std::cout << Printable(line) << '\n';
 }
 
 // What was printed reached its reader, or the failure is an error: a full

@@ -341,7 +341,7 @@ void AddUseAndRequirements(const GameItem& x, std::vector<std::string>& lines) {
 std::optional<UniqueBox> UniqueBoxOf(const GameItem& x) {
   const UniqueItem* unique = UniqueByIndex(x(kUnique));
   if (unique == nullptr) return std::nullopt;
-  UniqueBox box{std::string(unique->name), {}};
+  UniqueBox box{std::string(unique->name), {}, unique->count};
   for (std::size_t i = 0; i < unique->count; ++i) Add(box.lines, EffectLine(unique->powers[i], x));
   return box;
 }
@@ -448,6 +448,17 @@ Description Describe(const ItemRecord& record) {
   d.title = x.Text(identified ? kIName : kName);
   identified ? DescribeIdentified(x, d) : DescribeUnidentified(x, d);
   return d;
+}
+
+std::vector<std::string> DescriptionLines(const Description& description) {
+  std::vector<std::string> lines{description.title};
+  lines.insert(lines.end(), description.lines.begin(), description.lines.end());
+  if (description.unique) {
+    lines.emplace_back();
+    lines.push_back(description.unique->name);
+    lines.insert(lines.end(), description.unique->lines.begin(), description.unique->lines.end());
+  }
+  return lines;
 }
 
 std::vector<LayoutRow> LayoutRows(const ItemRecord& record) {

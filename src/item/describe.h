@@ -4,6 +4,7 @@
 // and meaning. Texts are 8-bit Windows-1252, as in the record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,10 +21,14 @@ enum class TitleColor : std::uint8_t { White, Blue, Gold };
 // "white", "blue" or "gold".
 std::string_view ColorName(TitleColor color);
 
-// The unique box: the name from the unique table, then one line per power.
+// The unique box: the name from the unique table, then one line per power
+// that writes one.
 struct UniqueBox {
   std::string name;
   std::vector<std::string> lines;
+  // The table row's count of powers: the game gives each a row in the box,
+  // the powers that write no line too, and places the rows by this count.
+  std::size_t powers = 0;
   friend bool operator==(const UniqueBox&, const UniqueBox&) = default;
 };
 
@@ -38,6 +43,11 @@ struct Description {
 // the line before for an effect that writes no text, nothing is added; lines
 // after the fourth, which the game drops, are kept.
 Description Describe(const ItemRecord& record);
+
+// The description as lines of text, as `itemtool describe` prints it: the
+// title, the detail lines, and for a unique item an empty line, the unique
+// box's name and its lines.
+std::vector<std::string> DescriptionLines(const Description& description);
 
 // One member of the game's layout, read from a record.
 struct LayoutRow {

@@ -1,6 +1,7 @@
 #include "ui/details.h"
 
 #include <algorithm>
+#include <array>
 
 #include "item/display.h"
 #include "item/field_table.h"
@@ -18,18 +19,74 @@ std::string_view BoxCaption(std::string_view box) {
   return caption;
 }
 
-// A box of `lines` lines starting at `top`, its lines added to `details`.
-int AddBox(Details& details, int top, std::string_view title, Rgb title_color,
-           const std::vector<std::string>& lines) {
-  const int height = 2 * kGameBoxPadding + kGameLineHeight * static_cast<int>(lines.size() + 1);
-  details.boxes.push_back({top, height});
-  int line_top = top + kGameBoxPadding;
-  details.lines.push_back({Windows1252ToUtf8(title), title_color, true, line_top});
-  for (const std::string& line : lines) {
-    line_top += kGameLineHeight;
-    details.lines.push_back({Windows1252ToUtf8(line), kGameTextColor, false, line_top});
+// The game's info box: 288 by 60 pixels, with the title and at most four
+// detail lines. Their baselines, from the box's top, for each count of
+// detail lines: the fewer the lines, the wider they are spread.
+constexpr int kInfoWidth = 288, kInfoHeight = 60;
+constexpr std::size_t kInfoLines = 4;
+constexpr std::array<std::array<int, kInfoLines + 1>, kInfoLines + 1> kInfoBaselines = {{
+    {36},
+    {24, 48},
+    {18, 36, 54},
+    {14, 29, 43, 58},
+    {12, 24, 36, 48, 59},
+}};
+
+// The game's unique box: 271 by 303 pixels; the name and the effects in a
+// room 257 wide, 8 from the box's left; the divider under the name. The
+// effects are two text rows (24 pixels) apart, centred on one row whatever
+// their count.
+constexpr int kUniqueWidth = 271, kUniqueHeight = 303;
+constexpr int kUniqueTextLeft = 8, kUniqueTextWidth = 257;
+constexpr int kUniqueNameBaseline = 43;
+constexpr GameRect kUniqueDivider = {2, 73, 266, 3};
+constexpr int kUniqueEffectBaseline = 187;  // for one effect; each more starts one row higher
+constexpr int kUniqueRow = 12;
+
+// The game's text sits on its baseline, about ten pixels high.
+constexpr int kBaselineToLineTop = 13;
+
+GameLine LineAt(std::string_view text, Rgb color, int left, int width, int baseline) {
+  return {Windows1252ToUtf8(text), color, left * kGamePixel, width * kGamePixel,
+          (baseline - kBaselineToLineTop) * kGamePixel};
+}
+
+GameRect Scaled(GameRect rect) {
+  return {rect.left * kGamePixel, rect.top * kGamePixel, rect.width * kGamePixel,
+          rect.height * kGamePixel};
+}
+
+// The info box: the title and the detail lines the game shows, all in the
+// item's colour.
+GameBox InfoBox(const Description& description, int left, int top) {
+  GameBox box{Scaled({0, 0, kInfoWidth, kInfoHeight}), {}, std::nullopt};
+  box.frame.left = left;
+  box.frame.top = top;
+  const Rgb color = TitleRgb(description.color);
+  const std::size_t shown = std::min(description.lines.size(), kInfoLines);
+  const auto& baselines = kInfoBaselines[shown];
+  box.lines.push_back(LineAt(description.title, color, 0, kInfoWidth, baselines[0]));
+  for (std::size_t i = 0; i < shown; ++i)
+    box.lines.push_back(LineAt(description.lines[i], color, 0, kInfoWidth, baselines[i + 1]));
+  return box;
+}
+
+// The unique box: the name in gold, the divider, the effects in white.
+GameBox UniqueBoxAt(const UniqueBox& unique, int left, int top) {
+  GameBox box{Scaled({0, 0, kUniqueWidth, kUniqueHeight}), {}, Scaled(kUniqueDivider)};
+  box.frame.left = left;
+  box.frame.top = top;
+  box.lines.push_back(LineAt(unique.name, TitleRgb(TitleColor::Gold), kUniqueTextLeft,
+                             kUniqueTextWidth, kUniqueNameBaseline));
+  // Placed by the game's count of powers; a power that writes no line
+  // leaves its row empty (the one that does so is a row's last).
+  const int count = static_cast<int>(std::max(unique.powers, unique.lines.size()));
+  int baseline = kUniqueEffectBaseline - kUniqueRow * (count - 1);
+  for (const std::string& line : unique.lines) {
+    box.lines.push_back(LineAt(line, kGameTextColor, kUniqueTextLeft, kUniqueTextWidth, baseline));
+    baseline += 2 * kUniqueRow;
   }
-  return top + height;
+  return box;
 }
 
 }  // namespace
@@ -49,11 +106,24 @@ Rgb TitleRgb(TitleColor color) {
 Details MakeDetails(const ItemRecord& record) {
   Details details;
   const Description description = Describe(record);
-  int bottom = AddBox(details, kDetailsMargin, description.title, TitleRgb(description.color),
-                      description.lines);
-  if (description.unique)
-    bottom = AddBox(details, bottom + kGameBoxGap, description.unique->name,
-                    TitleRgb(TitleColor::Gold), description.unique->lines);
+  const GameBox& info =
+      details.boxes.emplace_back(InfoBox(description, kDetailsMargin, kDetailsMargin));
+  int right = info.frame.left + info.frame.width;
+  int bottom = info.frame.top + info.frame.height;
+  if (description.unique) {
+    const GameBox& unique = details.boxes.emplace_back(
+        UniqueBoxAt(*description.unique, right + kGameBoxGap, kDetailsMargin));
+    right = unique.frame.left + unique.frame.width;
+    bottom = std::max(bottom, unique.frame.top + unique.frame.height);
+  }
+  if (description.lines.size() > kInfoLines) {
+    for (std::size_t i = kInfoLines; i < description.lines.size(); ++i)
+      details.dropped.push_back(Windows1252ToUtf8(description.lines[i]));
+    details.dropped_top = details.boxes[0].frame.top + details.boxes[0].frame.height + kGameBoxGap;
+    const int listed = static_cast<int>(details.dropped.size()) + 1;  // the caption too
+    bottom = std::max(bottom, details.dropped_top + listed * kGameLineHeight);
+  }
+  details.area_width = right + kDetailsMargin;
   details.area_height = bottom + kDetailsMargin;
 
   for (const LayoutRow& row : LayoutRows(record))
@@ -61,6 +131,50 @@ Details MakeDetails(const ItemRecord& record) {
                             std::string(row.field->name), Windows1252ToUtf8(row.value),
                             Windows1252ToUtf8(row.meaning), std::string(BoxCaption(row.box))});
   return details;
+}
+
+ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const ScreenRect& screen) {
+  // Within the screen where it can be; the screen's start where it is too big.
+  const auto clamp = [](int start, int size, int first, int room) {
+    return std::max(first, std::min(start, first + room - size));
+  };
+  const int top = clamp(main.top, height, screen.top, screen.height);
+  const int left = clamp(main.left, width, screen.left, screen.width);
+  const ScreenRect right{main.right(), top, width, height};
+  const ScreenRect at_left{main.left - width, top, width, height};
+  const ScreenRect below{left, main.bottom(), width, height};
+  const int rooms[] = {screen.right() - main.right(), main.left - screen.left,
+                       screen.bottom() - main.bottom()};
+  const ScreenRect* places[] = {&right, &at_left, &below};
+  const int needs[] = {width, width, height};
+  // The first side with room; else the one that lacks least, the window
+  // made as small as its room there.
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (rooms[i] >= needs[i]) return *places[i];
+    if (rooms[i] - needs[i] > rooms[most] - needs[most]) most = i;
+  }
+  ScreenRect place = *places[most];
+  if (3 * rooms[most] >= needs[most]) {
+    if (most == 2) {
+      place.height = rooms[most];
+    } else {
+      place.width = rooms[most];
+      place.left = most == 0 ? main.right() : screen.left;
+    }
+    return place;
+  }
+  // Too little room anywhere: over the main window, within the screen.
+  place.left = clamp(place.left, width, screen.left, screen.width);
+  place.top = clamp(place.top, height, screen.top, screen.height);
+  return place;
+}
+
+std::string DescriptionText(const ItemRecord& record) {
+  std::string text;
+  for (const std::string& line : DescriptionLines(Describe(record)))
+    text.append(Windows1252ToUtf8(line)).push_back('\n');
+  return text;
 }
 
 std::string RowsAsText(const Details& details, std::span<const std::size_t> selected,

@@ -1,14 +1,15 @@
 // The Details window ("Item Details"), shared by the front-ends: the item as
-// the game draws it under the cursor (a dark box, the title in its colour,
-// the lines centred, the unique box beneath) and a table of every member of
-// the game's item structure. MakeDetails turns a record into everything the
-// window draws; a front-end only places and paints it. Texts are UTF-8,
-// sizes in twips.
+// the game draws it under the cursor (the info box and, for an identified
+// unique item, the unique box, each laid out as the game lays it) and a table
+// of every member of the game's item structure. MakeDetails turns a record
+// into everything the window draws; a front-end only places and paints it.
+// Texts are UTF-8, sizes in twips.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,17 +30,16 @@ inline constexpr int kDetailsClientWidth = 12600;
 inline constexpr int kDetailsClientHeight = 9000;
 inline constexpr int kDetailsMargin = 120;  // around the boxes and the table
 
-// The game's boxes: as wide as the game's, centred, one line of text every
-// kGameLineHeight, kGameBoxPadding above and below the lines, kGameBoxGap
-// between the item's box and the unique box.
-inline constexpr int kGameBoxWidth = 5400;
-inline constexpr int kGameLineHeight = 285;
-inline constexpr int kGameBoxPadding = 120;
-inline constexpr int kGameBoxGap = 120;
+// The game's boxes are drawn at the game's own size: one pixel of its
+// 640 x 480 screen is kGamePixel twips (one pixel at 96 DPI).
+inline constexpr int kGamePixel = 15;
+// One line of text is drawn centred in a box this high.
+inline constexpr int kGameLineHeight = 16 * kGamePixel;
+// Between the boxes, and between them and what is listed beneath.
+inline constexpr int kGameBoxGap = 8 * kGamePixel;
 
-// A font that reads well on the dark box; the title in its bold form.
-inline constexpr Font kGameFont = {"Tahoma", 10.0, false, "DejaVu Sans"};
-inline constexpr Font kGameTitleFont = {"Tahoma", 10.0, true, "DejaVu Sans"};
+// One font for every line, as the game has; small like the game's.
+inline constexpr Font kGameFont = {"Tahoma", 8.0, false, "DejaVu Sans"};
 
 struct Rgb {
   std::uint8_t red, green, blue;
@@ -47,13 +47,17 @@ struct Rgb {
 };
 
 // The game box stays dark in every colour scheme, as in the game; the table
-// takes the system's colours.
+// and the lines listed beneath the boxes take the system's colours.
 inline constexpr Rgb kGameBoxBackground = {16, 16, 16};
 inline constexpr Rgb kGameBoxBorder = {112, 96, 64};
 inline constexpr Rgb kGameTextColor = {255, 255, 255};
 
-// The title's colour: white, blue for magic items, gold for unique ones.
+// The item's colour, in which the game prints its whole info box: white,
+// blue for magic items, gold for unique ones.
 Rgb TitleRgb(TitleColor color);
+
+// The caption above the detail lines the game does not show.
+inline constexpr std::string_view kDroppedCaption = "Not shown by the game:";
 
 struct DetailsColumn {
   std::string_view caption;
@@ -70,29 +74,67 @@ inline constexpr std::array<DetailsColumn, 6> kDetailsColumns = {{
 }};
 using DetailsRow = std::array<std::string, kDetailsColumns.size()>;
 
-// One line of a game box, centred on the box: its top within the game's
-// area, kGameLineHeight high.
+// A rectangle, left and top within what holds it.
+struct GameRect {
+  int left, top, width, height;
+  friend bool operator==(const GameRect&, const GameRect&) = default;
+};
+
+// One line of text, kGameLineHeight high with its top at `top`, within the
+// room from `left` `width` wide: centred in that room when it fits, else
+// starting at the room's left edge and cut at its right, as the game cuts it.
 struct GameLine {
   std::string text;
   Rgb color;
-  bool bold;
-  int top;
+  int left, width, top;
 };
 
-// A dark box within the game's area, centred; kGameBoxWidth wide.
-struct GameBoxFrame {
-  int top, height;
+// One of the game's boxes: a dark rectangle with a border, and for the
+// unique box the divider line under its name, in the border's colour. The
+// lines and the divider are placed within the box.
+struct GameBox {
+  GameRect frame;  // within the game's area
+  std::vector<GameLine> lines;
+  std::optional<GameRect> divider;
 };
 
 struct Details {
-  std::vector<GameBoxFrame> boxes;  // the item's box, then the unique box if any
-  std::vector<GameLine> lines;
-  int area_height;               // the game's area, margins included; the table starts below it
+  // The info box, then the unique box beside it if any; the area is what
+  // holds them, margins included; the table starts below it.
+  std::vector<GameBox> boxes;
+  // The detail lines the game drops (it shows four), listed beneath the
+  // boxes under kDroppedCaption in the system's dimmed text colour: the
+  // caption's top and each line's follow one kGameLineHeight apart, at the
+  // info box's left and as wide.
+  std::vector<std::string> dropped;
+  int dropped_top = 0;
+  int area_width = 0, area_height = 0;
   std::vector<DetailsRow> rows;  // one per member of the game's layout, in offset order
 };
 
 // What the Details window shows for this record.
 Details MakeDetails(const ItemRecord& record);
+
+// A window's outer rectangle, or the screen's work area, in pixels.
+struct ScreenRect {
+  int left, top, width, height;
+  int right() const { return left + width; }
+  int bottom() const { return top + height; }
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+// Where the Details window (`width` by `height`, its frame included) opens:
+// beside the main window, never over it: right of it where the screen has
+// room, else left of it, else below it; level with its top (or its left,
+// below it) as far as the screen allows. Where no side has room, on the
+// side that lacks least, made as small as the room there; only where that
+// is less than a third of its size does it go over the main window,
+// pushed into the screen.
+ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+
+// The item's description as `itemtool describe` prints it, in UTF-8, each
+// line ended by '\n': what Copy Description puts on the clipboard.
+std::string DescriptionText(const ItemRecord& record);
 
 // The rows at `selected` (positions in details.rows, in any order) as text
 // to copy: one line per row in table order, the columns separated by tabs,

@@ -23,8 +23,10 @@ std::string TitleFor(std::string_view name);
 // of `screen`: negative when the screen is the smaller.
 inline float CentredStart(float screen, float window) { return screen / 2.0f - window / 2.0f; }
 
-inline constexpr int kClientWidth = 10695;
-inline constexpr int kClientHeight = 5670;
+// The frames reach 10695 across and 5655 down; the client area holds them
+// whole, with the columns' gap of 105 to their right and beneath them.
+inline constexpr int kClientWidth = 10800;
+inline constexpr int kClientHeight = 5760;
 inline constexpr int kTwipsPerPixel = 15;  // at 96 dots per inch
 
 // Every row of every frame: label at 120 (its width varies, height 255), box

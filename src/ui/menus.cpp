@@ -4,7 +4,7 @@ namespace itemview::ui {
 
 std::string ShortcutText(Shortcut shortcut) {
   if (shortcut.ctrl_letter) {
-    std::string text = "Ctrl+";
+    std::string text = shortcut.shift ? "Ctrl+Shift+" : "Ctrl+";
     text.push_back(shortcut.ctrl_letter);
     return text;
   }

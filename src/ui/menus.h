@@ -11,17 +11,18 @@
 
 namespace itemview::ui {
 
-enum class Command { Load, SaveItem, Exit, About, Internet, Details };
+enum class Command { Load, SaveItem, Exit, CopyDescription, About, Internet, Details };
 
-// Ctrl plus a letter, or a function key alone.
+// Ctrl plus a letter (with Shift too where `shift`), or a function key alone.
 struct Shortcut {
   char ctrl_letter = 0;  // 'L' for Ctrl+L
   int function_key = 0;  // 1 for F1
+  bool shift = false;    // Ctrl+Shift+letter
 
   bool none() const { return ctrl_letter == 0 && function_key == 0; }
 };
 
-// "Ctrl+L", "F1".
+// "Ctrl+L", "Ctrl+Shift+C", "F1".
 std::string ShortcutText(Shortcut shortcut);
 
 struct MenuItem {
@@ -46,6 +47,11 @@ inline constexpr std::array<MenuItem, 4> kFileMenu = {{
     {"mnSep", "", {}, Command::Exit},
     {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
 }};
+// Copy Description puts the item's description, as `itemtool describe`
+// prints it, on the clipboard.
+inline constexpr std::array<MenuItem, 1> kEditMenu = {{
+    {"mnCopyDescription", "Copy &Description", {'C', 0, true}, Command::CopyDescription},
+}};
 inline constexpr std::array<MenuItem, 1> kViewMenu = {{
     {"mnDetails", "Item &Details", {'D', 0}, Command::Details},
 }};
@@ -53,8 +59,9 @@ inline constexpr std::array<MenuItem, 2> kHelpMenu = {{
     {"mnAbout", "&About", {0, 1}, Command::About},
     {"mnInternet", "&Internet Sites To Visit", {0, 3}, Command::Internet},
 }};
-inline constexpr std::array<Menu, 3> kMenus = {{
+inline constexpr std::array<Menu, 4> kMenus = {{
     {"mnFile", "&File", kFileMenu},
+    {"mnEdit", "&Edit", kEditMenu},
     {"mnView", "&View", kViewMenu},
     {"mnHelp", "&Help", kHelpMenu},
 }};

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "item/field_table.h"
 #include "io/result.h"
+#include "item/field_table.h"
 #include "ui/details.h"
 #include "ui/menus.h"
 
@@ -56,6 +56,9 @@ class MainView {
   // Enables or disables a command's menu item and its shortcut keys, and
   // shows a check mark beside the item or none.
   virtual void EnableCommand(Command command, bool enabled, bool checked) = 0;
+
+  // Puts this text (UTF-8, lines ended by '\n') on the clipboard.
+  virtual void CopyText(std::string_view text) = 0;
 
   // Ends the program at once, with every window of it. A close the user asks
   // for (the window's close button, the system menu) goes to the presenter

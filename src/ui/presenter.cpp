@@ -48,6 +48,8 @@ void ItemViewPresenter::Run(Command command) {
       return mnSaveItem_Click();
     case Command::Exit:
       return mnExit_Click();
+    case Command::CopyDescription:
+      return ports_.view.CopyText(DescriptionText(CurrentItem()));
     case Command::About:
       return ports_.view.ShowAbout();
     case Command::Internet:
@@ -66,25 +68,31 @@ bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
   return FormatFromPath(file).has_value();
 }
 
-void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
-  bool tried = false;  // the first item file, loaded or not
+ItemViewPresenter::DropPlan ItemViewPresenter::PlanDrop(
+    const std::vector<std::filesystem::path>& files) {
+  DropPlan plan;
   std::string others;
-  for (const std::filesystem::path& file : files) {
-    if (!tried && Droppable(file)) {
-      tried = true;
-      LoadAndShow(*FormatFromPath(file), file);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!plan.open && Droppable(files[i])) {
+      plan.open = i;
     } else {
       others += '\n';
-      others += PathText(file);
+      others += PathText(files[i]);
     }
   }
-  if (others.empty()) return;
-  ports_.messages.ShowMessage(
-      MessageBoxPort::Kind::Warning, kNotOpened,
-      (tried ? "One item opens at a time. These files were not opened:"
-             : "These are not item files (" + ExtensionList(".", ", ", ", ") +
-                   ") and were not opened:") +
-          others);
+  if (!others.empty())
+    plan.warning = (plan.open ? "One item opens at a time. These files were not opened:"
+                              : "These are not item files (" + ExtensionList(".", ", ", ", ") +
+                                    ") and were not opened:") +
+                   others;
+  return plan;
+}
+
+void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
+  const DropPlan plan = PlanDrop(files);
+  if (plan.open) LoadAndShow(*FormatFromPath(files[*plan.open]), files[*plan.open]);
+  if (!plan.warning.empty())
+    ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened, plan.warning);
 }
 
 void ItemViewPresenter::mnLoad_Click() {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +50,13 @@ class ItemViewPresenter {
   // Files dropped on the window, in their order: the first that may be
   // dropped is opened by its extension; one warning names all the others.
   void Drop(const std::vector<std::filesystem::path>& files);
+  // What a drop of these files does: which one opens (if any) and the
+  // warning that names the others ("" for none).
+  struct DropPlan {
+    std::optional<std::size_t> open;
+    std::string warning;
+  };
+  static DropPlan PlanDrop(const std::vector<std::filesystem::path>& files);
 
   // Takes the item that `bytes` hold in `format` (a file's whole content, or
   // its beginning) as the current item and shows it, as loading a file does;

@@ -414,7 +414,8 @@ TEST(Describe, IdentifiedUniqueItemHasItsBoxFromTheTable) {
   ASSERT_TRUE(bane.unique.has_value());
   EXPECT_EQ(*bane.unique, (UniqueBox{"The Gladiator's Bane",
                                      {"armor class: 25", "-2 damage from enemies",
-                                      "high durability", "-3 to all attributes"}}));
+                                      "high durability", "-3 to all attributes"},
+                                     4}));
 
   // Harlequin Crest: six powers, the last of which only changes the
   // inventory graphic and writes a blank.
@@ -433,7 +434,8 @@ TEST(Describe, IdentifiedUniqueItemHasItsBoxFromTheTable) {
   ASSERT_TRUE(crest.unique.has_value());
   EXPECT_EQ(*crest.unique, (UniqueBox{"Harlequin Crest",
                                       {"armor class: 3", "-1 damage from enemies",
-                                       "+2 to all attributes", "Hit Points : +7", "Mana : +7"}}));
+                                       "+2 to all attributes", "Hit Points : +7", "Mana : +7"},
+                                      6}));
 
   // The box's name comes from the table, not from the item's own name, and
   // the first and last rows are there.

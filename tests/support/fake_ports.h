@@ -55,6 +55,10 @@ class FakeView : public MainView {
     details = shown;
     log.push_back("refresh details");
   }
+  void CopyText(std::string_view text) override {
+    copied = text;
+    log.push_back("copy");
+  }
   void EnableCommand(Command command, bool enabled, bool checked) override {
     commands[command] = {enabled, checked};
     log.push_back(std::string(enabled ? "enable " : "disable ") + CommandName(command) +
@@ -82,6 +86,7 @@ class FakeView : public MainView {
   };
   std::map<Command, CommandState> commands;  // as the presenter set them last
   std::optional<Details> details;            // the last contents given
+  std::string copied;
 
  private:
   static const char* CommandName(Command command) {
@@ -92,6 +97,8 @@ class FakeView : public MainView {
         return "SaveItem";
       case Command::Exit:
         return "Exit";
+      case Command::CopyDescription:
+        return "CopyDescription";
       case Command::About:
         return "About";
       case Command::Internet:

@@ -2,9 +2,11 @@
 // windows and the rule that fits captions to their labels.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 
+#include "item/display.h"
 #include "item/field_table.h"
 #include "support/items.h"
 #include "ui/about_box.h"
@@ -75,11 +77,12 @@ TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {
       texts.push_back(std::string(item.caption) + "\t" + ShortcutText(item.shortcut));
     }
   }
-  EXPECT_EQ(commands.size(), 6u);
-  EXPECT_EQ(shortcuts.size(), 7u) << "Ctrl+O loads as well";
+  EXPECT_EQ(commands.size(), 7u);
+  EXPECT_EQ(shortcuts.size(), 8u) << "Ctrl+O loads as well";
   EXPECT_EQ(ShortcutText(kFileMenu[0].also), "Ctrl+O");
   EXPECT_EQ(texts, (std::vector<std::string>{"&Load Item...\tCtrl+L", "&Save Item...\tCtrl+S",
-                                             "E&xit\tCtrl+Q", "Item &Details\tCtrl+D", "&About\tF1",
+                                             "E&xit\tCtrl+Q", "Copy &Description\tCtrl+Shift+C",
+                                             "Item &Details\tCtrl+D", "&About\tF1",
                                              "&Internet Sites To Visit\tF3"}));
 }
 
@@ -109,6 +112,15 @@ TEST(LabelFitScale, ShrinksByTheWorstCaptionAndNeverGrows) {
   EXPECT_DOUBLE_EQ(FitScale(100, 50), 1.0);
 }
 
+// The client area holds every frame whole, its border too: a frame ends at
+// least a pixel before the client area does.
+TEST(Layout, TheClientAreaHoldsEveryFrameWhole) {
+  for (const Frame& frame : kFrames) {
+    EXPECT_LT(frame.left + frame.width, kClientWidth - kTwipsPerPixel) << frame.name;
+    EXPECT_LT(frame.top + frame.height, kClientHeight - kTwipsPerPixel) << frame.name;
+  }
+}
+
 TEST(TitleFor, AddsTheNameOnlyWhenThereIsOne) {
   EXPECT_EQ(TitleFor(""), "Quib's Item Viewer");
   EXPECT_EQ(TitleFor("Axe"), "Quib's Item Viewer - Axe");
@@ -128,43 +140,180 @@ ItemRecord Bane() {
                        "Studded Leather Armor", "The Gladiator's Ban\xE9");
 }
 
-TEST(Details, GameBoxesStackTheirCentredLinesTitleFirst) {
-  const ItemRecord record = Bane();
-  const Description description = Describe(record);
-  ASSERT_TRUE(description.unique);
-  const Details details = MakeDetails(record);
+// An identified magic staff with charges, a prefix and a suffix: five
+// detail lines, one more than the game shows.
+ItemRecord FiveLineStaff() {
+  return testing::Item({{"_iMagical", 1},
+                        {"_iIdentified", 1},
+                        {"_iClass", 1},
+                        {"_iMinDam", 2},
+                        {"_iMaxDam", 4},
+                        {"_iDurability", 25},
+                        {"_iMaxDur", 25},
+                        {"_iMiscId", 0x17},
+                        {"_iCharges", 20},
+                        {"_iMaxCharges", 40},
+                        {"_iPrePower", 0x0F},
+                        {"_iSufPower", 0x2F},
+                        {"_iMinMag", 15}},
+                       "Short Staff", "Plentiful Short Staff of Thorns");
+}
 
-  // The item's box, then the unique box beneath it, a gap apart.
-  ASSERT_EQ(details.boxes.size(), 2u);
-  const GameBoxFrame item = details.boxes[0], unique = details.boxes[1];
-  EXPECT_EQ(item.top, kDetailsMargin);
-  EXPECT_EQ(item.height,
-            2 * kGameBoxPadding + kGameLineHeight * static_cast<int>(description.lines.size() + 1));
-  EXPECT_EQ(unique.top, item.top + item.height + kGameBoxGap);
-  EXPECT_EQ(details.area_height, unique.top + unique.height + kDetailsMargin);
-
+std::vector<std::string> Texts(const GameBox& box) {
   std::vector<std::string> texts;
-  for (const GameLine& line : details.lines) texts.push_back(line.text);
-  std::vector<std::string> expected = {"The Gladiator's Ban\u00e9"};  // in UTF-8
-  expected.insert(expected.end(), description.lines.begin(), description.lines.end());
-  expected.push_back(description.unique->name);
-  expected.insert(expected.end(), description.unique->lines.begin(),
-                  description.unique->lines.end());
-  EXPECT_EQ(texts, expected);
+  for (const GameLine& line : box.lines) texts.push_back(line.text);
+  return texts;
+}
 
-  // Titles bold in gold at the top of their boxes; every other line white,
-  // one line height below the one before.
-  const std::size_t unique_title = 1 + description.lines.size();
-  for (std::size_t i = 0; i < details.lines.size(); ++i) {
-    const GameLine& line = details.lines[i];
-    const bool title = i == 0 || i == unique_title;
-    EXPECT_EQ(line.bold, title) << i;
-    EXPECT_EQ(line.color, title ? TitleRgb(TitleColor::Gold) : kGameTextColor) << i;
-    if (title)
-      EXPECT_EQ(line.top, (i ? unique.top : item.top) + kGameBoxPadding) << i;
-    else
-      EXPECT_EQ(line.top, details.lines[i - 1].top + kGameLineHeight) << i;
+int Middle(const GameLine& line) { return line.top + kGameLineHeight / 2; }
+
+// The info box is the game's, 288 by 60 pixels: the title and at most four
+// detail lines, all in the item's colour, across the whole box, spread the
+// less the more there are and centred on it; the lines the game drops are
+// listed beneath it.
+TEST(Details, TheInfoBoxShowsWhatTheGameShowsInTheItemsColour) {
+  struct Case {
+    ItemRecord record;
+    std::size_t shown;  // detail lines in the box
+    Rgb color;
+  };
+  const Case cases[] = {
+      {testing::Item({}, "Buckler", ""), 0, TitleRgb(TitleColor::White)},
+      {testing::Item({{"_iClass", 2}, {"_iAC", 3}}, "Buckler", ""), 1, TitleRgb(TitleColor::White)},
+      {testing::Item({{"_iClass", 2}, {"_iAC", 3}, {"_iMinStr", 5}}, "Buckler", ""), 2,
+       TitleRgb(TitleColor::White)},
+      {testing::Item({{"_iMagical", 1}, {"_iClass", 2}, {"_iMinStr", 5}}, "Buckler", ""), 3,
+       TitleRgb(TitleColor::Blue)},
+      {Bane(), 3, TitleRgb(TitleColor::Gold)},
+      {FiveLineStaff(), 4, TitleRgb(TitleColor::Blue)},
+  };
+  int last_spacing = 60 * kGamePixel;
+  for (const Case& c : cases) {
+    const Description description = Describe(c.record);
+    const Details details = MakeDetails(c.record);
+    const GameBox& info = details.boxes.at(0);
+    const std::string title = description.title;
+    EXPECT_EQ(info.frame,
+              (GameRect{kDetailsMargin, kDetailsMargin, 288 * kGamePixel, 60 * kGamePixel}))
+        << title;
+    EXPECT_FALSE(info.divider) << title;
+    std::vector<std::string> shown = {Windows1252ToUtf8(title)};
+    for (std::size_t i = 0; i < c.shown; ++i) shown.push_back(description.lines.at(i));
+    EXPECT_EQ(Texts(info), shown) << title;
+    for (const GameLine& line : info.lines) {
+      EXPECT_EQ(line.color, c.color) << line.text;
+      EXPECT_EQ(line.left, 0) << line.text;
+      EXPECT_EQ(line.width, info.frame.width) << line.text;
+      EXPECT_GT(Middle(line), 0) << line.text;
+      EXPECT_LT(Middle(line), info.frame.height) << line.text;
+    }
+    // Evenly spread (to a pixel), closer the more lines; the block centred.
+    const int first = Middle(info.lines.front()), last = Middle(info.lines.back());
+    EXPECT_LE(std::abs((first + last) / 2 - info.frame.height / 2), 2 * kGamePixel) << title;
+    if (c.shown > 0 && c.record != Bane()) {  // Bane has as many as the buckler before it
+      const int spacing = (last - first) / static_cast<int>(c.shown);
+      EXPECT_LT(spacing, last_spacing) << title;
+      last_spacing = spacing;
+      for (std::size_t i = 1; i < info.lines.size(); ++i)
+        EXPECT_NEAR(Middle(info.lines[i]) - Middle(info.lines[i - 1]), spacing, kGamePixel)
+            << title;
+    }
+    EXPECT_EQ(details.dropped.empty(), description.lines.size() <= 4) << title;
   }
+
+  // The staff's fifth line is listed beneath the box, the area holding it
+  // and its caption.
+  const Details staff = MakeDetails(FiveLineStaff());
+  EXPECT_EQ(staff.dropped, std::vector<std::string>{"Required: 15 Mag"});
+  EXPECT_EQ(staff.dropped_top, kDetailsMargin + 60 * kGamePixel + kGameBoxGap);
+  EXPECT_EQ(staff.area_height, staff.dropped_top + 2 * kGameLineHeight + kDetailsMargin);
+  EXPECT_EQ(staff.area_width, kDetailsMargin + 288 * kGamePixel + kDetailsMargin);
+}
+
+// The unique box is the game's, 271 by 303 pixels, beside the info box: the
+// name in gold, the divider under it, then the effects in white two text
+// rows (24 pixels) apart, centred on the same row whatever their count,
+// which is the table row's count of powers.
+TEST(Details, TheUniqueBoxIsLaidOutAsTheGameLaysIt) {
+  const auto unique_box = [](std::int64_t uid) {
+    RecordImage image = ToImage(Bane());
+    testing::SetMember(image, "_iUid", uid);
+    return MakeDetails(FromImage(image));
+  };
+  const Details bane = unique_box(70);     // four powers
+  const Details aut = unique_box(72);      // five
+  const Details rainbow = unique_box(71);  // six, the last writing no line
+  for (const Details* details : {&bane, &aut, &rainbow}) {
+    ASSERT_EQ(details->boxes.size(), 2u);
+    const GameBox &info = details->boxes[0], &unique = details->boxes[1];
+    EXPECT_EQ(unique.frame, (GameRect{info.frame.left + info.frame.width + kGameBoxGap,
+                                      kDetailsMargin, 271 * kGamePixel, 303 * kGamePixel}));
+    EXPECT_EQ(details->area_width, unique.frame.left + unique.frame.width + kDetailsMargin);
+    EXPECT_EQ(details->area_height, unique.frame.top + unique.frame.height + kDetailsMargin);
+    ASSERT_TRUE(unique.divider);
+    const GameLine& name = unique.lines.at(0);
+    EXPECT_EQ(name.color, TitleRgb(TitleColor::Gold));
+    EXPECT_LT(Middle(name), unique.divider->top);
+    EXPECT_GT(unique.lines.at(1).top, unique.divider->top + unique.divider->height);
+    for (std::size_t i = 1; i < unique.lines.size(); ++i) {
+      EXPECT_EQ(unique.lines[i].color, kGameTextColor) << unique.lines[i].text;
+      if (i > 1) {
+        EXPECT_EQ(unique.lines[i].top - unique.lines[i - 1].top, 24 * kGamePixel);
+      }
+    }
+    for (const GameLine& line : unique.lines) {
+      EXPECT_EQ(line.left, 8 * kGamePixel) << line.text;
+      EXPECT_EQ(line.width, 257 * kGamePixel) << line.text;
+    }
+  }
+  EXPECT_EQ(
+      Texts(bane.boxes[1]),
+      (std::vector<std::string>{"The Gladiator's Bane", "armor class: 25", "+0 damage from enemies",
+                                "high durability", "+0 to all attributes"}));
+  // The rows' middle is the same for four and five powers; six powers of
+  // which five write a line put the five where six would go.
+  const auto middle = [](const GameBox& box) {
+    return (box.lines[1].top + box.lines.back().top) / 2;
+  };
+  EXPECT_EQ(middle(bane.boxes[1]), middle(aut.boxes[1]));
+  ASSERT_EQ(rainbow.boxes[1].lines.size(), 6u);
+  EXPECT_EQ(rainbow.boxes[1].lines[1].top, middle(aut.boxes[1]) - 60 * kGamePixel);
+}
+
+// Copy Description: the text `itemtool describe` prints, in UTF-8.
+TEST(Details, DescriptionTextIsDescribesOutput) {
+  EXPECT_EQ(DescriptionText(Bane()),
+            "The Gladiator's Ban\u00e9\narmor: 25  Dur: 135/135\nunique item\nRequired: 20 Str\n"
+            "\nThe Gladiator's Bane\narmor class: 25\n+0 damage from enemies\nhigh durability\n"
+            "+0 to all attributes\n");
+  EXPECT_EQ(DescriptionText(testing::Item({}, "Buckler", "")), "Buckler\n");
+}
+
+// Beside the main window, never over it: right, else left, else below;
+// where no side has room, the side that lacks least, made smaller; over it
+// only where even that leaves too little.
+TEST(Details, OpensBesideTheMainWindow) {
+  const ScreenRect screen{0, 0, 1920, 1040};
+  struct Case {
+    const char* what;
+    ScreenRect main;
+    ScreenRect expected;
+  };
+  const Case cases[] = {
+      {"right", {600, 300, 720, 430}, {1320, 300, 600, 500}},
+      {"right, pushed up", {600, 800, 720, 200}, {1320, 540, 600, 500}},
+      {"left", {1300, 100, 600, 430}, {700, 100, 600, 500}},
+      {"below", {20, 10, 1880, 430}, {20, 440, 600, 500}},
+      {"no room: below lacks least, lower", {400, 200, 1200, 500}, {400, 700, 600, 340}},
+      {"no room: right lacks least, narrower", {200, 0, 1250, 1040}, {1450, 0, 470, 500}},
+      {"no room: left lacks least, narrower", {500, 0, 1100, 1040}, {0, 0, 500, 500}},
+      {"too little room: over it, in the screen", {100, 0, 1700, 900}, {100, 540, 600, 500}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DetailsPlace(c.main, 600, 500, screen), c.expected) << c.what;
+  // A screen not at the origin.
+  EXPECT_EQ(DetailsPlace({-1000, 50, 500, 400}, 400, 300, {-1920, 0, 1920, 1040}),
+            (ScreenRect{-500, 50, 400, 300}));
 }
 
 TEST(Details, TitleColoursAreDistinctAndReadableOnTheDarkBox) {
@@ -180,8 +329,8 @@ TEST(Details, TitleColoursAreDistinctAndReadableOnTheDarkBox) {
   const Details magic = MakeDetails(
       testing::Item({{"_iMagical", 1}, {"_iIdentified", 1}}, "Ring", "Ring of Testing"));
   EXPECT_EQ(magic.boxes.size(), 1u);
-  EXPECT_EQ(magic.lines.at(0).text, "Ring of Testing");
-  EXPECT_EQ(magic.lines.at(0).color, blue);
+  EXPECT_EQ(magic.boxes.at(0).lines.at(0).text, "Ring of Testing");
+  EXPECT_EQ(magic.boxes.at(0).lines.at(0).color, blue);
 }
 
 TEST(Details, OneRowPerMemberWithTheBoxThatShowsIt) {

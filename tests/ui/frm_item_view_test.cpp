@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -219,16 +220,21 @@ TEST_F(FrmItemViewTest, CaptionsFitTheirLabelsAtEveryDpi) {
 
 TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   HMENU bar = GetMenu(window.hwnd());
-  ASSERT_EQ(GetMenuItemCount(bar), 3);
+  ASSERT_EQ(GetMenuItemCount(bar), 4);
   const auto item = [](HMENU menu, UINT position) {
     wchar_t text[64]{};
     GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
     return Narrow(text);
   };
   EXPECT_EQ(item(bar, 0), "&File");
-  EXPECT_EQ(item(bar, 1), "&View");
-  EXPECT_EQ(item(bar, 2), "&Help");
-  HMENU file = GetSubMenu(bar, 0), view = GetSubMenu(bar, 1), help = GetSubMenu(bar, 2);
+  EXPECT_EQ(item(bar, 1), "&Edit");
+  EXPECT_EQ(item(bar, 2), "&View");
+  EXPECT_EQ(item(bar, 3), "&Help");
+  HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1), view = GetSubMenu(bar, 2),
+        help = GetSubMenu(bar, 3);
+  EXPECT_EQ(item(edit, 0), "Copy &Description\tCtrl+Shift+C");
+  EXPECT_EQ(GetMenuItemID(edit, 0),
+            static_cast<UINT>(frmItemView::CommandId(ui::Command::CopyDescription)));
   EXPECT_EQ(item(view, 0), "Item &Details\tCtrl+D");
   EXPECT_EQ(GetMenuItemID(view, 0),
             static_cast<UINT>(frmItemView::CommandId(ui::Command::Details)));
@@ -821,11 +827,91 @@ TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   effect = kAnyEffect;
   ASSERT_EQ(window.drop_target()->Drop(&data, 0, POINTL{10, 10}, &effect), S_OK);
   EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
+  EXPECT_TRUE(messages.shown.empty()) << "nothing is shown before the drop has returned";
+  Pump();
   ExpectShows(Sword());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], "One item opens at a time. These files were not opened:\n" +
                                    PathText(notes) + "\n" + PathText(names[2]));
   EXPECT_EQ(messages.kinds[0], ui::MessageBoxPort::Kind::Warning);
+}
+
+// A drag source that drops once OLE has asked it a few times (by then the
+// drag has entered the window under the cursor); it counts the drops the
+// window handled while the drag was still under way.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+class DropSource final : public IDropSource {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+    if (iid != __uuidof(IUnknown) && iid != __uuidof(IDropSource)) return E_NOINTERFACE;
+    *object = static_cast<IDropSource*>(this);
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape, DWORD) override {
+    ++asked;
+    if (escape || asked > 400) return DRAGDROP_S_CANCEL;
+    return asked > 4 ? DRAGDROP_S_DROP : S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  int asked = 0;
+};
+#pragma GCC diagnostic pop
+
+// Messages that note whether the drag was still under way when shown.
+class MessagesDuringDrag final : public ui::FakeMessages {
+ public:
+  void ShowMessage(Kind kind, std::string_view title, std::string_view text) override {
+    during_drag.push_back(dragging);
+    FakeMessages::ShowMessage(kind, title, text);
+  }
+  bool dragging = false;
+  std::vector<bool> during_drag;
+};
+
+// A real OLE drag of a text file and an item onto the window: the drop
+// returns to the drag source before the warning shows (a message box shown
+// within the drop would take no input while the source waits), then the
+// item opens and the warning names the text file.
+TEST(FrmItemViewOleDrag, TheWarningShowsAfterTheDropHasReturned) {
+  const fs::path dir = fs::temp_directory_path() / "itemview gui" / "OLE drag";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path notes = dir / "notes.txt", item = dir / "dropped.die";
+  testing::WriteBytes(notes, {1, 2, 3});
+  testing::WriteBytes(item, FileImage(ItemFormat::DIE, Sword()));
+  ui::FakeDialog dialog;
+  MessagesDuringDrag messages;
+  frmItemView window{{[] {}, &dialog, &messages}};
+  ASSERT_TRUE(window.Create());
+  window.Show(SW_SHOWNORMAL);
+  window.AcceptDrops();
+  ASSERT_NE(window.drop_target(), nullptr);
+  SetForegroundWindow(window.hwnd());
+  RECT outer{};
+  GetWindowRect(window.Box("tbUName"), &outer);
+  ASSERT_TRUE(SetCursorPos((outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+
+  DraggedData data(std::vector<fs::path>{notes, item}, true);
+  DropSource source;
+  DWORD effect = DROPEFFECT_NONE;
+  messages.dragging = true;
+  const HRESULT dragged = DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);
+  messages.dragging = false;
+  ASSERT_EQ(dragged, DRAGDROP_S_DROP) << "asked " << source.asked << " times";
+  EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
+  EXPECT_TRUE(messages.during_drag.empty()) << "a message was shown within the drop";
+
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(TextOf(window.Box("tbUName")), "Sword");
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.during_drag, std::vector<bool>{false});
+  EXPECT_EQ(messages.shown[0],
+            "One item opens at a time. These files were not opened:\n" + PathText(notes));
 }
 
 // On a thread whose COM is multithreaded, OLE cannot start: the window takes
@@ -870,7 +956,7 @@ TEST(FrmItemViewWithoutOle, TakesTheSystemsFileDrops) {
             "One item opens at a time. These files were not opened:\n" + PathText(notes));
 }
 
-// Pixels of exactly this colour in the Details window's game area, painted
+// Pixels of this colour in the Details window's game area, painted
 // into a bitmap of its size.
 int GameAreaPixelsOf(const frmDetails& details, int area_height, ui::Rgb rgb) {
   RECT client{};
@@ -885,10 +971,14 @@ int GameAreaPixelsOf(const frmDetails& details, int area_height, ui::Rgb rgb) {
   details.PaintGameArea(dc, width, details.dpi());
   GdiFlush();
   const auto* pixels = static_cast<const std::uint32_t*>(bits);
-  const std::uint32_t wanted =
-      (std::uint32_t{rgb.red} << 16) | (std::uint32_t{rgb.green} << 8) | std::uint32_t{rgb.blue};
+  // To a little: small text may be smoothed.
+  const auto close_to = [](std::uint32_t pixel, int shift, int part) {
+    return std::abs(static_cast<int>((pixel >> shift) & 0xFFu) - part) <= 24;
+  };
   int count = 0;
-  for (int i = 0; i < width * height; ++i) count += (pixels[i] & 0xFFFFFFu) == wanted;
+  for (int i = 0; i < width * height; ++i)
+    count += close_to(pixels[i], 16, rgb.red) && close_to(pixels[i], 8, rgb.green) &&
+             close_to(pixels[i], 0, rgb.blue);
   SelectObject(dc, old);
   DeleteObject(bitmap);
   DeleteDC(dc);
@@ -999,6 +1089,26 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   Command(details_id);
   ASSERT_NE(window.details().hwnd(), nullptr);
   EXPECT_EQ(CellText(window.details().list(), 19, 3), "The Gladiator's Bane");
+  // Beside the main window, never over it.
+  RECT main_at{}, details_at{}, both{};
+  GetWindowRect(window.hwnd(), &main_at);
+  GetWindowRect(window.details().hwnd(), &details_at);
+  EXPECT_FALSE(IntersectRect(&both, &main_at, &details_at));
+
+  // Copy Description: describe's text, its lines ended as the clipboard's are.
+  Command(frmItemView::CommandId(ui::Command::CopyDescription));
+  std::string expected;
+  for (const char c : ui::DescriptionText(armor)) {
+    if (c == '\n') expected += '\r';
+    expected += c;
+  }
+  EXPECT_EQ(ClipboardText(), expected);
+
+  // Esc closes it, wherever its focus is.
+  MSG esc{window.details().list(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessageW(window.details().hwnd(), &esc));
+  Pump();
+  EXPECT_EQ(window.details().hwnd(), nullptr);
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
-  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");  // not identified
+  EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");  // not identified
   EXPECT_EQ(view.title, "Quib's Item Viewer - Brutal Long Sword of Gore");
 
   const std::map<std::string, std::string> shown = {{"tbIname", "Brutal Long Sword of Gore"},
@@ -504,9 +504,13 @@ TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
 TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   Choose({}, 0);  // the dialogs are cancelled
   const std::pair<Command, std::vector<std::string>> cases[] = {
-      {Command::About, {"about"}}, {Command::Internet, {"sites"}},
-      {Command::Exit, {"quit"}},   {Command::Details, {"details"}},
-      {Command::Load, {}},         {Command::SaveItem, {}},
+      {Command::About, {"about"}},
+      {Command::Internet, {"sites"}},
+      {Command::Exit, {"quit"}},
+      {Command::Details, {"details"}},
+      {Command::CopyDescription, {"copy"}},
+      {Command::Load, {}},
+      {Command::SaveItem, {}},
   };
   const auto image = FileImage(ItemFormat::DIE, Sword());
   presenter.Open(ItemFormat::DIE, image, "sword.die");
@@ -519,8 +523,9 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   EXPECT_EQ(dialog.forms, std::vector<FileDialog::Form>{FileDialog::Form::Save});
   // The Details window shows the current item.
   ASSERT_TRUE(view.details);
-  EXPECT_EQ(view.details->lines.at(0).text, "Long Sword");
+  EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");
   EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
+  EXPECT_EQ(view.copied, DescriptionText(Sword()));
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {

@@ -45,6 +45,7 @@ const shown = () => page.evaluate(() => {
     boxes,
     color: document.getElementById("game").dataset.color,
     lines: [...document.querySelectorAll(".gameline")].map((line) => line.textContent),
+    dropped: [...document.querySelectorAll("#dropped p")].map((line) => line.textContent),
     rows: [...document.querySelectorAll("#fields tbody tr")].map((tr) => [...tr.cells].map((td) => td.textContent)),
     message: document.getElementById("message").textContent,
   };
@@ -56,9 +57,11 @@ function expectItem(seen, file) {
   assert.equal(seen.heading, show.title);
   assert.deepEqual(seen.boxes, show.boxes);
   const game = json("describe", file);
-  const lines = [game.title, ...game.lines];
+  // The game shows four detail lines; the others are listed beneath.
+  const lines = [game.title, ...game.lines.slice(0, 4)];
   if (game.unique) lines.push(game.unique.name, ...game.unique.lines);
   assert.deepEqual(seen.lines, lines);
+  assert.deepEqual(seen.dropped, game.lines.length > 4 ? ["Not shown by the game:", ...game.lines.slice(4)] : []);
   assert.equal(seen.color, game.color);
   assert.deepEqual(seen.rows.map((row) => row.slice(0, 5)),
     game.fields.map((f) => [String(f.offset), String(f.size), f.name, String(f.value), f.meaning]));
@@ -198,6 +201,91 @@ test("any case of extension, a name beyond ASCII, a drop, a file far longer than
   }, path.basename(other), [...fs.readFileSync(other)]);
   await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
   expectItem(await shown(), other);
+});
+
+// Drops `files` ([name, bytes] pairs) on the page and waits until it has
+// taken them.
+async function drop(files) {
+  const before = await page.evaluate(() => Number(document.body.dataset.loads));
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, bytes] of list) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.getElementById("window").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, files.map(([name, bytes]) => [name, [...bytes]]));
+  await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
+}
+
+test("a drop of several files opens the first item file and names the others", async () => {
+  const item = samples.find((s) => s.endsWith(".ITM"));
+  const other = samples.find((s) => s.endsWith(".DIE"));
+  await drop([["notes.txt", Buffer.from("words")], [path.basename(item), fs.readFileSync(item)],
+    [path.basename(other), fs.readFileSync(other)]]);
+  const seen = await shown();
+  expectItem({ ...seen, message: "" }, item);
+  assert.equal(seen.message, "One item opens at a time. These files were not opened:\nnotes.txt\n" + path.basename(other));
+  await drop([["notes.txt", Buffer.from("words")], ["list.csv", Buffer.from("a,b")]]);
+  const none = await shown();
+  assert.equal(none.message, "These are not item files (.ITM, .DIE, .MIF) and were not opened:\nnotes.txt\nlist.csv");
+  assert.deepEqual({ ...none, message: "" }, { ...seen, message: "" }, "the item stays");
+});
+
+test("the game box: a line too wide starts at the box's left edge, cut at its right", async () => {
+  // A 63-letter identified name, far wider than the game's 288 pixels.
+  const sample = samples.find((s) => s.endsWith(".DIE"));
+  const bytes = Buffer.from(fs.readFileSync(sample));
+  const name = "W".repeat(63);
+  const offset = json("describe", sample).fields.find((f) => f.name === "_iIName").offset;
+  bytes.fill(0, offset, offset + 64);
+  bytes.write(name, offset, "latin1");
+  bytes.writeInt32LE(1, json("describe", sample).fields.find((f) => f.name === "_iIdentified").offset);
+  const file = path.join(work, "Wide.DIE");
+  fs.writeFileSync(file, bytes);
+  await pick(page, file);
+  const placed = await page.evaluate(() => [...document.querySelectorAll(".gameline")].slice(0, 2).map((line) => {
+    const range = document.createRange();
+    range.selectNodeContents(line);
+    const text = range.getBoundingClientRect(), room = line.getBoundingClientRect();
+    return { text: line.textContent, left: text.left - room.left, right: room.right - text.right };
+  }));
+  assert.equal(placed[0].text, name);
+  assert.ok(Math.abs(placed[0].left) < 1, "starts at the left edge: " + placed[0].left);
+  assert.ok(placed[0].right < -100, "cut at the right: " + placed[0].right);
+  assert.ok(Math.abs(placed[1].left - placed[1].right) < 2, "a line that fits is centred");
+});
+
+test("Copy Description puts describe's text on the clipboard", async () => {
+  const sample = samples.find((s) => /Bane/.test(s));
+  await pick(page, sample);
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = async (text) => { window.copied = text; };
+  });
+  await page.click("#copyDescription");
+  const copied = await page.evaluate(() => window.copied);
+  assert.equal(copied, execFileSync(itemtool, ["describe", sample], { encoding: "utf8" }));
+});
+
+test("the sites are links that open in a new tab; a narrow screen shows the game box first", async () => {
+  const links = await page.evaluate(() => [...document.querySelectorAll("#lbSites a")].map((a) =>
+    [a.textContent, a.href, a.target, a.rel]));
+  assert.equal(links.length, 5);
+  for (const [text, href, target, rel] of links) {
+    assert.ok(href.startsWith("https://") && href.startsWith(text), text);
+    assert.deepEqual([target, rel], ["_blank", "noopener"], text);
+  }
+  // The order of the title, the game box and the 36 boxes at a width.
+  const order = async (width) => {
+    const sized = await openPage(browser);
+    await sized.setViewport({ width, height: 800 });
+    await pick(sized, samples[0]);
+    const tops = await sized.evaluate(() => ["heading", "game", "window"].map((id) =>
+      document.getElementById(id).getBoundingClientRect().top));
+    await sized.close();
+    return tops;
+  };
+  const [heading, game, boxes] = await order(1280);
+  assert.ok(heading < boxes && boxes < game, "wide: the boxes before the game box: " + [heading, game, boxes]);
+  const [h, g, b] = await order(400);
+  assert.ok(h < g && g < b, "narrow: the title, then the game box, then the boxes: " + [h, g, b]);
 });
 
 test("About and the sites list open and close from the keyboard", async () => {

@@ -1,10 +1,12 @@
 #include "ui/qt/frm_details.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -54,18 +56,44 @@ void GameBoxArea::SetDetails(const ui::Details* details) {
 void GameBoxArea::paintEvent(QPaintEvent*) {
   if (!details_) return;
   QPainter painter(this);
-  const int box_width = std::min(Pixels(ui::kGameBoxWidth), width());
-  const int left = (width() - box_width) / 2;
-  painter.setPen(ColorOf(ui::kGameBoxBorder));
-  painter.setBrush(ColorOf(ui::kGameBoxBackground));
-  for (const ui::GameBoxFrame& box : details_->boxes)
-    painter.drawRect(left, Pixels(box.top), box_width - 1, Pixels(box.height) - 1);
-  const QFont font = FontOf(ui::kGameFont), title_font = FontOf(ui::kGameTitleFont);
-  for (const ui::GameLine& line : details_->lines) {
-    painter.setFont(line.bold ? title_font : font);
-    painter.setPen(ColorOf(line.color));
-    painter.drawText(QRect(left, Pixels(line.top), box_width, Pixels(ui::kGameLineHeight)),
-                     Qt::AlignCenter | Qt::TextSingleLine, Q(line.text));
+  painter.setFont(FontOf(ui::kGameFont));
+  const int area_left = std::max(0, (width() - Pixels(details_->area_width)) / 2);
+  const int line_height = Pixels(ui::kGameLineHeight);
+  for (const ui::GameBox& box : details_->boxes) {
+    const QRect frame(area_left + Pixels(box.frame.left), Pixels(box.frame.top),
+                      Pixels(box.frame.width), Pixels(box.frame.height));
+    painter.setPen(ColorOf(ui::kGameBoxBorder));
+    painter.setBrush(ColorOf(ui::kGameBoxBackground));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    if (box.divider)
+      painter.fillRect(frame.left() + Pixels(box.divider->left),
+                       frame.top() + Pixels(box.divider->top), Pixels(box.divider->width),
+                       std::max(1, Pixels(box.divider->height)), ColorOf(ui::kGameBoxBorder));
+    for (const ui::GameLine& line : box.lines) {
+      // Centred in its room when it fits, else from the room's left edge
+      // and cut at its right.
+      const QString text = Q(line.text);
+      const QRect room(frame.left() + Pixels(line.left), frame.top() + Pixels(line.top),
+                       Pixels(line.width), line_height);
+      const bool fits = painter.fontMetrics().horizontalAdvance(text) <= room.width();
+      painter.setPen(ColorOf(line.color));
+      painter.setClipRect(room.left(), frame.top(), room.width(), frame.height());
+      const int across = fits ? Qt::AlignHCenter : Qt::AlignLeft;
+      painter.drawText(room, across | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                       text);
+      painter.setClipping(false);
+    }
+  }
+  if (details_->dropped.empty()) return;
+  // The lines the game drops, dimmed, under their caption.
+  const ui::GameBox& info = details_->boxes.front();
+  painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+  QRect room(area_left + Pixels(info.frame.left), Pixels(details_->dropped_top),
+             Pixels(info.frame.width), line_height);
+  painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter, Q(ui::kDroppedCaption));
+  for (const std::string& text : details_->dropped) {
+    room.translate(0, line_height);
+    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(text));
   }
 }
 
@@ -79,6 +107,11 @@ frmDetails::frmDetails(QWidget* owner)
   setWindowIcon(ProgramIcon());
   addActions(owner->actions());  // the main window's shortcut keys work here too
   resize(Pixels(ui::kDetailsClientWidth), Pixels(ui::kDetailsClientHeight));
+
+  // The game box's context menu: Copy Description.
+  if (auto* copy = owner->findChild<QAction*>(QStringLiteral("mnCopyDescription")))
+    area_->addAction(copy);
+  area_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
   table_->setObjectName(QStringLiteral("lvFields"));
   table_->setColumnCount(static_cast<int>(ui::kDetailsColumns.size()));
@@ -127,7 +160,32 @@ void frmDetails::SetDetails(const ui::Details& details) {
   area_->SetDetails(&details_);
 }
 
-void frmDetails::ShowAgain() { ShowInFront(*this, shown_); }
+void frmDetails::ShowAgain() {
+  if (!shown_) {
+    // Beside the main window; its frame, not yet made, as wide as the main
+    // window's.
+    const QWidget& owner = *parentWidget();
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    const QRect main = owner.frameGeometry();
+    const QScreen* screen = owner.screen();
+    const QRect work = screen ? screen->availableGeometry() : main;
+    const ui::ScreenRect place = ui::DetailsPlace(
+        {main.x(), main.y(), main.width(), main.height()}, width() + frame.width(),
+        height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
+    move(place.left, place.top);
+    resize(place.width - frame.width(), place.height - frame.height());
+    shown_ = true;
+  }
+  ShowInFront(*this, shown_);
+}
+
+void frmDetails::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void frmDetails::CopySelection() {
   std::vector<std::size_t> selected;

@@ -29,11 +29,15 @@ class frmDetails final : public QWidget {
   explicit frmDetails(QWidget* owner);
 
   void SetDetails(const ui::Details& details);
-  // Shows the window, centred when it is new, and brings it to the front.
+  // Shows the window, beside the main window when it is new, and brings it
+  // to the front. Esc closes it.
   void ShowAgain();
 
   GameBoxArea* area() const { return area_; }
   QTableWidget* table() const { return table_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CopySelection();

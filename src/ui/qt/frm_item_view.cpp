@@ -1,6 +1,7 @@
 #include "ui/qt/frm_item_view.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -58,7 +59,9 @@ QFont LabelFont(QFont font) {
 
 QKeySequence KeyOf(ui::Shortcut shortcut) {
   if (shortcut.ctrl_letter)
-    return QKeySequence(Qt::CTRL | (Qt::Key_A + (shortcut.ctrl_letter - 'A')));
+    return QKeySequence(QKeyCombination(
+        shortcut.shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier,
+        static_cast<Qt::Key>(Qt::Key_A + (shortcut.ctrl_letter - 'A'))));
   return QKeySequence(Qt::Key_F1 + (shortcut.function_key - 1));
 }
 
@@ -274,6 +277,10 @@ void frmItemView::Quit() {
   // Ends the event loop that runs; before it runs (start-up) the caller
   // sees ended() and never starts it.
   if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
+}
+
+void frmItemView::CopyText(std::string_view text) {
+  QGuiApplication::clipboard()->setText(Q(text));
 }
 
 void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked) {

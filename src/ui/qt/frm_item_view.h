@@ -82,6 +82,7 @@ class frmItemView final : public QMainWindow,
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
+  void CopyText(std::string_view text) override;
   void Quit() override;
 
   // ui::MessageBoxPort

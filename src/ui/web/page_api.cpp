@@ -54,6 +54,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   // The page offers its downloads once an item is shown.
   void EnableCommand(Command, bool, bool) override {}
   void Quit() override {}
@@ -161,18 +162,26 @@ Json MenuItemJson(Command command) {
   return nullptr;
 }
 
+Json RectJson(const GameRect& rect) {
+  return Json{
+      {"left", rect.left}, {"top", rect.top}, {"width", rect.width}, {"height", rect.height}};
+}
+
 Json DetailsJson(const Details& details) {
   Json boxes = Json::array();
-  for (const GameBoxFrame& box : details.boxes)
-    boxes.push_back(Json{{"top", box.top}, {"height", box.height}});
-  Json lines = Json::array();
-  for (const GameLine& line : details.lines)
-    lines.push_back(Json{
-        {"text", line.text}, {"color", Hex(line.color)}, {"bold", line.bold}, {"top", line.top}});
-  return Json{{"area_height", details.area_height},
-              {"boxes", boxes},
-              {"lines", lines},
-              {"rows", details.rows}};
+  for (const GameBox& box : details.boxes) {
+    Json lines = Json::array();
+    for (const GameLine& line : box.lines)
+      lines.push_back(Json{{"text", line.text},
+                           {"color", Hex(line.color)},
+                           {"left", line.left},
+                           {"width", line.width},
+                           {"top", line.top}});
+    boxes.push_back(Json{{"frame", RectJson(box.frame)},
+                         {"divider", box.divider ? RectJson(*box.divider) : Json(nullptr)},
+                         {"lines", lines}});
+  }
+  return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
 }
 
 }  // namespace
@@ -214,8 +223,9 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
       {"sites", kSites},
       {"ok", Caption(FindControl(kSitesList, kSitesList.closes)->text)},
   };
-  const Json game{{"width", kGameBoxWidth},
-                  {"line_height", kGameLineHeight},
+  const Json game{{"line_height", kGameLineHeight},
+                  {"gap", kGameBoxGap},
+                  {"dropped_caption", kDroppedCaption},
                   {"background", Hex(kGameBoxBackground)},
                   {"border", Hex(kGameBoxBorder)}};
   return Reply(Json{{"title", TitleFor("")},
@@ -224,6 +234,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"frames", frames},
                     {"columns", columns},
                     {"game", game},
+                    {"copy_description", MenuItemJson(Command::CopyDescription)},
                     {"about", about},
                     {"sites", sites},
                     {"formats", formats},
@@ -248,8 +259,25 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
   return Reply(Json{{"title", page.view.title},
                     {"boxes", page.view.boxes},
+                    {"description", DescriptionText(page.presenter.CurrentItem())},
                     {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
                     {"details", DetailsJson(page.view.details)}});
+}
+
+// What a drop of files with these names (UTF-8, one a line) does, as in the
+// windows: {"open": the position of the one to open, or null, "warning":
+// the text that names the others, or ""}.
+EMSCRIPTEN_KEEPALIVE const char* itemview_plan_drop(const char* names) {
+  std::vector<std::filesystem::path> files;
+  std::string_view rest(names);
+  while (!rest.empty()) {
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    files.push_back(PathFromUtf8(rest.substr(0, end)));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  const ItemViewPresenter::DropPlan plan = ItemViewPresenter::PlanDrop(files);
+  return Reply(
+      Json{{"open", plan.open ? Json(*plan.open) : Json(nullptr)}, {"warning", plan.warning}});
 }
 
 // The bytes of the current item as a file of the format with this

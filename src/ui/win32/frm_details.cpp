@@ -1,9 +1,9 @@
 #include "ui/win32/frm_details.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,35 +15,54 @@ constexpr int kListId = 101;
 
 COLORREF ColorOf(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
-// Puts text on the clipboard as Unicode text.
-void CopyToClipboard(HWND owner, const std::wstring& text) {
-  if (!OpenClipboard(owner)) return;
-  EmptyClipboard();
-  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
-    std::memcpy(GlobalLock(memory), text.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-  }
-  CloseClipboard();
-}
-
 }  // namespace
 
 frmDetails::~frmDetails() { ReleaseFonts(); }
 
-void frmDetails::Show(HWND owner, const ui::Details& details) {
+void frmDetails::Show(HWND owner, const ui::Details& details, int copy_command) {
   details_ = details;  // the area's height, for the first layout
+  copy_command_ = copy_command;
   if (!hwnd()) {
     LoadCommonControls(ICC_LISTVIEW_CLASSES);
     Create(L"frmDetails", Widen(ui::kDetailsTitle), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
            ui::kDetailsClientWidth, ui::kDetailsClientHeight, ProgramIcon(32));
-    Centre();
+    PlaceBeside(owner);
   }
   SetDetails(details);
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   SetForegroundWindow(hwnd());
   SetFocus(list_);
+}
+
+void frmDetails::PlaceBeside(HWND owner) {
+  RECT main{}, own{}, work{};
+  GetWindowRect(owner, &main);
+  GetWindowRect(hwnd(), &own);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const ui::ScreenRect place = ui::DetailsPlace(
+      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
+      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  SetWindowPos(hwnd(), nullptr, place.left, place.top, place.width, place.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmDetails::ShowContextMenu(POINT at) {
+  if (at.x == -1 && at.y == -1) {  // from the keyboard: at the game area's corner
+    at = {0, 0};
+    ClientToScreen(hwnd(), &at);
+  }
+  POINT client = at;
+  ScreenToClient(hwnd(), &client);
+  if (client.y >= Pixels(details_.area_height, dpi()) || copy_command_ == 0) return;
+  HMENU menu = CreatePopupMenu();
+  wchar_t caption[128]{};
+  GetMenuStringW(GetMenu(GetWindow(hwnd(), GW_OWNER)), static_cast<UINT>(copy_command_), caption,
+                 128, MF_BYCOMMAND);
+  AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(copy_command_), caption);
+  const int chosen = static_cast<int>(TrackPopupMenu(
+      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, hwnd(), nullptr));
+  DestroyMenu(menu);
+  if (chosen) SendMessageW(GetWindow(hwnd(), GW_OWNER), WM_COMMAND, static_cast<WPARAM>(chosen), 0);
 }
 
 void frmDetails::SetDetails(const ui::Details& details) {
@@ -75,7 +94,7 @@ void frmDetails::SetDetails(const ui::Details& details) {
 }
 
 void frmDetails::ReleaseFonts() {
-  for (HFONT* font : {&game_font_, &title_font_, &list_font_}) {
+  for (HFONT* font : {&game_font_, &list_font_}) {
     if (*font) DeleteObject(*font);
     *font = nullptr;
   }
@@ -84,7 +103,6 @@ void frmDetails::ReleaseFonts() {
 void frmDetails::Layout(UINT dpi) {
   ReleaseFonts();
   game_font_ = MakeFont(ui::kGameFont, dpi);
-  title_font_ = MakeFont(ui::kGameTitleFont, dpi);
   list_font_ = MakeFont(ui::kDialogFont, dpi);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(list_font_), FALSE);
   for (std::size_t c = 0; c < ui::kDetailsColumns.size(); ++c)
@@ -104,33 +122,63 @@ void frmDetails::Arrange() {
 }
 
 void frmDetails::PaintGameArea(HDC dc, int width, UINT dpi) const {
-  const int box_width = std::min(Pixels(ui::kGameBoxWidth, dpi), width);
-  const int left = (width - box_width) / 2;
+  const int area_left = std::max(0, (width - Pixels(details_.area_width, dpi)) / 2);
+  const int line_height = Pixels(ui::kGameLineHeight, dpi);
   HBRUSH background = CreateSolidBrush(ColorOf(ui::kGameBoxBackground));
+  HBRUSH border_brush = CreateSolidBrush(ColorOf(ui::kGameBoxBorder));
   HPEN border = CreatePen(PS_SOLID, 1, ColorOf(ui::kGameBoxBorder));
   HGDIOBJ old_brush = SelectObject(dc, background);
   HGDIOBJ old_pen = SelectObject(dc, border);
-  for (const ui::GameBoxFrame& box : details_.boxes) {
-    const int top = Pixels(box.top, dpi);
-    Rectangle(dc, left, top, left + box_width, top + Pixels(box.height, dpi));
+  HGDIOBJ old_font = SelectObject(dc, game_font_);
+  SetBkMode(dc, TRANSPARENT);
+  for (const ui::GameBox& box : details_.boxes) {
+    const RECT frame{area_left + Pixels(box.frame.left, dpi), Pixels(box.frame.top, dpi),
+                     area_left + Pixels(box.frame.left + box.frame.width, dpi),
+                     Pixels(box.frame.top + box.frame.height, dpi)};
+    Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
+    if (box.divider) {
+      const ui::GameRect& d = *box.divider;
+      const RECT line{frame.left + Pixels(d.left, dpi), frame.top + Pixels(d.top, dpi),
+                      frame.left + Pixels(d.left + d.width, dpi),
+                      frame.top + std::max(Pixels(d.top, dpi) + 1, Pixels(d.top + d.height, dpi))};
+      FillRect(dc, &line, border_brush);
+    }
+    for (const ui::GameLine& line : box.lines) {
+      // Centred in its room when it fits, else from the room's left edge
+      // and cut at its right.
+      const std::wstring text = Widen(line.text);
+      const int left = frame.left + Pixels(line.left, dpi);
+      const int top = frame.top + Pixels(line.top, dpi);
+      RECT room{left, top, left + Pixels(line.width, dpi), top + line_height};
+      SIZE extent{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+      SetTextColor(dc, ColorOf(line.color));
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
+                (extent.cx <= room.right - room.left ? DT_CENTER : DT_LEFT) | DT_VCENTER |
+                    DT_SINGLELINE | DT_NOPREFIX);
+    }
   }
+  if (!details_.dropped.empty()) {
+    // The lines the game drops, dimmed, under their caption.
+    const ui::GameBox& info = details_.boxes.front();
+    const int left = area_left + Pixels(info.frame.left, dpi);
+    RECT room{left, Pixels(details_.dropped_top, dpi), left + Pixels(info.frame.width, dpi),
+              Pixels(details_.dropped_top, dpi) + line_height};
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    std::vector<std::wstring> texts{Widen(ui::kDroppedCaption)};
+    for (const std::string& text : details_.dropped) texts.push_back(Widen(text));
+    for (const std::wstring& text : texts) {
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
+                DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      OffsetRect(&room, 0, line_height);
+    }
+  }
+  SelectObject(dc, old_font);
   SelectObject(dc, old_pen);
   SelectObject(dc, old_brush);
   DeleteObject(border);
+  DeleteObject(border_brush);
   DeleteObject(background);
-
-  SetBkMode(dc, TRANSPARENT);
-  HGDIOBJ old_font = GetCurrentObject(dc, OBJ_FONT);
-  for (const ui::GameLine& line : details_.lines) {
-    SelectObject(dc, line.bold ? title_font_ : game_font_);
-    SetTextColor(dc, ColorOf(line.color));
-    const std::wstring text = Widen(line.text);
-    const int top = Pixels(line.top, dpi);
-    RECT rect{left, top, left + box_width, top + Pixels(ui::kGameLineHeight, dpi)};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &rect,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
-  }
-  SelectObject(dc, old_font);
 }
 
 void frmDetails::CopySelection() {
@@ -167,6 +215,12 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_SIZE:
       Arrange();
+      return 0;
+    case WM_COMMAND:  // Esc, wherever the focus is
+      if (LOWORD(wparam) == IDCANCEL) DestroyWindow(hwnd());
+      return 0;
+    case WM_CONTEXTMENU:
+      ShowContextMenu({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint;

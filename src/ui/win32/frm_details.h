@@ -17,9 +17,11 @@ class frmDetails final : public Window {
   frmDetails() = default;
   ~frmDetails() override;
 
-  // Shows the window with these contents, creating it (centred) when it is
-  // not open, and brings it to the front.
-  void Show(HWND owner, const ui::Details& details);
+  // Shows the window with these contents, creating it beside its owner when
+  // it is not open, and brings it to the front. The game box's context menu
+  // sends the owner `copy_command` (the main menu's Copy Description). Esc
+  // closes the window.
+  void Show(HWND owner, const ui::Details& details, int copy_command);
   // New contents for the open window.
   void SetDetails(const ui::Details& details);
 
@@ -31,12 +33,15 @@ class frmDetails final : public Window {
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
   void Arrange();  // the list below the game's area, filling the rest
+  void PlaceBeside(HWND owner);
+  void ShowContextMenu(POINT at);  // at a point on the screen
   void CopySelection();
   void ReleaseFonts();
 
   ui::Details details_;
   HWND list_ = nullptr;
-  HFONT game_font_ = nullptr, title_font_ = nullptr, list_font_ = nullptr;
+  int copy_command_ = 0;
+  HFONT game_font_ = nullptr, list_font_ = nullptr;
 };
 
 }  // namespace itemview::win32

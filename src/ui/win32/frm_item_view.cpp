@@ -52,7 +52,8 @@ HACCEL MakeAccelerators() {
       if (item.separator()) continue;
       for (const ui::Shortcut key : {item.shortcut, item.also}) {
         if (key.none()) continue;
-        const BYTE flags = static_cast<BYTE>(FVIRTKEY | (key.ctrl_letter ? FCONTROL : 0));
+        const BYTE flags = static_cast<BYTE>(FVIRTKEY | (key.ctrl_letter ? FCONTROL : 0) |
+                                             (key.shift ? FSHIFT : 0));
         const WORD code = key.ctrl_letter ? static_cast<WORD>(key.ctrl_letter)
                                           : static_cast<WORD>(VK_F1 + key.function_key - 1);
         table.push_back({flags, code, static_cast<WORD>(frmItemView::CommandId(item.command))});
@@ -248,8 +249,10 @@ void frmItemView::AcceptDrops() {
   const auto enroll = LateFunction<Register>(L"ole32.dll", "RegisterDragDrop");
   if (initialize != nullptr && enroll != nullptr && SUCCEEDED(initialize(nullptr))) {
     auto* target =
-        new DropTarget(&ui::ItemViewPresenter::Droppable,
-                       [this](const DropTarget::Names& names) { presenter_.Drop(names); });
+        new DropTarget(&ui::ItemViewPresenter::Droppable, [this](const DropTarget::Names& names) {
+          dropped_.push_back(names);
+          PostMessageW(hwnd(), kDropped, 0, 0);
+        });
     if (SUCCEEDED(enroll(hwnd(), target))) {
       drop_target_ = target;
       return;
@@ -281,12 +284,14 @@ void frmItemView::CreateControls(UINT dpi) {
   // Tab order follows creation order, and a screen reader names a box by the
   // label created just before it: each label, then its box, in tab order. A
   // label ends where its box begins, so that, above it, it never paints over
-  // it. The frames come last, beneath everything. Each is made where it stays.
+  // it; its caption is centred in its height, level with the text of its
+  // box. The frames come last, beneath everything. Each is made where it
+  // stays.
   const Placement at = ControlSpots();
   std::optional<OwnDcForEdits> own_dcs;  // from the second box on
   for (std::size_t i = 0; i < boxes_.size(); ++i) {
     labels_[i] = AddControl(L"STATIC", Widen(ui::kTabOrder[i].field().caption),
-                            SS_LEFTNOWORDWRAP | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
+                            SS_LEFTNOWORDWRAP | SS_CENTERIMAGE | SS_NOPREFIX | WS_CLIPSIBLINGS, 0,
                             kFirstLabelId + static_cast<int>(i), PixelsAt(at.labels[i], dpi));
     boxes_[i] =  // read-only displays: selectable, copyable, in the tab order
         AddControl(L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP,
@@ -403,6 +408,8 @@ void frmItemView::Quit() {
   if (hwnd()) DestroyWindow(hwnd());  // takes the small windows and the Details window with it
 }
 
+void frmItemView::CopyText(std::string_view text) { CopyToClipboard(hwnd(), Widen(text)); }
+
 void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked) {
   const auto id = static_cast<UINT>(CommandId(command));
   EnableMenuItem(GetMenu(hwnd()), id,
@@ -465,7 +472,9 @@ void frmItemView::ShowAbout() { about_.Show(hwnd()); }
 
 void frmItemView::ShowSites() { inter_.Show(hwnd()); }
 
-void frmItemView::ShowDetails(const ui::Details& details) { details_.Show(hwnd(), details); }
+void frmItemView::ShowDetails(const ui::Details& details) {
+  details_.Show(hwnd(), details, CommandId(ui::Command::CopyDescription));
+}
 
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_.hwnd()) details_.SetDetails(details);
@@ -478,8 +487,18 @@ void frmItemView::OnDropFiles(HDROP drop) {
   presenter_.Drop(files);
 }
 
+void frmItemView::OnDropped() {
+  if (dropped_.empty()) return;
+  const DropTarget::Names names = std::move(dropped_.front());
+  dropped_.pop_front();
+  presenter_.Drop(names);
+}
+
 LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case kDropped:
+      OnDropped();
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;

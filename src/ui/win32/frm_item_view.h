@@ -10,6 +10,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <span>
@@ -107,6 +108,7 @@ class frmItemView final : public Window,
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
+  void CopyText(std::string_view text) override;
   void Quit() override;
 
   // ui::MessageBoxPort
@@ -127,6 +129,11 @@ class frmItemView final : public Window,
   void OnCommand(int id, int code);
   void OnDropFiles(HDROP drop);
   void StopDrops();
+  // OLE calls a drop target while the drag source waits in its loop: a
+  // message box shown then would take no input. A drop is kept and handled
+  // once it has returned, by a posted kDropped.
+  static constexpr UINT kDropped = WM_APP + 1;
+  void OnDropped();
 
   ItemFileDialog cdItem;
   ui::DiskFiles disk_;
@@ -140,7 +147,8 @@ class frmItemView final : public Window,
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
-  DropTarget* drop_target_ = nullptr;  // registered with OLE
+  DropTarget* drop_target_ = nullptr;      // registered with OLE
+  std::deque<DropTarget::Names> dropped_;  // drops not yet handled, oldest first
   bool ended_ = false;
 };
 

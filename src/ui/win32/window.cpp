@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "ui/layout.h"
 #include "ui/win32/resource.h"
@@ -14,6 +16,23 @@ bool LoadCommonControls(DWORD classes) {
   const auto init = LateFunction<Init>(L"comctl32.dll", "InitCommonControlsEx");
   const INITCOMMONCONTROLSEX controls{sizeof controls, classes};
   return init != nullptr && init(&controls);
+}
+
+void CopyToClipboard(HWND owner, std::wstring_view text) {
+  std::wstring lines;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r')) lines += L'\r';
+    lines += text[i];
+  }
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  const std::size_t bytes = (lines.size() + 1) * sizeof(wchar_t);
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    std::memcpy(GlobalLock(memory), lines.c_str(), bytes);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
 }
 
 int Pixels(int twips, UINT dpi) { return MulDiv(twips, static_cast<int>(dpi), 1440); }

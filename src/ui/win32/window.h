@@ -46,6 +46,10 @@ SIZE TextExtent(HWND control, HFONT font);
 // A place in twips, relative to a client area, in pixels at `dpi`.
 RECT PixelRect(int left, int top, int width, int height, UINT dpi);
 
+// Puts text on the clipboard as Unicode text; lines are ended by "\r\n"
+// there, whichever ends them in `text`.
+void CopyToClipboard(HWND owner, std::wstring_view text);
+
 // The program's icon at `pixels` x `pixels` (shared; never destroyed).
 HICON ProgramIcon(int pixels);
 
