@@ -20,6 +20,7 @@
 #include "io/path_text.h"
 #include "item/describe.h"
 #include "item/display.h"
+#include "item/edit.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
@@ -360,7 +361,64 @@ struct Options {
   std::optional<std::string> outDir;
   std::vector<std::string> files;
   bool json = false;
+  std::optional<std::string> out;
+  std::vector<std::string> assignments;
+  bool dryRun = false;
 };
+
+// set: each NAME=VALUE names a field as FindEditable finds it and its new
+// value. Every assignment is checked before anything is written; only the
+// named fields' bytes change. The item is written back in its own format with
+// the safe save, or to --out in the format of its extension, or with
+// --dry-run only described.
+int SetFields(const Options& o) {
+  const fs::path input = PathFromUtf8(o.file);
+  const ItemFormat from = FormatFor(o.format, input, "--format");
+  fs::path output = input;
+  ItemFormat to = from;
+  if (o.out) {
+    output = PathFromUtf8(*o.out);
+    const auto format = FormatFromPath(output);
+    if (!format)
+      throw UsageError{"cannot tell the format of '" + PathText(output) +
+                       "' from its extension; end --out with " + ExtensionList(".", ", ", " or ")};
+    to = *format;
+  }
+  for (const std::string& assignment : o.assignments)
+    if (assignment.find('=') == std::string::npos)
+      throw UsageError{"'" + assignment + "' has no '=': give NAME=VALUE"};
+
+  auto loaded = Load(from, input);
+  if (!loaded) {
+    ReportFileError(loaded.error());
+    return kFileError;
+  }
+  ItemRecord& record = loaded.value();
+  bool refused = false;
+  for (const std::string& assignment : o.assignments) {
+    const std::size_t equals = assignment.find('=');
+    const std::string_view text = std::string_view(assignment).substr(equals + 1);
+    const auto field = FindEditable(std::string_view(assignment).substr(0, equals));
+    const auto edit = field ? ParseEdit(record, field.value(), text) : Result<Edit>(field.error());
+    if (edit) {
+      Apply(record, edit.value());
+    } else {
+      ReportFileError(Error{edit.error().code, assignment, edit.error().reason});
+      refused = true;
+    }
+  }
+  if (refused) return kFileError;
+  if (o.dryRun) {
+    DescribeItem(record, false);
+    return FlushStandardOutput();
+  }
+  const Status saved = Save(to, output, record);
+  if (!saved) {
+    ReportFileError(saved.error());
+    return kFileError;
+  }
+  return kSuccess;
+}
 
 // One subcommand: its name, what "itemtool --help" says of it, the options it
 // takes, and what it does with them.
@@ -394,6 +452,23 @@ void ConvertOptions(CLI::App& command, Options& options) {
       ->required();
 }
 
+void SetOptions(CLI::App& command, Options& options) {
+  command
+      .add_option("--format", options.format,
+                  FormatList(", ", " or ") + " of FILE (default: from the extension)")
+      ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
+  command.add_option("--out", options.out,
+                     "Write the item here instead, in the format of its extension");
+  command.add_flag("--dry-run", options.dryRun,
+                   "Write nothing; print what describe would print after the change");
+  command.add_option("FILE", options.file, "The item file")->required();
+  command
+      .add_option("NAME=VALUE", options.assignments,
+                  "A field by its box's control name, the game member's name or the caption "
+                  "without its colon, and its new value")
+      ->required();
+}
+
 // The subcommands, in the order "itemtool --help" lists them.
 std::vector<Tool> Tools() {
   return {
@@ -415,6 +490,10 @@ std::vector<Tool> Tools() {
            "Convert INPUT to OUTPUT, or each INPUT into --out-dir; the record is unchanged",
        .add_options = ConvertOptions,
        .run = [](const Options& o) { return Convert(o.files, o.from, o.to, o.outDir); }},
+      {.name = "set",
+       .description = "Set fields of an item by name, every value checked, and write it back",
+       .add_options = SetOptions,
+       .run = SetFields},
   };
 }
 

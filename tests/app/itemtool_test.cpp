@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -417,6 +418,127 @@ TEST_F(TracedSave, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {
       EXPECT_EQ(names, std::vector<std::string>{"item.DIE"}) << call << " " << signal;
     }
   }
+}
+
+// set writes only the named fields' bytes: the file must equal the original
+// with just those bytes replaced, in the file's own format.
+TEST_F(Itemtool, SetWritesOnlyTheNamedFieldsBytes) {
+  struct Case {
+    std::string sample, copy;         // the copy's extension names its format unless --format does
+    std::vector<std::string> format;  // --format and its value, or nothing
+    std::vector<std::string> assignments;
+    std::vector<std::pair<std::size_t, Bytes>> fields;  // record offset, the field's new bytes
+  };
+  Bytes epee = {0xC9, 'p', 0xE9, 'e'};  // "Épée" in Windows-1252, then zeros to the width of 64
+  epee.resize(64);
+  const Case cases[] = {
+      {"ShortSword.ITM",
+       "w.ITM",
+       {},
+       {"tbMinDam=3", "tbHP=24.5"},
+       {{204, {3, 0, 0, 0}}, {288, {0x20, 0x06, 0, 0}}}},  // 24.5 points are 1568 64ths
+      {"GladiatorsBane.MIF",
+       "w.mif",
+       {},
+       {"_iCurs=61", "Minimum Damage=-3"},
+       {{192, {61, 0, 0, 0}}, {204, {0xFD, 0xFF, 0xFF, 0xFF}}}},
+      {"StaffOfFirebolt.DIE",
+       "w.item",
+       {"--format", "DIE"},
+       {"tbIname=\xC3\x89p\xC3\xA9\x65", "tbmaxdam=7", "_iMaxDam=9"},  // the last one counts
+       {{125, epee}, {208, {9, 0, 0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Path(c.copy));
+    std::filesystem::copy_file(Sample(c.sample), Path(c.copy));
+    Bytes expected = ReadBytes(Path(c.copy));
+    const std::size_t header = expected.size() - 368;
+    for (const auto& [offset, bytes] : c.fields)
+      std::copy(bytes.begin(), bytes.end(), expected.begin() + static_cast<long>(header + offset));
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), c.format.begin(), c.format.end());
+    args.push_back(Path(c.copy).string());
+    args.insert(args.end(), c.assignments.begin(), c.assignments.end());
+    const Outcome run = Tool(args);
+    EXPECT_EQ(run.status, 0) << c.sample << "\n" << run.err;
+    EXPECT_EQ(run.out + run.err, "") << c.sample;
+    EXPECT_EQ(ReadBytes(Path(c.copy)), expected) << c.sample;
+  }
+}
+
+// A bad value, an unknown name or a bad command line writes nothing: the
+// file keeps its bytes and its time, and no other file appears.
+TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
+  std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
+  const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(Path("w.DIE"), time);
+  const Bytes bytes = ReadBytes(Path("w.DIE"));
+  const std::string file = Path("w.DIE").string();
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> err;  // parts of what stderr must say
+  };
+  const Case cases[] = {
+      {{file, "tbMinDam=3", "tbMaxDam=x"}, 1, {"itemtool: tbMaxDam=x: must be a whole number\n"}},
+      {{file, "tbPrefix=256"}, 1, {"tbPrefix=256: must be from 0 to 255"}},
+      {{file, "tbHP=24.3"}, 1, {"tbHP=24.3: must be a multiple of 1/64"}},
+      {{file, "nosuch=1", "tbIname=\xCE\xA9"},
+       1,
+       {"nosuch=1: unknown field \"nosuch\"", "tbIname=\xCE\xA9: \"\xCE\xA9\" (U+03A9) is not"}},
+      {{file, "tbIname=" + std::string(65, 'x')}, 1, {"tbIname=xxx"}},
+      {{"--out", Path("new.MIF").string(), file, "tbMinDam=-"}, 1, {"tbMinDam=-: "}},
+      {{"--dry-run", file, "tbMinDam=3", "=3"}, 1, {"=3: unknown field"}},
+      {{file, "tbMinDam=3", "tbMinDam"}, 2, {"'tbMinDam' has no '='"}},
+      {{"--out", Path("new.txt").string(), file, "tbMinDam=3"}, 2, {"cannot tell the format"}},
+      {{file}, 2, {"NAME=VALUE"}},
+      {{Path("missing.DIE").string(), "tbMinDam=3"}, 1, {"missing.DIE: No such file"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"set"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = Tool(args);
+    const std::string line = c.args.back();
+    EXPECT_EQ(run.status, c.status) << line << "\n" << run.err;
+    for (const std::string& part : c.err)
+      EXPECT_NE(run.err.find(part), std::string::npos) << line << "\n" << run.err;
+    EXPECT_EQ(run.out, "") << line;
+    EXPECT_EQ(ReadBytes(Path("w.DIE")), bytes) << line;
+    EXPECT_EQ(std::filesystem::last_write_time(Path("w.DIE")), time) << line;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"w.DIE"}) << line;
+  }
+}
+
+// With --out the changed item is written in the format of the output's
+// extension, and the input stays as it was.
+TEST_F(Itemtool, SetWithOutConvertsTheChangedItem) {
+  std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("w.ITM"));
+  const Outcome run = Tool({"set", "--out", Path("new.mif").string(), Path("w.ITM").string(),
+                            "tbMinDam=3", "tbHP=-0.015625"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  Bytes expected = ReadBytes(Sample("ShortSword.MIF"));
+  const std::size_t record = expected.size() - 368;
+  expected[record + 204] = 3;
+  std::fill_n(expected.begin() + static_cast<long>(record + 288), 4, 0xFF);  // -1 64th
+  EXPECT_EQ(ReadBytes(Path("new.mif")), expected);
+  EXPECT_EQ(ReadBytes(Path("w.ITM")), ReadBytes(Sample("ShortSword.ITM")));
+}
+
+// --dry-run prints what describe prints once the change is written, and
+// writes nothing.
+TEST_F(Itemtool, SetDryRunDescribesTheChangedItemAndWritesNothing) {
+  std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
+  const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  std::filesystem::last_write_time(Path("w.DIE"), time);
+  const Outcome dry =
+      Tool({"set", "--dry-run", Path("w.DIE").string(), "tbMinDam=3", "Maximum Damage=9"});
+  ASSERT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "Short Sword\ndamage: 3-9  Dur: 24/24\nRequired: 18 Str\n");
+  EXPECT_EQ(ReadBytes(Path("w.DIE")), ReadBytes(Sample("ShortSword.DIE")));
+  EXPECT_EQ(std::filesystem::last_write_time(Path("w.DIE")), time);
+
+  ASSERT_EQ(Tool({"set", Path("w.DIE").string(), "tbMinDam=3", "Maximum Damage=9"}).status, 0);
+  EXPECT_EQ(Tool({"describe", Path("w.DIE").string()}).out, dry.out);
 }
 
 TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {

@@ -1,9 +1,13 @@
 // itemtool.exe on Windows (under Wine): output names that differ only in
 // letter case name one file, and files are compared by their file IDs, so
-// that a convert never writes over its own input or one output twice.
+// that a convert never writes over its own input or one output twice; the
+// arguments arrive as UTF-8 whatever the code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "item/item_file.h"
@@ -84,6 +88,20 @@ TEST_F(ItemtoolOnWindows, OpensAndWritesPathsOutsideTheCodePage) {
   const Result<ItemRecord> converted = LoadMIF(folder / L"Blade \u2603.MIF");
   ASSERT_TRUE(converted.ok()) << converted.error().Message();
   EXPECT_EQ(converted.value(), item);
+}
+
+// A value outside the ANSI code page reaches set whole, as UTF-8: "Épée €"
+// is written as its Windows-1252 bytes, the euro sign as 0x80.
+TEST_F(ItemtoolOnWindows, SetTakesANameOutsideTheCodePage) {
+  ASSERT_TRUE(SaveDIE(Path("w.DIE"), ItemRecord{}).ok());
+  EXPECT_EQ(Run(L"set " + Arg("w.DIE") + L" \"tbIname=\u00c9p\u00e9e \u20ac\" tbMinDam=3"), 0u);
+  ItemRecord expected{};
+  const std::uint8_t name[] = {0xC9, 'p', 0xE9, 'e', ' ', 0x80};
+  std::copy(std::begin(name), std::end(name), expected.IName.begin());
+  expected.MinDam = 3;
+  const Result<ItemRecord> written = LoadDIE(Path("w.DIE"));
+  ASSERT_TRUE(written.ok()) << written.error().Message();
+  EXPECT_EQ(written.value(), expected);
 }
 
 }  // namespace
