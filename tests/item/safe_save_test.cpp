@@ -124,6 +124,17 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0444), 0);
   ExpectRefused(BecomeNobody, "cannot be written: Permission denied");
+  // Root could write it, but its owner marked it read-only: refused alike.
+  ExpectRefused([] { return true; }, "cannot be written: Permission denied");
+}
+
+// A save gives the name it writes a new file: another hard link of the old
+// file keeps the old bytes, as the README says.
+TEST_F(SafeSave, OtherHardLinksKeepTheOldFile) {
+  ASSERT_EQ(link(Path("item.ITM").c_str(), Path("other.ITM").c_str()), 0);
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(Path("other.ITM")), old_);
 }
 
 TEST_F(SafeSave, AFullFileSystemKeepsTheOldFile) {
@@ -282,6 +293,20 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+// A save keeps what the replaced file had beside its bytes: the hidden and
+// system attributes and an alternate data stream.
+TEST_F(SafeSaveOnWindows, KeepsTheAttributesAndStreamsOfTheFileItReplaces) {
+  WriteBytes(Path("item.ITM"), Bytes(400, 0x5A));
+  WriteBytes(Path("item.ITM:note"), Bytes(3, 'n'));
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), kept));
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(GetFileAttributesW(Path("item.ITM").c_str()) & kept, kept);
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(Path("item.ITM:note")), Bytes(3, 'n'));
+  SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 // Loads and saves that fail say why in the system's own words (Wine's
