@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "item/display.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "shell/linux_desktop.h"
@@ -29,10 +30,10 @@ bool IsSwitch(const std::string& text, std::string_view name) {
   return itemview::ui::UpperAscii(text) == name;
 }
 
-// Tells what failed on stderr; the exit status.
+// Tells what failed on stderr, escaped for the terminal; the exit status.
 int Report(const std::vector<itemview::Error>& failures) {
   for (const itemview::Error& failure : failures)
-    std::cerr << "itemview: " << failure.Message() << '\n';
+    std::cerr << "itemview: " << itemview::TerminalText(failure.Message()) << '\n';
   return failures.empty() ? 0 : 1;
 }
 
@@ -63,15 +64,17 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   const std::string arguments = Read(argc, argv).text;
+  const auto icon = [] {
+    static const QByteArray png = itemview::qt::ProgramIconPng();
+    return std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                     static_cast<std::size_t>(png.size()));
+  };
   if (IsSwitch(arguments, "/UNINSTALL"))
-    return Report(itemview::desktop::UnregisterFileTypesForThisUser());
+    return Report(itemview::desktop::UnregisterFileTypesForThisUser(icon()));
 
   std::vector<itemview::Error> failures;
-  const auto register_file_types = [&failures] {
-    const QByteArray icon = itemview::qt::ProgramIconPng();
-    failures = itemview::desktop::RegisterFileTypesForThisProgram(
-        std::span(reinterpret_cast<const std::uint8_t*>(icon.constData()),
-                  static_cast<std::size_t>(icon.size())));
+  const auto register_file_types = [&failures, &icon] {
+    failures = itemview::desktop::RegisterFileTypesForThisProgram(icon());
   };
   itemview::qt::frmItemView window({register_file_types, nullptr, nullptr});
   window.Form_Load(arguments);
