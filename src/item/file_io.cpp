@@ -462,6 +462,7 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   };
 
 #ifdef _WIN32
+  (void)batch;
   const bool flush = true;  // Windows has no flush of a whole file system for every user
 #else
   const bool flush = exists || batch == nullptr;
@@ -501,8 +502,7 @@ Status WriteStandardOutput(std::span<const std::uint8_t> bytes) {
 
 void SaveBatch::Add(const fs::path& folder) {
   const fs::path name = folder.empty() ? fs::path(".") : folder;
-  if (std::find(folders_.begin(), folders_.end(), name) == folders_.end())
-    folders_.push_back(name);
+  if (std::find(folders_.begin(), folders_.end(), name) == folders_.end()) folders_.push_back(name);
 }
 
 Status SaveBatch::Finish() {

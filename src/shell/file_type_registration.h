@@ -3,8 +3,8 @@
 // at the running executable, and a blank "Item.ITM" beside the executable is
 // the template for new .ITM files. The registry keys are written afresh at
 // every start, each value only when it differs from what is stored; the
-// template is read first and written only where there is none. An extension whose default already names another program's file
-// type keeps it and gets "DiabloItem" in its OpenWithProgids instead.
+// template is read first and written only where there is none. An extension whose default already
+// names another program's file type keeps it and gets "DiabloItem" in its OpenWithProgids instead.
 #pragma once
 
 #include <string>

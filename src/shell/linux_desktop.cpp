@@ -38,8 +38,7 @@ constexpr std::size_t kMostRead = std::size_t{1} << 24;
 // folder, a FIFO or a device where a file should be is an error.
 Result<std::optional<std::string>> ReadIfThere(const fs::path& path) {
   std::error_code ec;
-  if (fs::status(path, ec).type() == fs::file_type::not_found)
-    return std::optional<std::string>();
+  if (fs::status(path, ec).type() == fs::file_type::not_found) return std::optional<std::string>();
   auto bytes = ReadPrefix(path, kMostRead);
   if (!bytes) return bytes.error();
   return std::optional<std::string>(std::in_place, bytes.value().begin(), bytes.value().end());

@@ -1,6 +1,6 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -320,9 +320,11 @@ TEST_F(Itemtool, OnlyRegularFilesAreReadAsItems) {
       command.append(" 2>").append(Quote(Path("stderr").string()));
       const int raw = std::system(command.c_str());
       ASSERT_TRUE(WIFEXITED(raw));
-      EXPECT_EQ(WEXITSTATUS(raw), 1) << args[0] << " " << input << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
+      EXPECT_EQ(WEXITSTATUS(raw), 1)
+          << args[0] << " " << input << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
       const Bytes err = ReadBytes(Path("stderr"));
-      EXPECT_EQ(std::string(err.begin(), err.end()), "itemtool: " + input + ": is not a regular file\n");
+      EXPECT_EQ(std::string(err.begin(), err.end()),
+                "itemtool: " + input + ": is not a regular file\n");
     }
   }
   EXPECT_FALSE(std::filesystem::exists(Path("out.ITM")));
@@ -370,11 +372,13 @@ TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
 
   // A file name (bytes on Linux) that is not valid UTF-8: a surrogate, an
   // overlong slash, a code above U+10FFFF and bytes F5 to FF.
-  const std::string odd = Path("odd\xED\xA0\x80\xE0\x80\xAF\xF4\x90\x80\x80\xF5\x80\x80.ITM").string();
+  const std::string odd =
+      Path("odd\xED\xA0\x80\xE0\x80\xAF\xF4\x90\x80\x80\xF5\x80\x80.ITM").string();
   WriteBytes(odd, Bytes(10, 0));
   const Outcome invalid = Tool({"show", odd});
   EXPECT_EQ(invalid.status, 1);
-  EXPECT_NE(invalid.err.find("odd\\xED\\xA0\\x80\\xE0\\x80\\xAF\\xF4\\x90\\x80\\x80\\xF5\\x80\\x80.ITM: "),
+  EXPECT_NE(invalid.err.find(
+                "odd\\xED\\xA0\\x80\\xE0\\x80\\xAF\\xF4\\x90\\x80\\x80\\xF5\\x80\\x80.ITM: "),
             std::string::npos)
       << invalid.err;
 
@@ -447,14 +451,15 @@ TEST_F(TracedSave, AFileIsPrivateWhileWrittenAndOnDiskBeforeItsName) {
 TEST_F(TracedSave, ABatchFlushesOnceAtItsEnd) {
   std::filesystem::create_directory(Path("out"));
   std::filesystem::copy_file(Sample("GladiatorsBane.ITM"), Path("out/ShortSword.ITM"));
-  const std::string trace = Traced(
-      "-e trace=fsync,syncfs,rename,linkat",
-      {"convert", "--to", "itm", "--out-dir", Path("out").string(), Sample("ShortSword.DIE"),
-       Sample("GladiatorsBane.DIE"), Sample("StaffOfFirebolt.MIF")});
+  const std::string trace =
+      Traced("-e trace=fsync,syncfs,rename,linkat",
+             {"convert", "--to", "itm", "--out-dir", Path("out").string(), Sample("ShortSword.DIE"),
+              Sample("GladiatorsBane.DIE"), Sample("StaffOfFirebolt.MIF")});
   ASSERT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << trace;
   std::vector<std::string> calls;
   std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) calls.push_back(line.substr(0, line.find('(')));
+  for (std::string line; std::getline(lines, line);)
+    calls.push_back(line.substr(0, line.find('(')));
   // One replaced file: flushed, linked under a hidden name (its own name is
   // taken), renamed; two new files: linked; then the file system and the
   // folder.

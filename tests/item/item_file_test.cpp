@@ -228,8 +228,7 @@ TEST_F(ItemFile, OnlyRegularFilesAreReadAndNothingElseIsWaitedOn) {
     if (child == 0) {
       alarm(5);
       const auto loaded = LoadITM(c.path);
-      _exit(!loaded.ok() && loaded.error().Message() == PathText(c.path) + ": " + c.reason ? 0
-                                                                                          : 1);
+      _exit(!loaded.ok() && loaded.error().Message() == PathText(c.path) + ": " + c.reason ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -6,8 +6,8 @@
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -301,7 +301,8 @@ TEST_F(Registration, UninstallRemovesOnlyWhatIsOurs) {
   const fs::path icon = places_.data_home / "icons/hicolor/32x32/apps/itemview.png";
   const fs::path mimeapps = places_.config_home / "mimeapps.list";
   ASSERT_TRUE(RegisterForUser(places_, program_, kIcon).failures.empty());
-  ASSERT_EQ(ReadText(mimeapps), "[Default Applications]\napplication/x-diablo-item=itemview.desktop;\n");
+  ASSERT_EQ(ReadText(mimeapps),
+            "[Default Applications]\napplication/x-diablo-item=itemview.desktop;\n");
   WriteText(entry, "[Desktop Entry]\nName=Another program's\n");
   WriteText(icon, "another icon");
   EXPECT_TRUE(UnregisterForUser(places_, program_, kIcon).failures.empty());

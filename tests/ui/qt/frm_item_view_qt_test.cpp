@@ -595,7 +595,8 @@ class FrmItemViewTest : public QObject {
   void namesAndPathsShowAsTyped() {
     auto w = Make(false, true);
     ShowActive(*w->view);
-    const QString link = "<a href=\"https://example.com/\">x</a> <b>bold</b> &amp; more text to be cut off";
+    const QString link =
+        "<a href=\"https://example.com/\">x</a> <b>bold</b> &amp; more text to be cut off";
     QLineEdit* name = w->view->Box("tbIname");
     w->view->SetBoxText("tbIname", link.toStdString());
     QCOMPARE(ShownTip(name->toolTip()), link);
