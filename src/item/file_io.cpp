@@ -183,10 +183,17 @@ void SyncFolder(const fs::path& folder) {
 // alternate streams; a new file is moved into place.
 std::error_code Replace(const fs::path& temporary, const fs::path& target) {
 #ifdef _WIN32
-  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+  if (const DWORD old = GetFileAttributesW(target.c_str()); old != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr))
+                     nullptr, nullptr)) {
+      // Where ReplaceFileW merges no attributes (Wine), they are set here.
+      constexpr DWORD kKept =
+          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      const DWORD now = GetFileAttributesW(target.c_str());
+      if (now != INVALID_FILE_ATTRIBUTES && (old & kKept & ~now) != 0)
+        SetFileAttributesW(target.c_str(), (now | (old & kKept)) & ~FILE_ATTRIBUTE_NORMAL);
       return {};
+    }
   } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
     return {};
   }

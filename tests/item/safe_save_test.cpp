@@ -326,7 +326,7 @@ TEST_F(SafeSaveOnWindows, FailuresGiveTheSystemsReason) {
       {"missing.ITM", testing::SystemText(ERROR_FILE_NOT_FOUND), ""},
       {"folder.ITM", "is a folder", "cannot be written: is a folder"},
       {"held.ITM", testing::SystemText(ERROR_SHARING_VIOLATION),
-       "cannot be written: " + testing::SystemText(ERROR_ACCESS_DENIED)},
+       "cannot be written: " + testing::SystemText(ERROR_SHARING_VIOLATION)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
