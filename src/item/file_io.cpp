@@ -191,7 +191,7 @@ std::error_code Replace(const fs::path& temporary, const fs::path& target) {
           FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
       const DWORD now = GetFileAttributesW(target.c_str());
       if (now != INVALID_FILE_ATTRIBUTES && (old & kKept & ~now) != 0)
-        SetFileAttributesW(target.c_str(), (now | (old & kKept)) & ~FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(target.c_str(), (now | (old & kKept)) & ~DWORD{FILE_ATTRIBUTE_NORMAL});
       return {};
     }
   } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -385,10 +385,6 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   if (flush && Sync(fd) != 0) return SystemError(path, "cannot be written", errno);
   return Done{};
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the open file is a regular file, the only kind read as an item: a
 // FIFO or a device could block forever or never end.

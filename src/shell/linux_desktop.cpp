@@ -253,10 +253,11 @@ std::string WithDefaultApplication(std::string_view mimeapps,
 std::string WithoutDefaultApplication(std::string_view mimeapps) {
   std::string result;
   bool in_defaults = false;
-  bool removed = false;
   // Where the current [Default Applications] section starts in `result`,
-  // and whether it holds anything but blank lines.
+  // whether our line was taken out of it, and whether it holds anything but
+  // blank lines.
   std::size_t section = std::string::npos;
+  bool removed = false;
   bool holds = false;
   const auto close_section = [&] {
     if (section != std::string::npos && removed && !holds) result.resize(section);
@@ -267,7 +268,10 @@ std::string WithoutDefaultApplication(std::string_view mimeapps) {
     if (text.starts_with('[')) {
       close_section();
       in_defaults = text == "[Default Applications]";
-      if (in_defaults) section = result.size(), holds = false;
+      if (in_defaults) {
+        section = result.size();
+        removed = holds = false;
+      }
       result += line;
       continue;
     }
