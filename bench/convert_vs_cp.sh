@@ -6,16 +6,18 @@
 # Usage: bench/convert_vs_cp.sh [path/to/itemtool] [count]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-tool=${1:-$here/build/native/src/app/itemtool}
+tool=$(realpath "${1:-$here/build/native/src/app/itemtool}")
 count=${2:-10000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The inputs, made by a few processes: the sample repeated, then split.
+sample=$here/samples/BrutalLongSwordOfGore.DIE
 mkdir "$work/in"
-for ((i = 0; i < count; i++)); do
-  cp "$here/samples/BrutalLongSwordOfGore.DIE" "$work/in/Item$i.DIE"
-done
 cd "$work/in"
+for ((i = 0; i < count; i++)); do echo "$sample"; done | xargs cat >"$work/all"
+split -b "$(stat -c %s "$sample")" -a 6 -d --additional-suffix=.DIE "$work/all" Item
+rm "$work/all"
 
 # Wall time of a command in microseconds.
 micros() { local s=${EPOCHREALTIME/./}; "$@"; echo $((${EPOCHREALTIME/./} - s)); }
