@@ -217,7 +217,8 @@ struct Temporary {
 int CreateTemporary(const fs::path& target, Temporary& temporary) {
 #ifdef __linux__
   // Naming an unnamed file later goes through /proc/self/fd.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
+  if (named_later) {
     const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
     temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
     if (temporary.fd >= 0) return 0;
@@ -432,12 +433,13 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
 
 Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch) {
-  auto followed = FollowLinks(path);
+  // A path that is no link is its own target: one look at it does.
+  std::error_code ec;
+  fs::file_status status = fs::symlink_status(path, ec);
+  auto followed = fs::is_symlink(status) ? FollowLinks(path) : Result<fs::path>(path);
   if (!followed) return followed.error();
   const fs::path& target = followed.value();
-
-  std::error_code ec;
-  const fs::file_status status = fs::status(target, ec);
+  if (fs::is_symlink(status)) status = fs::status(target, ec);
   const bool exists = fs::exists(status);
   if (ec && exists) return SystemError(path, "cannot be written", ec);
   if (exists && !fs::is_regular_file(status)) {

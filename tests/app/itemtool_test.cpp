@@ -397,7 +397,8 @@ class TracedSave : public Itemtool {
   }
   // Runs itemtool under strace with extra options; gives the trace.
   std::string Traced(const std::string& options, const std::vector<std::string>& args) {
-    std::string command = "strace -qq -o ";
+    // LeakSanitizer (the asan build) cannot run under strace.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o ";
     command.append(Quote(Path("trace").string())).append(" ").append(options);
     command.append(" ").append(Quote(ITEMTOOL));
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
