@@ -387,6 +387,17 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   return Done{};
 }
 
+// The file a save writes and what is there now (`status`, with `ec` from
+// the look at it): a path that is no link is its own target, and one look
+// at it does.
+Result<fs::path> Target(const fs::path& path, fs::file_status& status, std::error_code& ec) {
+  status = fs::symlink_status(path, ec);
+  if (!fs::is_symlink(status)) return path;
+  auto followed = FollowLinks(path);
+  if (followed) status = fs::status(followed.value(), ec);
+  return followed;
+}
+
 // Whether the open file is a regular file, the only kind read as an item: a
 // FIFO or a device could block forever or never end.
 Status CheckRegular(int fd, const fs::path& path) {
@@ -433,13 +444,11 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
 
 Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch) {
-  // A path that is no link is its own target: one look at it does.
   std::error_code ec;
-  fs::file_status status = fs::symlink_status(path, ec);
-  auto followed = fs::is_symlink(status) ? FollowLinks(path) : Result<fs::path>(path);
+  fs::file_status status;
+  auto followed = Target(path, status, ec);
   if (!followed) return followed.error();
   const fs::path& target = followed.value();
-  if (fs::is_symlink(status)) status = fs::status(target, ec);
   const bool exists = fs::exists(status);
   if (ec && exists) return SystemError(path, "cannot be written", ec);
   if (exists && !fs::is_regular_file(status)) {
