@@ -32,6 +32,8 @@ WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest win
   fonts-wine xvfb xauth)
 # What checks the code's form.
 LINT_PACKAGES=(clang-format clang-tidy)
+# What builds the fuzz targets that the sanitizer build runs (libFuzzer).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the web page's build and its tests in a real browser need.
 WEB_PACKAGES=(emscripten nodejs chromium)
 

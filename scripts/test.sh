@@ -1,14 +1,15 @@
 #!/bin/bash
 # Builds and runs every test: the native suite, its form (clang-format,
 # clang-tidy), the web page in Chromium (emscripten, puppeteer-core), the
-# native suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the Windows suite (cross-built with mingw-w64, run under Wine with a
-# virtual display).
+# native suite again under AddressSanitizer and UndefinedBehaviorSanitizer
+# with the fuzz targets (clang, libFuzzer) run over their corpus, then the
+# Windows suite (cross-built with mingw-w64, run under Wine with a virtual
+# display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ensure_packages "${NATIVE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${LINT_PACKAGES[@]}" \
-  "${WEB_PACKAGES[@]}"
+  "${WEB_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 
 # The tests run as many at once as the machine has cores.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "io/file_io.h"
 #include "io/output_clashes.h"
 #include "io/path_text.h"
 #include "item/describe.h"
@@ -54,46 +55,8 @@ std::vector<std::string> FormatNames() {
   return names;
 }
 
-// UTF-8 text for a terminal: control characters (C0, DEL and the C1 range,
-// where Windows-1252 leaves five codes undefined) and bytes that are not
-// UTF-8 are written as \xNN, so that a file name or an item's text cannot
-// move the cursor or change the terminal.
-// The length of the whole UTF-8 sequence that starts at `at`; 0 when the
-// bytes there are no whole sequence.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = static_cast<unsigned char>(text[at]);
-  const std::size_t length = byte < 0x80                   ? 1
-                             : byte >= 0xF0 && byte < 0xF5 ? 4
-                             : byte >= 0xE0                ? 3
-                             : byte >= 0xC2                ? 2
-                                                           : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k)
-    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-std::string ForTerminal(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = SequenceLength(text, i);
-    const auto byte = static_cast<unsigned char>(text[i]);
-    // A C1 control (U+0080 to U+009F) is escaped as its code, anything else
-    // that is no printable character as its first byte.
-    const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-    if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X",
-                    c1 ? static_cast<unsigned char>(text[i + 1]) : byte);
-      out += escaped;
-      i += c1 ? 2 : 1;
-    } else {
-      out.append(text.substr(i, length));
-      i += length;
-    }
-  }
-  return out;
-}
+// UTF-8 text for a terminal, control characters and invalid bytes escaped.
+std::string ForTerminal(std::string_view text) { return TerminalText(text); }
 
 void ReportFileError(const Error& error) {
   std::cerr << "itemtool: " << ForTerminal(error.Message()) << '\n';
@@ -285,13 +248,14 @@ int ViewItem(const std::string& file, const std::string& format, bool json, View
   return FlushStandardOutput();
 }
 
-int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, ItemFormat to) {
+int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, ItemFormat to,
+               SaveBatch* batch) {
   const auto loaded = Load(from, input);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
   }
-  const Status saved = Save(to, output, loaded.value());
+  const Status saved = SaveOutput(to, output, loaded.value(), batch);
   if (!saved) {
     ReportFileError(saved.error());
     return kFileError;
@@ -348,9 +312,16 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
       return kFileError;
     }
   }
+  // A batch makes its outputs durable together, before it reports success.
+  SaveBatch batch;
   for (const Job& job : jobs) {
-    if (job.refused || ConvertOne(job.input, job.from, job.output, job.to) != kSuccess)
+    if (job.refused ||
+        ConvertOne(job.input, job.from, job.output, job.to, outDir ? &batch : nullptr) != kSuccess)
       status = kFileError;
+  }
+  if (Status flushed = batch.Finish(); !flushed) {
+    ReportFileError(flushed.error());
+    status = kFileError;
   }
   return status;
 }

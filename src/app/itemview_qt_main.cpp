@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "io/path_text.h"
+#include "item/display.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "shell/linux_desktop.h"
@@ -25,10 +26,10 @@
 
 namespace {
 
-// Tells what failed on stderr; the exit status.
+// Tells what failed on stderr, escaped for the terminal; the exit status.
 int Report(const std::vector<itemview::Error>& failures) {
   for (const itemview::Error& failure : failures)
-    std::cerr << "itemview: " << failure.Message() << '\n';
+    std::cerr << "itemview: " << itemview::TerminalText(failure.Message()) << '\n';
   return failures.empty() ? 0 : 1;
 }
 
@@ -59,16 +60,18 @@ int main(int argc, char** argv) {
   }
   QApplication application(argc, argv);  // takes Qt's own options out of argv
   const std::string arguments = Read(argc, argv).text;
+  const auto icon = [] {
+    static const QByteArray png = itemview::qt::ProgramIconPng();
+    return std::span(reinterpret_cast<const std::uint8_t*>(png.constData()),
+                     static_cast<std::size_t>(png.size()));
+  };
   const itemview::ui::StartSwitch start = itemview::ui::ReadStartSwitch(arguments);
   if (start == itemview::ui::StartSwitch::Uninstall)
-    return Report(itemview::desktop::UnregisterFileTypesForThisUser());
+    return Report(itemview::desktop::UnregisterFileTypesForThisUser(icon()));
 
   std::vector<itemview::Error> failures;
-  const auto register_file_types = [&failures] {
-    const QByteArray icon = itemview::qt::ProgramIconPng();
-    failures = itemview::desktop::RegisterFileTypesForThisProgram(
-        std::span(reinterpret_cast<const std::uint8_t*>(icon.constData()),
-                  static_cast<std::size_t>(icon.size())));
+  const auto register_file_types = [&failures, &icon] {
+    failures = itemview::desktop::RegisterFileTypesForThisProgram(icon());
   };
   itemview::qt::frmItemView window({register_file_types, nullptr, nullptr});
   window.Form_Load(arguments);

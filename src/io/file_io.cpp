@@ -1,5 +1,6 @@
 #include "io/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -48,7 +49,9 @@ long long WriteSome(int fd, const std::uint8_t* from, std::size_t n) {
 int Close(int fd) { return _close(fd); }
 int Sync(int fd) { return _commit(fd); }
 #else
-constexpr int kRead = O_RDONLY | O_CLOEXEC;
+// Never blocks in open (a FIFO without a writer, a device); regular files
+// ignore the flag.
+constexpr int kRead = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr int kTruncate = O_WRONLY | O_TRUNC | O_CLOEXEC;
 constexpr mode_t kPrivateMode = 0600;  // only the owner reads what is not finished
@@ -167,12 +170,26 @@ void SyncFolder(const fs::path& folder) {
 }
 #endif
 
-// Moves the finished temporary file over the target, in one step.
+// Moves the finished temporary file over the target, in one step. On
+// Windows a file that is there is replaced as ReplaceFileW does it, which
+// gives the new file the old one's attributes (hidden, system, ...), ACL and
+// alternate streams; a new file is moved into place.
 std::error_code Replace(const fs::path& temporary, const fs::path& target) {
 #ifdef _WIN32
-  if (MoveFileExW(temporary.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (const DWORD old = GetFileAttributesW(target.c_str()); old != INVALID_FILE_ATTRIBUTES) {
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr)) {
+      // Where ReplaceFileW merges no attributes (Wine), they are set here.
+      constexpr DWORD kKept =
+          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      const DWORD now = GetFileAttributesW(target.c_str());
+      if (now != INVALID_FILE_ATTRIBUTES && (old & kKept & ~now) != 0)
+        SetFileAttributesW(target.c_str(), (now | (old & kKept)) & ~DWORD{FILE_ATTRIBUTE_NORMAL});
+      return {};
+    }
+  } else if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
     return {};
+  }
   return {static_cast<int>(GetLastError()), std::system_category()};
 #else
   if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
@@ -193,7 +210,8 @@ struct Temporary {
 int CreateTemporary(const fs::path& target, Temporary& temporary) {
 #ifdef __linux__
   // Naming an unnamed file later goes through /proc/self/fd.
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
+  if (named_later) {
     const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
     temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
     if (temporary.fd >= 0) return 0;
@@ -306,7 +324,8 @@ mode_t NewFileMode() {
 #endif
 
 // Why the user may not write the existing file, if so: a save does not
-// replace what the user could not change in place.
+// replace what the user could not change in place, nor a file without any
+// write permission, which root could write but its owner marked read-only.
 std::error_code WriteProtection(const fs::path& target) {
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -314,6 +333,9 @@ std::error_code WriteProtection(const fs::path& target) {
     return {ERROR_ACCESS_DENIED, std::system_category()};
 #else
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    return std::make_error_code(std::errc::permission_denied);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
     return std::make_error_code(std::errc::permission_denied);
 #endif
   return {};
@@ -336,9 +358,11 @@ using OldFile = struct stat;
 // Fills the temporary file: the bytes, then what the replaced file `old` had
 // beside them (none for a new file), then the final mode, and flushes it to
 // disk: the bytes reach the disk before the name does, for a new file as
-// well, so after a power cut the name never stands for an empty file.
+// well, so after a power cut the name never stands for an empty file. In a
+// batch a new file is left to the batch's one flush at its end: no old data
+// depends on it.
 Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
-                     std::span<const std::uint8_t> bytes, const OldFile* old) {
+                     std::span<const std::uint8_t> bytes, const OldFile* old, bool flush) {
   if (const int err = WriteAll(fd, bytes); err != 0)
     return SystemError(path, "cannot be written", err);
 #ifdef _WIN32
@@ -352,8 +376,34 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   if (::fchmod(fd, old ? old->st_mode & 07777 : NewFileMode()) != 0)
     return SystemError(path, "cannot be written", errno);
 #endif
-  if (Sync(fd) != 0) return SystemError(path, "cannot be written", errno);
+  if (flush && Sync(fd) != 0) return SystemError(path, "cannot be written", errno);
   return Done{};
+}
+
+// The file a save writes and what is there now (`status`, with `ec` from
+// the look at it): a path that is no link is its own target, and one look
+// at it does.
+Result<fs::path> Target(const fs::path& path, fs::file_status& status, std::error_code& ec) {
+  status = fs::symlink_status(path, ec);
+  if (!fs::is_symlink(status)) return path;
+  auto followed = FollowLinks(path);
+  if (followed) status = fs::status(followed.value(), ec);
+  return followed;
+}
+
+// Whether the open file is a regular file, the only kind read as an item: a
+// FIFO or a device could block forever or never end.
+Status CheckRegular(int fd, const fs::path& path) {
+#ifdef _WIN32
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (GetFileType(handle) == FILE_TYPE_DISK) return Done{};
+#else
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return SystemError(path, "", errno);
+  if (S_ISREG(st.st_mode)) return Done{};
+  if (S_ISDIR(st.st_mode)) return SystemError(path, "", EISDIR);
+#endif
+  return Error{ErrorCode::Io, PathText(path), "is not a regular file"};
 }
 
 }  // namespace
@@ -361,10 +411,16 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
 Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t count) {
   const int fd = Open(path, kRead);
   if (fd < 0) return SystemError(path, "", errno);
-  std::vector<std::uint8_t> bytes(count);
+  if (Status regular = CheckRegular(fd, path); !regular) {
+    Close(fd);
+    return regular.error();
+  }
+  std::vector<std::uint8_t> bytes;
   std::size_t done = 0;
   while (done < count) {
-    const long long n = ReadSome(fd, bytes.data() + done, count - done);
+    // Room in steps, so that a large count costs only what the file holds.
+    bytes.resize(std::min(count, std::max<std::size_t>(4096, 2 * done)));
+    const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -379,13 +435,13 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
   return bytes;
 }
 
-Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  auto followed = FollowLinks(path);
+Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
+                       SaveBatch* batch) {
+  std::error_code ec;
+  fs::file_status status;
+  auto followed = Target(path, status, ec);
   if (!followed) return followed.error();
   const fs::path& target = followed.value();
-
-  std::error_code ec;
-  const fs::file_status status = fs::status(target, ec);
   const bool exists = fs::exists(status);
   if (ec && exists) return SystemError(path, "cannot be written", ec);
   if (exists && !fs::is_regular_file(status)) {
@@ -412,7 +468,14 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
     return failure;
   };
 
-  if (Status filled = FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr);
+#ifdef _WIN32
+  (void)batch;
+  const bool flush = true;  // Windows has no flush of a whole file system for every user
+#else
+  const bool flush = exists || batch == nullptr;
+#endif
+  if (Status filled =
+          FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr, flush);
       !filled)
     return abandon(filled);
   // A named file is closed before the rename (Windows moves no open file);
@@ -425,9 +488,52 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
     return abandon(SystemError(path, "cannot be written", named));
   const int err = CloseTemporary(temporary);
 #ifndef _WIN32
-  SyncFolder(target.parent_path());  // and the new name reaches the disk
+  if (batch)
+    batch->Add(target.parent_path());
+  else
+    SyncFolder(target.parent_path());  // and the new name reaches the disk
 #endif
   if (err != 0) return SystemError(path, "cannot be written", err);
+  return Done{};
+}
+
+Status WriteStandardOutput(std::span<const std::uint8_t> bytes) {
+#ifdef _WIN32
+  _setmode(1, _O_BINARY);
+#endif
+  if (const int err = WriteAll(1, bytes); err != 0)
+    return Error{ErrorCode::Io, "standard output",
+                 "cannot be written: " + std::error_code(err, std::generic_category()).message()};
+  return Done{};
+}
+
+void SaveBatch::Add(const fs::path& folder) {
+  const fs::path name = folder.empty() ? fs::path(".") : folder;
+  if (std::find(folders_.begin(), folders_.end(), name) == folders_.end()) folders_.push_back(name);
+}
+
+Status SaveBatch::Finish() {
+  std::vector<fs::path> folders;
+  folders.swap(folders_);
+#ifndef _WIN32
+  std::vector<dev_t> synced;
+  for (const fs::path& folder : folders) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return SystemError(folder, "cannot be flushed", errno);
+    struct stat st {};
+    int failed = ::fstat(fd, &st) != 0 ? errno : 0;
+#ifdef __linux__
+    // The whole file system once: the new files' bytes and names.
+    if (failed == 0 && std::find(synced.begin(), synced.end(), st.st_dev) == synced.end()) {
+      if (::syncfs(fd) != 0) failed = errno;
+      synced.push_back(st.st_dev);
+    }
+#endif
+    if (failed == 0 && ::fsync(fd) != 0) failed = errno;
+    ::close(fd);
+    if (failed != 0) return SystemError(folder, "cannot be flushed", failed);
+  }
+#endif
   return Done{};
 }
 

@@ -11,7 +11,8 @@
 namespace itemview {
 
 // Reads at most `count` bytes from the start of the file; fewer only when
-// the file ends first.
+// the file ends first. Only a regular file is read: a folder, a FIFO or a
+// device is refused without waiting on it ("is not a regular file").
 Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, std::size_t count);
 
 // Writes `bytes` as the whole content of `path` without ever destroying or
@@ -34,6 +35,35 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // under a hidden name that is renamed over the target, and only a kill
 // between those two calls leaves that hidden file. Elsewhere a killed save
 // can leave its hidden file.
-Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+//
+// In a batch (`batch` given) the saves are made durable together, which is
+// as safe and far quicker for many files: a file that replaces another is
+// still flushed before its rename (that keeps the old data safe), a new file
+// takes its name unflushed, and SaveBatch::Finish then flushes each file
+// system written to once (syncfs) and each folder. On Windows every file is
+// flushed as in a single save.
+class SaveBatch;
+Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                       SaveBatch* batch = nullptr);
+
+// Writes `bytes` to standard output (binary on Windows, where text mode
+// would change line ends); an error names "standard output".
+Status WriteStandardOutput(std::span<const std::uint8_t> bytes);
+
+// The saves of one batch, made durable by Finish, which must run before the
+// batch's success is reported.
+class SaveBatch {
+ public:
+  // Flushes what the batch wrote to disk: each file system written to, once,
+  // then each folder; the first failure names the folder.
+  Status Finish();
+
+ private:
+  friend Status WriteFileSafely(const std::filesystem::path&, std::span<const std::uint8_t>,
+                                SaveBatch*);
+  void Add(const std::filesystem::path& folder);
+
+  std::vector<std::filesystem::path> folders_;  // each written into, once
+};
 
 }  // namespace itemview

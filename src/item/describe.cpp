@@ -86,6 +86,10 @@ std::string Signed(std::int64_t value) {
   if (value >= 0) text.insert(text.begin(), '+');
   return text;
 }
+// A product as the game's 32-bit arithmetic gives it: wrapped to 32 bits.
+std::int64_t Wrap32(std::int64_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
 std::string Range(std::int64_t low, std::int64_t high) { return Cat(N(low), "-", N(high)); }
 
 std::string Resist(std::string_view what, std::int64_t percent) {
@@ -179,9 +183,9 @@ std::optional<std::string> EffectLine(std::int64_t code, const GameItem& x) {
     case kIndestructible:
       return "indestructible";
     case kLight:
-      return Cat("+", N(10 * x(kLightRadius)), "% light radius");
+      return Cat("+", N(Wrap32(10 * x(kLightRadius))), "% light radius");
     case kLightCurse:
-      return Cat("-", N(-10 * x(kLightRadius)), "% light radius");
+      return Cat("-", N(Wrap32(-10 * x(kLightRadius))), "% light radius");
     case kFireArrows:
       return Cat("fire arrows damage: ", Range(x(kFireMin), x(kFireMax)));
     case kLightningArrows:

@@ -33,4 +33,12 @@ std::string Windows1252ToUtf8(std::string_view text);
 // there is one.
 std::optional<std::uint8_t> Windows1252Byte(char32_t c);
 
+// UTF-8 text made safe for a terminal: control characters (C0, DEL and the
+// C1 range) and every byte that is not part of valid UTF-8 (an overlong
+// form, a surrogate, a code above U+10FFFF, bytes C0, C1 and F5 to FF, a
+// lone continuation byte, a cut sequence) are written as \xNN, so that a
+// file name or an item's text cannot move the cursor or change the terminal.
+// A C1 control is written as its code (U+009B as \x9B).
+std::string TerminalText(std::string_view utf8);
+
 }  // namespace itemview

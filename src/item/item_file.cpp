@@ -135,6 +135,19 @@ Status Save(ItemFormat format, const std::filesystem::path& path, const ItemReco
   return WriteFileSafely(path, FileImage(format, record));
 }
 
+bool IsStandardOutput(const std::filesystem::path& output) {
+#ifdef __linux__
+  if (output == "/dev/stdout") return true;
+#endif
+  return output == "-";
+}
+
+Status SaveOutput(ItemFormat format, const std::filesystem::path& output, const ItemRecord& record,
+                  SaveBatch* batch) {
+  if (IsStandardOutput(output)) return WriteStandardOutput(FileImage(format, record));
+  return WriteFileSafely(output, FileImage(format, record), batch);
+}
+
 Status SaveITM(const std::filesystem::path& path, const ItemRecord& record) {
   return Save(ItemFormat::ITM, path, record);
 }

@@ -71,4 +71,13 @@ Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
 Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
 Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
 
+// Whether an output named on a command line means standard output: "-",
+// and on Linux /dev/stdout as well (which may be a pipe).
+bool IsStandardOutput(const std::filesystem::path& output);
+// Writes the item to an output named on a command line: standard output
+// (above) directly, any other path as Save does, within `batch` when given.
+class SaveBatch;
+Status SaveOutput(ItemFormat format, const std::filesystem::path& output, const ItemRecord& record,
+                  SaveBatch* batch = nullptr);
+
 }  // namespace itemview

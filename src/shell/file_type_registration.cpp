@@ -102,12 +102,14 @@ Status CreateItemTemplate(Registry& registry, ProcessApi& process) {
   // New files from the template would be the other program's.
   if (BelongsToAnotherProgram(registry, ".ITM")) return Done{};
   // A template that already holds the blank file is left as it is: every
-  // start then costs one small read instead of a write flushed to disk.
+  // start then costs one small read instead of a write flushed to disk. Any
+  // other Item.ITM there is the user's own file (an item saved under the
+  // suggested name): it is kept, and New does not offer it as the template.
   const std::filesystem::path path = process.FilePath(TemplatePath(process));
   const std::vector<std::uint8_t> blank = FileImage(ItemFormat::ITM, ItemRecord{});
   const auto current = ReadPrefix(path, blank.size() + 1);
-  Status written =
-      current.ok() && current.value() == blank ? Status(Done{}) : WriteFileSafely(path, blank);
+  if (current.ok() && current.value() != blank) return Done{};
+  Status written = current.ok() ? Status(Done{}) : WriteFileSafely(path, blank);
   if (!written) return written;
   std::string key = std::string(kClassesRoot) + "\\.ITM\\ShellNew";
   registry.CreateKey(key);

@@ -3,9 +3,8 @@
 // at the running executable, and a blank "Item.ITM" beside the executable is
 // the template for new .ITM files. The registry keys are written afresh at
 // every start, each value only when it differs from what is stored; the
-// template is read first and written only when it is not the blank item file
-// already. An extension whose default already names another program's file
-// type keeps it and gets "DiabloItem" in its OpenWithProgids instead.
+// template is read first and written only where there is none. An extension whose default already
+// names another program's file type keeps it and gets "DiabloItem" in its OpenWithProgids instead.
 #pragma once
 
 #include <string>
@@ -44,7 +43,9 @@ void RegisterMIF(Registry& registry, ProcessApi& process);
 void RegisterFormats(Registry& registry, ProcessApi& process);
 
 // Writes the blank 400-byte "Item.ITM" into the executable's folder and
-// names it as the template of .ITM's ShellNew key. When the file cannot be
+// names it as the template of .ITM's ShellNew key. An "Item.ITM" that is
+// there and is not the blank item is the user's and stays as it is, without
+// the ShellNew key. When the file cannot be
 // written (a read-only program folder), the ShellNew key is left out and the
 // error is returned; the program goes on all the same. While .ITM belongs to
 // another program, neither the file nor the key is written.

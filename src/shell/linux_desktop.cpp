@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
@@ -33,13 +31,24 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
+// The most a file of the registration is read: far more than any holds.
+constexpr std::size_t kMostRead = std::size_t{1} << 24;
+
+// The whole file; nothing when it is not there, an error when it is there
+// but cannot be read. Only a regular file is read, without waiting: a
+// folder, a FIFO or a device where a file should be is an error.
+Result<std::optional<std::string>> ReadIfThere(const fs::path& path) {
+  std::error_code ec;
+  if (fs::status(path, ec).type() == fs::file_type::not_found) return std::optional<std::string>();
+  auto bytes = ReadPrefix(path, kMostRead);
+  if (!bytes) return bytes.error();
+  return std::optional<std::string>(std::in_place, bytes.value().begin(), bytes.value().end());
+}
+
 // The whole file, or nothing when it cannot be read.
 std::optional<std::string> ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
+  auto text = ReadIfThere(path);
+  return text ? std::move(text).value() : std::nullopt;
 }
 
 fs::path FromEnvironment(const char* name, const fs::path& fallback) {
@@ -121,6 +130,17 @@ bool RemoveIfThere(const fs::path& path, Changes& changes) {
     changes.failures.push_back(
         {ErrorCode::Io, PathText(path), "cannot be removed: " + ec.message()});
   return removed;
+}
+
+// Removes the file when it holds exactly `ours`: a file of the same name
+// that someone else wrote, or changed, stays. True when it was removed.
+bool RemoveIfOurs(const fs::path& path, std::span<const std::uint8_t> ours, Changes& changes) {
+  const std::optional<std::string> file = ReadAll(path);
+  if (!file ||
+      !std::equal(file->begin(), file->end(), ours.begin(), ours.end(),
+                  [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }))
+    return false;
+  return RemoveIfThere(path, changes);
 }
 
 void Note(Changes& changes, const Result<bool>& result) {
@@ -234,13 +254,37 @@ std::string WithDefaultApplication(std::string_view mimeapps,
 std::string WithoutDefaultApplication(std::string_view mimeapps) {
   std::string result;
   bool in_defaults = false;
+  // Where the current [Default Applications] section starts in `result`,
+  // whether our line was taken out of it, and whether it holds anything but
+  // blank lines.
+  std::size_t section = std::string::npos;
+  bool removed = false;
+  bool holds = false;
+  const auto close_section = [&] {
+    if (section != std::string::npos && removed && !holds) result.resize(section);
+    section = std::string::npos;
+  };
   for (const std::string& line : Lines(mimeapps)) {
     const std::string_view text = Text(line);
-    if (text.starts_with('[')) in_defaults = text == "[Default Applications]";
+    if (text.starts_with('[')) {
+      close_section();
+      in_defaults = text == "[Default Applications]";
+      if (in_defaults) {
+        section = result.size();
+        removed = holds = false;
+      }
+      result += line;
+      continue;
+    }
     const auto value = in_defaults ? OurKeysValue(text) : std::nullopt;
-    if (value && (*value == kDesktopId || *value == std::string(kDesktopId) + ";")) continue;
+    if (value && (*value == kDesktopId || *value == std::string(kDesktopId) + ";")) {
+      removed = true;
+      continue;
+    }
+    holds = holds || (in_defaults && !text.empty());
     result += line;
   }
+  close_section();
   return result;
 }
 
@@ -267,9 +311,11 @@ Result<Places> PlacesFromEnvironment() {
   return places;
 }
 
-std::optional<fs::path> TemplatesFolder(const Places& places) {
-  const std::optional<std::string> dirs = ReadAll(places.config_home / "user-dirs.dirs");
-  if (!dirs) return std::nullopt;
+std::optional<fs::path> TemplatesFolder(const Places& places, std::vector<Error>* failures) {
+  const auto read = ReadIfThere(places.config_home / "user-dirs.dirs");
+  if (!read && failures) failures->push_back(read.error());
+  if (!read || !read.value()) return std::nullopt;
+  const std::optional<std::string>& dirs = read.value();
   constexpr std::string_view kKey = "XDG_TEMPLATES_DIR=";
   std::optional<fs::path> folder;
   std::size_t position = 0;
@@ -307,7 +353,14 @@ Result<bool> WriteIfChanged(const fs::path& path, std::span<const std::uint8_t> 
                  [](std::uint8_t b, char c) { return b == static_cast<std::uint8_t>(c); }))
     return false;
   std::error_code ec;
+  // Something that is not a file (a FIFO, a device) is not written into: it
+  // could block or swallow the bytes.
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status) && !fs::is_regular_file(status) && !fs::is_directory(status))
+    return Error{ErrorCode::Io, PathText(path), "is not a regular file"};
   fs::create_directories(path.parent_path(), ec);
+  if (ec)
+    return Error{ErrorCode::Io, PathText(path.parent_path()), "cannot be created: " + ec.message()};
   Status written = WriteFileSafely(path, bytes);
   if (!written) return written.error();
   return true;
@@ -331,7 +384,8 @@ Changes RegisterForUser(const Places& places, const fs::path& program,
 
   // The default names our entry only once it is there.
   const fs::path mimeapps = places.config_home / "mimeapps.list";
-  const std::optional<std::string> old = ReadAll(mimeapps);
+  const auto read = ReadIfThere(mimeapps);
+  const std::optional<std::string> old = read ? read.value() : std::nullopt;
   std::error_code ec;
   const auto entry_exists = [&](std::string_view id) {
     return fs::exists(places.data_home / "applications" / id, ec) ||
@@ -339,7 +393,7 @@ Changes RegisterForUser(const Places& places, const fs::path& program,
              return fs::exists(dir / "applications" / id, ec);
            });
   };
-  if (entry_written && !old && (fs::exists(mimeapps, ec) || ec)) {
+  if (entry_written && !read) {
     changes.failures.push_back(
         {ErrorCode::Io, PathText(mimeapps), "cannot be read, so it is left as it is"});
   } else if (entry_written) {
@@ -347,31 +401,29 @@ Changes RegisterForUser(const Places& places, const fs::path& program,
     Note(changes, WriteIfChanged(mimeapps, Bytes(wanted), old));
   }
 
-  if (const std::optional<fs::path> templates = TemplatesFolder(places)) {
+  if (const std::optional<fs::path> templates = TemplatesFolder(places, &changes.failures)) {
     const fs::path blank = *templates / "Item.ITM";
     if (!fs::exists(fs::symlink_status(blank, ec))) (void)write(blank, BlankItem());
   }
   return changes;
 }
 
-Changes UnregisterForUser(const Places& places) {
+Changes UnregisterForUser(const Places& places, const fs::path& program,
+                          std::span<const std::uint8_t> icon_png) {
   Changes changes;
-  changes.mime = RemoveIfThere(places.data_home / "mime/packages/itemview.xml", changes);
-  changes.applications = RemoveIfThere(places.data_home / "applications" / kDesktopId, changes);
-  RemoveIfThere(places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"),
-                changes);
+  changes.mime =
+      RemoveIfOurs(places.data_home / "mime/packages/itemview.xml", Bytes(MimePackage()), changes);
+  changes.applications = RemoveIfOurs(places.data_home / "applications" / kDesktopId,
+                                      Bytes(DesktopEntry(program)), changes);
+  RemoveIfOurs(places.data_home / "icons/hicolor/32x32/apps" / (std::string(kIconName) + ".png"),
+               icon_png, changes);
 
   const fs::path mimeapps = places.config_home / "mimeapps.list";
   if (const std::optional<std::string> old = ReadAll(mimeapps))
     Note(changes, WriteIfChanged(mimeapps, Bytes(WithoutDefaultApplication(*old)), old));
 
   if (const std::optional<fs::path> templates = TemplatesFolder(places)) {
-    const std::vector<std::uint8_t> blank = BlankItem();
-    const std::optional<std::string> file = ReadAll(*templates / "Item.ITM");
-    if (file &&
-        std::equal(file->begin(), file->end(), blank.begin(), blank.end(),
-                   [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }))
-      RemoveIfThere(*templates / "Item.ITM", changes);
+    RemoveIfOurs(*templates / "Item.ITM", BlankItem(), changes);
   }
   return changes;
 }
@@ -406,10 +458,13 @@ std::vector<Error> RegisterFileTypesForThisProgram(std::span<const std::uint8_t>
   return changes.failures;
 }
 
-std::vector<Error> UnregisterFileTypesForThisUser() {
+std::vector<Error> UnregisterFileTypesForThisUser(std::span<const std::uint8_t> icon_png) {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {{ErrorCode::Io, "/proc/self/exe", "cannot be read: " + ec.message()}};
   const Result<Places> places = PlacesFromEnvironment();
   if (!places) return {places.error()};
-  Changes changes = UnregisterForUser(places.value());
+  Changes changes = UnregisterForUser(places.value(), program, icon_png);
   RefreshDatabases(places.value(), changes);
   return changes.failures;
 }

@@ -44,7 +44,8 @@ std::string ExecArgument(std::string_view path);
 // exactly as it was, and a new line ends as the file's lines do (CRLF).
 std::string WithDefaultApplication(std::string_view mimeapps,
                                    const std::function<bool(std::string_view id)>& entry_exists);
-// mimeapps.list without this program's default line.
+// mimeapps.list without this program's default line, and without the
+// [Default Applications] section when nothing but blank lines is left in it.
 std::string WithoutDefaultApplication(std::string_view mimeapps);
 
 // The user's folders, as the XDG base directories name them.
@@ -59,10 +60,14 @@ Result<Places> PlacesFromEnvironment();
 
 // XDG_TEMPLATES_DIR of the user's user-dirs.dirs; none when the user has no
 // such entry or it names the home folder itself (which means "disabled").
-std::optional<std::filesystem::path> TemplatesFolder(const Places& places);
+// A user-dirs.dirs that is there but cannot be read (a folder, a FIFO) is
+// added to `failures`.
+std::optional<std::filesystem::path> TemplatesFolder(const Places& places,
+                                                     std::vector<Error>* failures = nullptr);
 
 // Writes `bytes` as the whole file, creating its folders, only when the file
-// does not already hold exactly them. True when it wrote.
+// does not already hold exactly them. True when it wrote. Something there
+// that is not a regular file (a FIFO, a device) is not written into.
 Result<bool> WriteIfChanged(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 // The same, given what the file holds now (nothing: it cannot be read).
 Result<bool> WriteIfChanged(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
@@ -81,14 +86,18 @@ struct Changes {
 // default application is written only once the desktop entry is in place,
 // never over the user's own choice, and never into a mimeapps.list that
 // cannot be read; the template only where there is none (a different
-// Item.ITM is the user's file).
+// Item.ITM is the user's file). A file of the registration that is a folder,
+// a FIFO or a device is named among the failures and never waited on.
 Changes RegisterForUser(const Places& places, const std::filesystem::path& program,
                         std::span<const std::uint8_t> icon_png);
 
-// Removes what RegisterForUser wrote: the MIME package, the desktop entry,
-// the icon, this program's default line and a template that is still the
-// blank item. Files that are not there are no failure.
-Changes UnregisterForUser(const Places& places);
+// Removes what RegisterForUser wrote for `program`, each file only while it
+// holds what the registration wrote (a file of the same name with other
+// content is someone else's): the MIME package, the desktop entry, the icon,
+// this program's default line and a template that is still the blank item.
+// Files that are not there are no failure.
+Changes UnregisterForUser(const Places& places, const std::filesystem::path& program,
+                          std::span<const std::uint8_t> icon_png);
 
 // Runs update-mime-database and update-desktop-database on the user's
 // folders, for what changed. Silent; waits for them; a tool that cannot be
@@ -105,7 +114,8 @@ bool InstalledWithEntry(const std::filesystem::path& program, const Places& plac
 // failed; the caller decides whether anyone is told.
 std::vector<Error> RegisterFileTypesForThisProgram(std::span<const std::uint8_t> icon_png);
 
-// Undoes the registration in the user's folders; gives what failed.
-std::vector<Error> UnregisterFileTypesForThisUser();
+// Undoes the registration of the executable that runs in the user's
+// folders; gives what failed.
+std::vector<Error> UnregisterFileTypesForThisUser(std::span<const std::uint8_t> icon_png);
 
 }  // namespace itemview::desktop

@@ -112,16 +112,22 @@ void UnregisterFileTypesForThisProgram() {
   bool removed = false;
   for (const Classes& classes : kClasses) {
     Remover remover(classes);
-    remover.DeleteTree(kProgId);
+    // The file type is this program's when its command starts this program:
+    // one of the same name that starts another is left with what names it.
+    const bool ours =
+        remover.ValueIs(std::string(kProgId) + "\\Shell\\Open\\command", "", CommandText(process));
+    if (ours) remover.DeleteTree(kProgId);
     for (const ItemFormat format : kFormats) {
       const std::string extension = std::string(".").append(Info(format).extension);
-      if (remover.ValueIs(extension, "", kProgId)) {
+      if (ours && remover.ValueIs(extension, "", kProgId)) {
         remover.DeleteValue(extension, "");
         if (remover.ValueIs(extension, "Content Type", "diablo/item"))
           remover.DeleteValue(extension, "Content Type");
       }
-      remover.DeleteValue(extension + "\\OpenWithProgids", kProgId);
-      remover.DeleteIfEmpty(extension + "\\OpenWithProgids");
+      if (ours) {
+        remover.DeleteValue(extension + "\\OpenWithProgids", kProgId);
+        remover.DeleteIfEmpty(extension + "\\OpenWithProgids");
+      }
       if (remover.ValueIs(extension + "\\ShellNew", "FileName", templatePath))
         remover.DeleteTree(extension + "\\ShellNew");
       remover.DeleteIfEmpty(extension);

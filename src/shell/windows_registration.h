@@ -18,7 +18,8 @@ namespace itemview {
 std::vector<Error> RegisterFileTypesForThisProgram();
 
 // Removes what the registration wrote, from the user's own classes and the
-// shared ones: the file type "DiabloItem", the extensions' defaults and
+// shared ones, where the file type "DiabloItem" is this program's (its
+// command starts this executable): that file type, the extensions' defaults and
 // content types that still name it, its OpenWithProgids entries, the .ITM
 // ShellNew key that points at this program's template, extension keys left
 // empty, and the template itself while it is still the blank item. Anything

@@ -188,7 +188,25 @@ std::string RowsAsText(const Details& details, std::span<const std::size_t> sele
     const DetailsRow& row = details.rows[i];
     for (std::size_t c = 0; c < row.size(); ++c) {
       if (c) text += '\t';
-      text += row[c];
+      // A tab or a line break in a value would end its cell or its row.
+      for (const char ch : row[c]) {
+        switch (ch) {
+          case '\\':
+            text += "\\\\";
+            break;
+          case '\t':
+            text += "\\t";
+            break;
+          case '\n':
+            text += "\\n";
+            break;
+          case '\r':
+            text += "\\r";
+            break;
+          default:
+            text += ch;
+        }
+      }
     }
     text += newline;
   }

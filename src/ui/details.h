@@ -138,7 +138,9 @@ std::string DescriptionText(const ItemRecord& record);
 
 // The rows at `selected` (positions in details.rows, in any order) as text
 // to copy: one line per row in table order, the columns separated by tabs,
-// each line ended by `newline`.
+// each line ended by `newline`. In the values a tab, a line feed and a
+// carriage return are written as \t, \n and \r, and a backslash as \\, so
+// that one row stays one line of cells.
 std::string RowsAsText(const Details& details, std::span<const std::size_t> selected,
                        std::string_view newline);
 

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -298,6 +299,42 @@ TEST_F(Itemtool, AFailedWriteToStandardOutputIsAnError) {
             "itemtool: standard output: cannot be written: Broken pipe\n");
 }
 
+// "-" and /dev/stdout as the output write the item to standard output, a
+// pipe included.
+TEST_F(Itemtool, ConvertWritesToStandardOutput) {
+  for (const char* output : {"-", "/dev/stdout"}) {
+    const std::string command = Quote(ITEMTOOL) + " convert --to mif " +
+                                Quote(Sample("ShortSword.DIE")) + " " + output + " | cat >" +
+                                Quote(Path("piped").string());
+    EXPECT_EQ(std::system(command.c_str()), 0) << output;
+    EXPECT_EQ(ReadBytes(Path("piped")), ReadBytes(Sample("ShortSword.MIF"))) << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists("-"));
+}
+
+// An item "file" that is a FIFO without a writer, or a device, is refused at
+// once by every command (timeout ends a command that would wait).
+TEST_F(Itemtool, OnlyRegularFilesAreReadAsItems) {
+  ASSERT_EQ(mkfifo(Path("pipe.DIE").c_str(), 0600), 0);
+  for (const std::string& input : {Path("pipe.DIE").string(), std::string("/dev/zero")}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "--format", "die", input},
+          {"convert", "--from", "die", input, Path("out.ITM").string()}}) {
+      std::string command = "timeout 5 " + Quote(ITEMTOOL);
+      for (const std::string& arg : args) command.append(" ").append(Quote(arg));
+      command.append(" 2>").append(Quote(Path("stderr").string()));
+      const int raw = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(raw));
+      EXPECT_EQ(WEXITSTATUS(raw), 1)
+          << args[0] << " " << input << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
+      const Bytes err = ReadBytes(Path("stderr"));
+      EXPECT_EQ(std::string(err.begin(), err.end()),
+                "itemtool: " + input + ": is not a regular file\n");
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("out.ITM")));
+}
+
 // Names and texts reach a terminal without a raw control byte; JSON keeps
 // them exactly.
 TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
@@ -338,6 +375,18 @@ TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
   EXPECT_EQ(parse.status, 2);
   EXPECT_FALSE(raw(parse.err)) << parse.err;
 
+  // A file name (bytes on Linux) that is not valid UTF-8: a surrogate, an
+  // overlong slash, a code above U+10FFFF and bytes F5 to FF.
+  const std::string odd =
+      Path("odd\xED\xA0\x80\xE0\x80\xAF\xF4\x90\x80\x80\xF5\x80\x80.ITM").string();
+  WriteBytes(odd, Bytes(10, 0));
+  const Outcome invalid = Tool({"show", odd});
+  EXPECT_EQ(invalid.status, 1);
+  EXPECT_NE(invalid.err.find(
+                "odd\\xED\\xA0\\x80\\xE0\\x80\\xAF\\xF4\\x90\\x80\\x80\\xF5\\x80\\x80.ITM: "),
+            std::string::npos)
+      << invalid.err;
+
   const Outcome json = Tool({"show", "--json", file});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_EQ(nlohmann::json::parse(json.out)["boxes"]["tbIname"],
@@ -353,7 +402,8 @@ class TracedSave : public Itemtool {
   }
   // Runs itemtool under strace with extra options; gives the trace.
   std::string Traced(const std::string& options, const std::vector<std::string>& args) {
-    std::string command = "strace -qq -o ";
+    // LeakSanitizer (the asan build) cannot run under strace.
+    std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -qq -o ";
     command.append(Quote(Path("trace").string())).append(" ").append(options);
     command.append(" ").append(Quote(ITEMTOOL));
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
@@ -399,6 +449,33 @@ TEST_F(TracedSave, AFileIsPrivateWhileWrittenAndOnDiskBeforeItsName) {
       EXPECT_EQ(rename, end) << "a new file is named by the link alone\n" << trace;
     }
   }
+}
+
+// A batch flushes once at its end: new files are not flushed one by one, a
+// file it replaces is (before its rename), and then each file system written
+// to is flushed once and each folder, before success is reported.
+TEST_F(TracedSave, ABatchFlushesOnceAtItsEnd) {
+  std::filesystem::create_directory(Path("out"));
+  std::filesystem::copy_file(Sample("GladiatorsBane.ITM"), Path("out/ShortSword.ITM"));
+  const std::string trace =
+      Traced("-e trace=fsync,syncfs,rename,linkat",
+             {"convert", "--to", "itm", "--out-dir", Path("out").string(), Sample("ShortSword.DIE"),
+              Sample("GladiatorsBane.DIE"), Sample("StaffOfFirebolt.MIF")});
+  ASSERT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << trace;
+  std::vector<std::string> calls;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);)
+    calls.push_back(line.substr(0, line.find('(')));
+  // One replaced file: flushed, linked under a hidden name (its own name is
+  // taken), renamed; two new files: linked; then the file system and the
+  // folder.
+  const std::vector<std::string> expected = {"fsync",  "linkat", "linkat", "rename",
+                                             "linkat", "linkat", "syncfs", "fsync"};
+  EXPECT_EQ(calls, expected) << trace;
+  for (const char* name : {"ShortSword", "GladiatorsBane", "StaffOfFirebolt"})
+    EXPECT_EQ(ReadBytes(Path(std::string("out/") + name + ".ITM")),
+              ReadBytes(Sample(std::string(name) + ".ITM")))
+        << name;
 }
 
 TEST_F(TracedSave, ASaveKilledAtAnyStepLeavesTheOldFileAndNothingElse) {

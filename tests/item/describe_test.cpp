@@ -84,6 +84,11 @@ TEST(Describe, EachEffectWritesTheGamesLine) {
       {0x25, {}, {"indestructible"}},
       {0x26, {{"_iPLLight", 2}}, {"+20% light radius"}},
       {0x27, {{"_iPLLight", -4}}, {"-40% light radius"}},
+      // The game's 32-bit products wrap.
+      {0x26, {{"_iPLLight", 429496730}}, {"+4% light radius"}},
+      {0x26, {{"_iPLLight", 2147483647}}, {"+-10% light radius"}},
+      {0x27, {{"_iPLLight", -2147483647 - 1}}, {"-0% light radius"}},
+      {0x27, {{"_iPLLight", 214748365}}, {"-2147483646% light radius"}},
       {0x2A, {{"_iFMinDam", 1}, {"_iFMaxDam", 6}}, {"fire arrows damage: 1-6"}},
       {0x2B, {{"_iLMinDam", 1}, {"_iLMaxDam", 10}}, {"lightning arrows damage 1-10"}},
       {0x2C, {}, {}},  // the game writes a single blank

@@ -91,5 +91,27 @@ TEST(Display, Windows1252BecomesUtf8) {
   EXPECT_EQ(Windows1252ToUtf8("\xFF"), "\xC3\xBF");
 }
 
+// Only valid UTF-8 reaches a terminal as it is: control characters and every
+// byte of an invalid sequence are written as \xNN.
+TEST(Display, TerminalTextEscapesControlsAndEveryByteThatIsNotUtf8) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain \xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
+       "plain \xC3\xA9 \xE2\x98\x83 \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},  // é ☃ 😀 U+10FFFF
+      {"\x1B[2J\x07\x7F", "\\x1B[2J\\x07\\x7F"},
+      {"\xC2\x9B\xC2\xA0", "\\x9B\xC2\xA0"},                           // C1 CSI; no-break space
+      {"\xC0\xAF\xC1\xBF", "\\xC0\\xAF\\xC1\\xBF"},                    // overlong, 2 bytes
+      {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},                             // overlong, 3 bytes
+      {"\xF0\x80\x80\xAF", "\\xF0\\x80\\x80\\xAF"},                    // overlong, 4 bytes
+      {"\xED\xA0\x80\xED\xBF\xBF", "\\xED\\xA0\\x80\\xED\\xBF\\xBF"},  // surrogates
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                    // above U+10FFFF
+      {"\xF5\x80\x80\xFF\xFE", "\\xF5\\x80\\x80\\xFF\\xFE"},           // bytes F5 to FF
+      {"a\x80"
+       "b\xBF",
+       "a\\x80b\\xBF"},            // lone continuations
+      {"\xE2\x98", "\\xE2\\x98"},  // cut at the end
+  };
+  for (const auto& [text, shown] : cases) EXPECT_EQ(TerminalText(text), shown) << shown;
+}
+
 }  // namespace
 }  // namespace itemview

@@ -9,6 +9,10 @@
 
 #ifdef _WIN32
 #include "support/system_text.h"
+#else
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace itemview {
@@ -208,6 +212,34 @@ TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFromHeader(c.bytes), c.format) << c.what;
 }
+
+#ifndef _WIN32
+// Only a regular file is read as an item: a FIFO without a writer, a device
+// or a folder is an error at once (the load runs in a child that an alarm
+// would kill if it waited).
+TEST_F(ItemFile, OnlyRegularFilesAreReadAndNothingElseIsWaitedOn) {
+  ASSERT_EQ(mkfifo(Path("pipe.ITM").c_str(), 0600), 0);
+  std::filesystem::create_directory(Path("folder.ITM"));
+  const struct {
+    std::filesystem::path path;
+    std::string reason;
+  } cases[] = {{Path("pipe.ITM"), "is not a regular file"},
+               {"/dev/zero", "is not a regular file"},
+               {Path("folder.ITM"), "Is a directory"}};
+  for (const auto& c : cases) {
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(5);
+      const auto loaded = LoadITM(c.path);
+      _exit(!loaded.ok() && loaded.error().Message() == PathText(c.path) + ": " + c.reason ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << c.path << (WIFSIGNALED(status) ? ": waited on it" : ": not the expected error");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace itemview

@@ -125,6 +125,17 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0444), 0);
   ExpectRefused(BecomeNobody, "cannot be written: Permission denied");
+  // Root could write it, but its owner marked it read-only: refused alike.
+  ExpectRefused([] { return true; }, "cannot be written: Permission denied");
+}
+
+// A save gives the name it writes a new file: another hard link of the old
+// file keeps the old bytes, as the README says.
+TEST_F(SafeSave, OtherHardLinksKeepTheOldFile) {
+  ASSERT_EQ(link(Path("item.ITM").c_str(), Path("other.ITM").c_str()), 0);
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(Path("other.ITM")), old_);
 }
 
 TEST_F(SafeSave, AFullFileSystemKeepsTheOldFile) {
@@ -286,6 +297,20 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 }
 
+// A save keeps what the replaced file had beside its bytes: the hidden and
+// system attributes and an alternate data stream.
+TEST_F(SafeSaveOnWindows, KeepsTheAttributesAndStreamsOfTheFileItReplaces) {
+  WriteBytes(Path("item.ITM"), Bytes(400, 0x5A));
+  WriteBytes(Path("item.ITM:note"), Bytes(3, 'n'));
+  const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), kept));
+  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  EXPECT_EQ(GetFileAttributesW(Path("item.ITM").c_str()) & kept, kept);
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
+  EXPECT_EQ(ReadBytes(Path("item.ITM:note")), Bytes(3, 'n'));
+  SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 // Loads and saves that fail say why in the system's own words (Wine's
 // wording here, which is shorter than Windows'); a folder with an item
 // file's name is called a folder, not a file access is denied to.
@@ -303,7 +328,7 @@ TEST_F(SafeSaveOnWindows, FailuresGiveTheSystemsReason) {
       {"missing.ITM", testing::SystemText(ERROR_FILE_NOT_FOUND), ""},
       {"folder.ITM", "is a folder", "cannot be written: is a folder"},
       {"held.ITM", testing::SystemText(ERROR_SHARING_VIOLATION),
-       "cannot be written: " + testing::SystemText(ERROR_ACCESS_DENIED)},
+       "cannot be written: " + testing::SystemText(ERROR_SHARING_VIOLATION)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -130,17 +130,26 @@ TEST_F(FileTypeRegistration, MakesEveryCallInOrder) {
   EXPECT_EQ(registry_.RootHandle(), 0x80000000u);
 }
 
-TEST_F(FileTypeRegistration, WritesTheBlankTemplateOverWhatWasThere) {
+// An Item.ITM that is not the blank item is the user's (an item saved under
+// the suggested name): it is kept, and New does not offer it as the template.
+// Where there is none, the blank one is written.
+TEST_F(FileTypeRegistration, KeepsTheUsersOwnItemAndOffersNoTemplateThen) {
   const std::filesystem::path file = ProgramFolder() / "Item.ITM";
   WriteBytes(file, testing::Bytes(1000, 0x41));
   RunAll();
   ASSERT_TRUE(status_);
-  EXPECT_EQ(process_.filePaths, std::vector<std::string>{kTemplate});
+  EXPECT_EQ(ReadBytes(file), testing::Bytes(1000, 0x41));
+  for (const std::string& call : api_.calls) EXPECT_EQ(call.find("ShellNew"), std::string::npos);
+
+  std::filesystem::remove(file);
+  api_.calls.clear();
+  RunAll();
+  ASSERT_TRUE(status_);
   EXPECT_EQ(ReadBytes(file), FileImage(ItemFormat::ITM, ItemRecord{}));
-  EXPECT_EQ(ReadBytes(file).size(), 400u);
   const Result<ItemRecord> loaded = LoadITM(file);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.value(), ItemRecord{});
+  EXPECT_EQ(api_.ValueOf(".ITM\\ShellNew", "FileName"), kTemplate);
 }
 
 // A template that already is the blank file is not written again, and its

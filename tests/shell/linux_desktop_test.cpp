@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -252,7 +253,70 @@ TEST_F(Registration, AFileThatCannotBeWrittenDoesNotStopTheOthers) {
   EXPECT_TRUE(changes.applications);
   EXPECT_TRUE(fs::exists(places_.config_home / "mimeapps.list"));
   ASSERT_EQ(changes.failures.size(), 1u);
-  EXPECT_EQ(changes.failures[0].path, PathText(places_.data_home / "mime/packages/itemview.xml"));
+  // The folder that could not be made is named, with its own reason.
+  EXPECT_EQ(changes.failures[0].Message(),
+            PathText(places_.data_home / "mime/packages") + ": cannot be created: Not a directory");
+}
+
+// A file of the registration that is a folder or a FIFO is named among the
+// failures, and the rest is registered (each start runs in a child that an
+// alarm would end if it waited).
+TEST_F(Registration, AFolderOrAFifoWhereAFileShouldBeIsReportedAndPassedOver) {
+  const fs::path files[] = {places_.config_home / "mimeapps.list",
+                            places_.config_home / "user-dirs.dirs",
+                            places_.data_home / "applications/itemview.desktop"};
+  for (const fs::path& file : files) {
+    for (const bool fifo : {false, true}) {
+      SCOPED_TRACE(file.string() + (fifo ? " as a FIFO" : " as a folder"));
+      fs::remove_all(home_);
+      fs::create_directories(file.parent_path());
+      if (fifo)
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+      else
+        fs::create_directories(file);
+      const pid_t child = fork();
+      if (child == 0) {
+        alarm(5);
+        const Changes changes = RegisterForUser(places_, program_, kIcon);
+        _exit(changes.failures.size() == 1 && changes.failures[0].path == PathText(file) &&
+                      changes.mime
+                  ? 0
+                  : 1);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                  : "not exactly that one failure");
+      EXPECT_TRUE(fs::exists(places_.data_home / "mime/packages/itemview.xml"));
+    }
+  }
+}
+
+// Uninstalling takes only what holds what the registration wrote: files of
+// the same names with other content stay. The default line goes, and with it
+// a [Default Applications] section that held nothing else.
+TEST_F(Registration, UninstallRemovesOnlyWhatIsOurs) {
+  const fs::path mime = places_.data_home / "mime/packages/itemview.xml";
+  const fs::path entry = places_.data_home / "applications/itemview.desktop";
+  const fs::path icon = places_.data_home / "icons/hicolor/32x32/apps/itemview.png";
+  const fs::path mimeapps = places_.config_home / "mimeapps.list";
+  ASSERT_TRUE(RegisterForUser(places_, program_, kIcon).failures.empty());
+  ASSERT_EQ(ReadText(mimeapps),
+            "[Default Applications]\napplication/x-diablo-item=itemview.desktop;\n");
+  WriteText(entry, "[Desktop Entry]\nName=Another program's\n");
+  WriteText(icon, "another icon");
+  EXPECT_TRUE(UnregisterForUser(places_, program_, kIcon).failures.empty());
+  EXPECT_FALSE(fs::exists(mime));
+  EXPECT_EQ(ReadText(entry), "[Desktop Entry]\nName=Another program's\n");
+  EXPECT_EQ(ReadText(icon), "another icon");
+  EXPECT_EQ(ReadText(mimeapps), "");
+
+  EXPECT_EQ(WithoutDefaultApplication("[Added Associations]\na/b=c.desktop;\n\n"
+                                      "[Default Applications]\n"
+                                      "application/x-diablo-item=itemview.desktop;\n\n"
+                                      "[Other]\nx=y\n"),
+            "[Added Associations]\na/b=c.desktop;\n\n[Other]\nx=y\n");
 }
 
 TEST_F(Registration, NoDefaultWithoutTheDesktopEntry) {
@@ -270,7 +334,7 @@ TEST_F(Registration, TheUsersOwnTemplateIsLeftAlone) {
   WriteText(item, "my own item");
   EXPECT_TRUE(RegisterForUser(places_, program_, kIcon).failures.empty());
   EXPECT_EQ(ReadText(item), "my own item");
-  (void)UnregisterForUser(places_);
+  (void)UnregisterForUser(places_, program_, kIcon);
   EXPECT_EQ(ReadText(item), "my own item");
 }
 
@@ -495,7 +559,8 @@ TEST_F(DesktopTools, SetupThatCannotRegisterSaysWhyAndFails) {
                                 "QT_QPA_PLATFORM=offscreen", ITEMVIEW_PROGRAM, "/SETUP"},
                                true);
   EXPECT_EQ(setup.status, 1) << setup.text;
-  EXPECT_NE(setup.text.find("itemview: " + home + "/.local/share/mime/packages/itemview.xml: "),
+  EXPECT_NE(setup.text.find("itemview: " + home +
+                            "/.local/share/mime/packages: cannot be created: Permission denied\n"),
             std::string::npos)
       << setup.text;
   EXPECT_EQ(setup.text.find("itemview: /.local"), std::string::npos) << setup.text;

@@ -448,5 +448,29 @@ TEST_F(ItemViewProgram, AnotherProgramsMifStaysItsOwnAndUninstallLeavesTheRest) 
   EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(exe_)));
 }
 
+// The file type of the same name that another copy of the program (or
+// another program) wrote is not this program's: /UNINSTALL leaves it, and
+// the extension that names it. A user's own Item.ITM beside the program is
+// kept by /SETUP and gets no ShellNew entry.
+TEST_F(ItemViewProgram, UninstallLeavesAFileTypeThatStartsAnotherProgram) {
+  const std::string item = WriteItem("Item.ITM");
+  const auto mine = ReadPrefix(PathFromUtf8(item), 1000);
+  ASSERT_EQ(ItemView("/SETUP"), 0u);
+  EXPECT_EQ(ReadPrefix(PathFromUtf8(item), 1000).value(), mine.value());
+  EXPECT_FALSE(KeyExists(".ITM\\ShellNew"));
+
+  HKEY command = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CLASSES_ROOT, L"DiabloItem\\Shell\\Open\\command", &command),
+            ERROR_SUCCESS);
+  const wchar_t other[] = L"\"C:\\Other\\ItemView.EXE\" %1";
+  RegSetValueExW(command, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(other), sizeof other);
+  RegCloseKey(command);
+  EXPECT_EQ(ItemView("/UNINSTALL"), 0u);
+  EXPECT_EQ(ReadValue("DiabloItem\\Shell\\Open\\command", ""),
+            Sz("\"C:\\Other\\ItemView.EXE\" %1"));
+  EXPECT_EQ(ReadValue(".ITM", ""), Sz("DiabloItem"));
+  EXPECT_TRUE(std::filesystem::exists(PathFromUtf8(item)));
+}
+
 }  // namespace
 }  // namespace itemview

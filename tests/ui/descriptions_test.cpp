@@ -360,6 +360,11 @@ TEST(Details, SelectedRowsCopyAsTabSeparatedLinesInTableOrder) {
   EXPECT_EQ(RowsAsText(details, picked, "\r\n"),
             "0\t4\t_iSeed\t7\t\t\r\n8\t4\t_itype\t1\tsword\tBox\r\n");
   EXPECT_EQ(RowsAsText(details, {}, "\n"), "");
+  // A tab or a line break in a value stays inside its cell, one row one line.
+  details.rows[1][3] = "a\tb\nc\r\\d";
+  const std::size_t second[] = {1};
+  EXPECT_EQ(RowsAsText(details, second, "\n"),
+            "4\t2\t_iCreateInfo\ta\\tb\\nc\\r\\\\d\tlevel 9\t\n");
 }
 
 }  // namespace

@@ -288,6 +288,39 @@ test("the sites are links that open in a new tab; a narrow screen shows the game
   assert.ok(h < g && g < b, "narrow: the title, then the game box, then the boxes: " + [h, g, b]);
 });
 
+test("a name without a base downloads as item, an absurdly long name gives a message", async () => {
+  const sample = samples.find((s) => s.endsWith(".ITM"));
+  for (const name of [".ITM", "....itm"]) {
+    const file = path.join(work, name);
+    fs.copyFileSync(sample, file);
+    await pick(page, file);
+    expectItem(await shown(), sample);
+    assert.equal((await download("#saveMIF")).name, "item.MIF", name);
+  }
+  // Longer than any file system allows: given as a dropped file.
+  const before = await page.evaluate(() => Number(document.body.dataset.loads));
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], "x".repeat(1 << 20) + ".ITM"));
+    document.getElementById("window").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, [...fs.readFileSync(sample)]);
+  await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
+  assert.equal((await shown()).message, "x".repeat(64) + "...: the file name is longer than 4096 bytes");
+  const other = samples.find((s) => s.endsWith(".DIE"));
+  await pick(page, other);
+  expectItem(await shown(), other);
+});
+
+test("the page's policy allows no eval and no script or connection from data:", async () => {
+  const policy = await page.evaluate(() =>
+    document.querySelector("meta[http-equiv=Content-Security-Policy]").content);
+  const directives = Object.fromEntries(policy.split(";").map((d) => d.trim().split(/\s+/)).map(([k, ...v]) => [k, v]));
+  assert.deepEqual(directives["script-src"], ["'unsafe-inline'", "'wasm-unsafe-eval'"]);
+  assert.deepEqual(directives["connect-src"], ["'none'"]);
+  assert.deepEqual(directives["base-uri"], ["'none'"]);
+  assert.deepEqual(directives["form-action"], ["'none'"]);
+});
+
 test("About and the sites list open and close from the keyboard", async () => {
   for (const [button, dialog, ok] of [["aboutButton", "frmAbout", "aboutOk"], ["sitesButton", "frmInter", "sitesOk"]]) {
     await page.focus("#file");

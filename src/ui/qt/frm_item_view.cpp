@@ -78,7 +78,11 @@ void UpdateTip(QLineEdit& edit) {
       edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit).width() -
       margins.left() - margins.right() - 4;
   const QString text = edit.text();
-  edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? text : QString());
+  // Qt takes a tip that looks like markup for rich text: escaped, it shows
+  // as typed, on one line.
+  edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room
+                      ? "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>"
+                      : QString());
 }
 
 float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
@@ -298,6 +302,7 @@ void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked)
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
   QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, Q(title),
                   Q(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);  // a path or a name is never markup
   box.exec();
 }
 

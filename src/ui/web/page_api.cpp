@@ -3,7 +3,11 @@
 // do, with ports that keep what it shows: the title, the 36 box texts, the
 // Details window's contents and the message it would put in a box. Replies
 // are JSON texts in UTF-8, valid until the next call.
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+#define EMSCRIPTEN_KEEPALIVE  // built natively for the fuzzer
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -184,6 +188,19 @@ Json DetailsJson(const Details& details) {
   return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
 }
 
+// The longest file name the page takes, in UTF-8 bytes: far more than any
+// file system gives a file, and small beside the page's memory.
+constexpr std::size_t kNameLimit = 4096;
+
+// The name a save downloads under, before its extension: the file's name
+// without its last extension, or "item" where that leaves nothing but dots.
+std::string SaveBaseName(std::string_view file) {
+  const std::size_t dot = file.rfind('.');
+  const std::string_view base = dot == std::string_view::npos ? file : file.substr(0, dot);
+  if (base.find_first_not_of('.') == std::string_view::npos) return "item";
+  return std::string(base);
+}
+
 }  // namespace
 
 extern "C" {
@@ -238,17 +255,24 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"about", about},
                     {"sites", sites},
                     {"formats", formats},
-                    {"read_limit", read_limit}});
+                    {"read_limit", read_limit},
+                    {"name_limit", kNameLimit}});
 }
 
-// Opens the `size` bytes of the file called `name` (UTF-8) in the format its
-// extension names, as at start-up. The reply is {"message": ...} when the
-// item cannot be shown (the item shown before stays), else the title, the
-// box texts, the title's colour name and the Details window's contents.
-EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint8_t* bytes,
-                                               std::size_t size) {
+// Opens the `size` bytes of the file called `name` (`name_size` bytes of
+// UTF-8) in the format its extension names, as at start-up. The reply is
+// {"message": ...} when the item cannot be shown (the item shown before
+// stays), else the title, the box texts, the title's colour name, the
+// Details window's contents and the name saves download under.
+EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
+                                               const std::uint8_t* bytes, std::size_t size) {
   Page& page = ThePage();
-  const std::string_view file(name);
+  const std::string_view file(name, name_size);
+  if (file.size() > kNameLimit) {
+    return Reply(
+        Json{{"message", std::string(file.substr(0, 64)) + "...: the file name is longer than " +
+                             std::to_string(kNameLimit) + " bytes"}});
+  }
   const auto format = FormatFromExtension(LastThreeUpper(file));
   if (!format) {
     return Reply(Json{{"message", std::string(file) + ": not an item file (" +
@@ -261,7 +285,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, const std::uint
                     {"boxes", page.view.boxes},
                     {"description", DescriptionText(page.presenter.CurrentItem())},
                     {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
-                    {"details", DetailsJson(page.view.details)}});
+                    {"details", DetailsJson(page.view.details)},
+                    {"save_name", SaveBaseName(file)}});
 }
 
 // What a drop of files with these names (UTF-8, one a line) does, as in the

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -56,6 +57,14 @@ ItemRecord Sample() {
   item.InvGfx = 61;
   item.Extra = 9;
   return item;
+}
+
+// The text a tip shows: Qt reads a tip as rich text when it looks like markup.
+QString ShownTip(const QString& tip) {
+  if (!Qt::mightBeRichText(tip)) return tip;
+  QTextDocument document;
+  document.setHtml(tip);
+  return document.toPlainText();
 }
 
 // Pixels of this colour, to a little (small text is smoothed), in what the
@@ -388,12 +397,12 @@ class FrmItemViewTest : public QObject {
     QVERIFY(name->fontMetrics().horizontalAdvance(cut) > name->width());
     QVERIFY(name->fontMetrics().horizontalAdvance(fits) < name->width() - 20);
     w->view->SetBoxText("tbIname", cut.toStdString());
-    QCOMPARE(name->toolTip(), cut);
+    QCOMPARE(ShownTip(name->toolTip()), cut);
     QHelpEvent help(QEvent::ToolTip, name->rect().center(),
                     name->mapToGlobal(name->rect().center()));
     QApplication::sendEvent(name, &help);
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(), cut);
+    QCOMPARE(ShownTip(QToolTip::text()), cut);
     QToolTip::hideText();
     w->view->SetBoxText("tbIname", fits.toStdString());
     QCOMPARE(name->toolTip(), QString());
@@ -405,7 +414,7 @@ class FrmItemViewTest : public QObject {
       digits += '9';
       w->view->SetBoxText("tbUPrice", digits);
     }
-    QCOMPARE(price->toolTip(), QString::fromStdString(digits));
+    QCOMPARE(ShownTip(price->toolTip()), QString::fromStdString(digits));
     QVERIFY(digits.size() > 10);
     w->view->SetBoxText("tbUPrice", digits.substr(1));
     QCOMPARE(price->toolTip(), QString());
@@ -589,6 +598,37 @@ class FrmItemViewTest : public QObject {
       cdItem.dialog().reject();
     });
     QCOMPARE(cdItem.Show(ui::FileDialog::Form::Save, {}, {}, 2).file_name, std::filesystem::path());
+  }
+  // Texts from a file or a path are never markup: an item named like a link
+  // shows as typed in its box's tip, a path with a heading in the real
+  // message box.
+  void namesAndPathsShowAsTyped() {
+    auto w = Make(false, true);
+    ShowActive(*w->view);
+    const QString link =
+        "<a href=\"https://example.com/\">x</a> <b>bold</b> &amp; more text to be cut off";
+    QLineEdit* name = w->view->Box("tbIname");
+    w->view->SetBoxText("tbIname", link.toStdString());
+    QCOMPARE(ShownTip(name->toolTip()), link);
+    QVERIFY(!name->toolTip().contains("<a "));
+    const QString path = dir_.filePath("<h1>big.ITM");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(400, 'x'));
+    file.close();
+    w->dialog.next = {path.toStdString(), 1};
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      text = box->text();
+      format = box->textFormat();
+      box->accept();
+    });
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY2(text.contains(path), qPrintable(text));
   }
   // A file of the wrong format: the real message box, titled and iconed as
   // an error, then the same window with the same item.
