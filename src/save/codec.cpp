@@ -1,8 +1,8 @@
 #include "save/codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace itemview::save {
 
@@ -31,9 +31,18 @@ std::uint32_t Rotate(std::uint32_t word) {
   return (word << kBits) |
          static_cast<std::uint32_t>(static_cast<std::int32_t>(word) >> (32 - kBits));
 }
+// The same bits as another type of the same size (std::bit_cast, which not
+// every C++ library of the builds has).
+template <class To, class From>
+To SameBits(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 template <unsigned kBits>
 Lanes Rotate(Lanes word) {
-  return (word << kBits) | std::bit_cast<Lanes>(std::bit_cast<SignedLanes>(word) >> (32 - kBits));
+  return (word << kBits) | SameBits<Lanes>(SameBits<SignedLanes>(word) >> (32 - kBits));
 }
 
 // One round: `e` takes the new value and `b` its rotation, so that five
