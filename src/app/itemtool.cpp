@@ -62,6 +62,21 @@ void ReportFileError(const Error& error) {
   std::cerr << "itemtool: " << ForTerminal(error.Message()) << '\n';
 }
 
+// The item in the file, read in `format`. Bytes read as DIE that begin with
+// another format's header are read as asked, with a warning that names what
+// they are.
+Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
+  Result<ItemRecord> loaded = Load(format, path);
+  if (!loaded || format != ItemFormat::DIE) return loaded;
+  const auto start = ReadPrefix(path, FileLength(ItemFormat::DIE));
+  if (!start) return loaded;
+  if (const auto real = FormatFromHeader(start.value())) {
+    std::cerr << "itemtool: warning: " << ForTerminal(PathText(path)) << ": this file is "
+              << AFileOf(*real) << " (." << Info(*real).extension << "), read as DIE as asked\n";
+  }
+  return loaded;
+}
+
 ItemFormat FormatFor(const std::string& flag, const fs::path& path, const char* option) {
   if (!flag.empty()) return *FormatFromExtension(flag);
   if (const auto format = FormatFromPath(path)) return *format;
@@ -229,7 +244,7 @@ enum class View { Show, Describe, Dump };
 
 int ViewItem(const std::string& file, const std::string& format, bool json, View view) {
   const fs::path path = PathFromUtf8(file);
-  const auto loaded = Load(FormatFor(format, path, "--format"), path);
+  const auto loaded = LoadItem(FormatFor(format, path, "--format"), path);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -250,7 +265,7 @@ int ViewItem(const std::string& file, const std::string& format, bool json, View
 
 int ConvertOne(const fs::path& input, ItemFormat from, const fs::path& output, ItemFormat to,
                SaveBatch* batch) {
-  const auto loaded = Load(from, input);
+  const auto loaded = LoadItem(from, input);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;

@@ -64,6 +64,11 @@ std::optional<ItemFormat> FormatFromExtension(std::string_view extension) {
   return std::nullopt;
 }
 
+std::string AFileOf(ItemFormat format) {
+  const std::string_view name = Info(format).description;
+  return "a " + std::string(name) + (name.ends_with("File") ? "" : " file");
+}
+
 std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path) {
   const std::string extension = PathText(path.extension());
   if (extension.empty()) return std::nullopt;

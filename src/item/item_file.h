@@ -40,6 +40,9 @@ std::size_t FileLength(ItemFormat format);
 // ".ITM, .DIE or .MIF" from ".", ", " and " or ".
 std::string ExtensionList(std::string_view prefix, std::string_view separator,
                           std::string_view last);
+// The format as a sentence names a file of it: "a Trader Item Format file",
+// "a Mandrak's Item File".
+std::string AFileOf(ItemFormat format);
 // The format with this extension, case-insensitive, with or without the dot.
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).

@@ -95,11 +95,18 @@ class MessageBoxPort {
 };
 
 // A modal question with choices: the buttons given, in their order, and the
-// one pressed is the answer. Closing the box without a button answers Cancel.
+// one pressed is the answer. Closing the box without a button answers
+// Closed(buttons).
 class AskPort {
  public:
-  enum class Answer { Save, Discard, Cancel };
+  enum class Answer { Save, Discard, Cancel, Yes, No };
   virtual ~AskPort() = default;
+  // No when it is one of the buttons, else Cancel.
+  static Answer Closed(std::span<const Answer> buttons) {
+    for (const Answer answer : buttons)
+      if (answer == Answer::No) return Answer::No;
+    return Answer::Cancel;
+  }
   virtual Answer Ask(std::string_view title, std::string_view text,
                      std::span<const Answer> buttons) = 0;
 };

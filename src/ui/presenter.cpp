@@ -18,6 +18,9 @@ constexpr std::string_view kCannotLoad = "Cannot Load Item";
 constexpr std::string_view kCannotSave = "Cannot Save Item";
 constexpr std::string_view kNotOpened = "Files Not Opened";
 constexpr std::string_view kSaveChanges = "Save Changes";
+constexpr std::string_view kOtherFormat = "Other Item Format";
+
+constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
 }  // namespace
 
@@ -122,16 +125,10 @@ bool ItemViewPresenter::MayClose() {
   static constexpr std::array kChoices = {AskPort::Answer::Save, AskPort::Answer::Discard,
                                           AskPort::Answer::Cancel};
   const std::string name = Windows1252ToUtf8(DisplayText(CurrentItem(), BoxId("tbIname").field()));
-  switch (ports_.ask.Ask(
-      kSaveChanges, "Save the changes to " + (name.empty() ? "the item" : name) + "?", kChoices)) {
-    case AskPort::Answer::Save:
-      return SaveAs();
-    case AskPort::Answer::Discard:
-      return true;
-    case AskPort::Answer::Cancel:
-      break;
-  }
-  return false;
+  const AskPort::Answer answer = ports_.ask.Ask(
+      kSaveChanges, "Save the changes to " + (name.empty() ? "the item" : name) + "?", kChoices);
+  if (answer == AskPort::Answer::Save) return SaveAs();
+  return answer == AskPort::Answer::Discard;  // Cancel keeps the window open
 }
 
 bool ItemViewPresenter::SaveAs() {
@@ -155,14 +152,29 @@ bool ItemViewPresenter::SaveAs() {
 }
 
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
-  const auto read = ports_.files.Read(path, FileLength(format));
+  auto read = ports_.files.Read(path, FileLength(format));
   if (!read) return ShowError(kCannotLoad, read.error().Message());
-  Take(format, read.value(), PathText(path), FileSource{path, format});
+  const ItemFormat chosen = FormatToOpen(format, read.value());
+  if (chosen != format) {
+    read = ports_.files.Read(path, FileLength(chosen));
+    if (!read) return ShowError(kCannotLoad, read.error().Message());
+  }
+  Take(chosen, read.value(), PathText(path), FileSource{path, chosen});
 }
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
-  Take(format, bytes, name, BytesSource{std::string(name), format});
+  const ItemFormat chosen = FormatToOpen(format, bytes);
+  Take(chosen, bytes, name, BytesSource{std::string(name), chosen});
+}
+
+ItemFormat ItemViewPresenter::FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes) {
+  // DIE has no header of its own: bytes that begin with another format's
+  // would show that header as the record.
+  const auto real = FormatFromHeader(bytes);
+  if (asked != ItemFormat::DIE || !real) return asked;
+  const std::string question = "This file is " + AFileOf(*real) + ". Open it as one?";
+  return ports_.ask.Ask(kOtherFormat, question, kYesNo) == AskPort::Answer::Yes ? *real : asked;
 }
 
 void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,

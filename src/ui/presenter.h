@@ -75,6 +75,10 @@ class ItemViewPresenter {
 
  private:
   void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
+  // The format to read `bytes` in: the one asked for, or the one their
+  // header names when the user agrees to it (bytes asked for as DIE that
+  // begin with the ITM or MIF header).
+  ItemFormat FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes);
   // The item in `bytes` becomes the current one, from `source`, or the error
   // is shown and everything stays as it was.
   void Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name,

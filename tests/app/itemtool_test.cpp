@@ -182,6 +182,40 @@ TEST_F(Itemtool, ConvertKeepsTheRecordBytes) {
   EXPECT_EQ(ReadBytes(Path("out.ITM")), ReadBytes(Sample("BrutalLongSwordOfGore.MIF")));
 }
 
+// Bytes read as DIE that begin with another format's header are read as
+// asked, and a warning names what they are; a real DIE file gets none.
+TEST_F(Itemtool, ReadingAnotherFormatAsDieWarnsAndGoesOn) {
+  std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("itm.DIE"));
+  std::filesystem::copy_file(Sample("ShortSword.MIF"), Path("mif.bin"));
+  const std::string itm = Path("itm.DIE").string();
+  const std::string mif = Path("mif.bin").string();
+  const std::string itm_warning =
+      "itemtool: warning: " + itm +
+      ": this file is a Trader Item Format file (.ITM), read as DIE as asked\n";
+  const std::string mif_warning =
+      "itemtool: warning: " + mif +
+      ": this file is a Mandrak's Item File (.MIF), read as DIE as asked\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"show", itm}, itm_warning},
+      {{"dump", "--format", "die", mif}, mif_warning},
+      {{"convert", "--from", "die", mif, Path("out.itm").string()}, mif_warning},
+      {{"describe", Sample("ShortSword.DIE")}, ""},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tool(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[0];
+    EXPECT_EQ(run.err, c.err) << c.args[0];
+  }
+  // As asked: the MIF file's first bytes, its header among them, became the record.
+  const Bytes in = ReadBytes(mif);
+  const Bytes out = ReadBytes(Path("out.itm"));
+  ASSERT_EQ(out.size(), 32u + 368u);
+  EXPECT_TRUE(std::equal(out.begin() + 32, out.end(), in.begin()));
+}
+
 TEST_F(Itemtool, BatchConvertsEveryGoodFileAndReportsTheBadOne) {
   WriteBytes(Path("Broken.mif"), Bytes(394, 'x'));
   const Outcome run =

@@ -145,7 +145,7 @@ class FakeMessages : public MessageBoxPort {
 };
 
 // A question that records what it was asked and gives the answers it is
-// told, in order; Cancel once they run out.
+// told, in order; once they run out, what closing the box answers.
 class FakeAsk : public AskPort {
  public:
   struct Asked {
@@ -156,7 +156,7 @@ class FakeAsk : public AskPort {
   Answer Ask(std::string_view title, std::string_view text,
              std::span<const Answer> buttons) override {
     asked.push_back({std::string(title), std::string(text), {buttons.begin(), buttons.end()}});
-    if (answers.empty()) return Answer::Cancel;
+    if (answers.empty()) return Closed(buttons);
     const Answer answer = answers.front();
     answers.erase(answers.begin());
     return answer;

@@ -228,6 +228,61 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
   }
 }
 
+// DIE has no header: bytes asked for as DIE that begin with the ITM or MIF
+// header are another format's file. Whichever way they come, the program
+// asks; Yes reads them in their own format, No (or closing the box) as DIE.
+TEST_F(PresenterTest, BytesOpenedAsDieWithAnotherFormatsHeaderAskWhichToUse) {
+  const ItemRecord sword = Sword();
+  struct Case {
+    ItemFormat real;
+    AskPort::Answer answer;
+    std::string question;
+    ItemFormat read_as;
+  };
+  const std::string itm = "This file is a Trader Item Format file. Open it as one?";
+  const std::string mif = "This file is a Mandrak's Item File. Open it as one?";
+  const Case cases[] = {
+      {ItemFormat::ITM, AskPort::Answer::Yes, itm, ItemFormat::ITM},
+      {ItemFormat::ITM, AskPort::Answer::No, itm, ItemFormat::DIE},
+      {ItemFormat::MIF, AskPort::Answer::Yes, mif, ItemFormat::MIF},
+      {ItemFormat::MIF, AskPort::Answer::No, mif, ItemFormat::DIE},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = Write("other.DIE", c.real, sword);
+    const Bytes bytes = files.files[file];
+    const std::function<void()> ways[] = {
+        [&] {
+          Choose(file, 3);  // the DIE filter
+          presenter.mnLoad_Click();
+        },
+        [&] { presenter.Drop({file}); },
+        [&] { presenter.LoadByLastThree(PathText(file)); },
+        [&] { presenter.Open(ItemFormat::DIE, bytes, PathText(file)); },
+    };
+    for (const auto& way : ways) {
+      ask = {};
+      ask.answers = {c.answer};
+      presenter.Open(ItemFormat::MIF, FileImage(ItemFormat::MIF, ItemRecord{}), "empty.mif");
+      way();
+      const std::string what = std::string(Info(c.real).extension) + " " +
+                               (c.answer == AskPort::Answer::Yes ? "Yes" : "No");
+      const FakeAsk::Asked asked{
+          "Other Item Format", c.question, {AskPort::Answer::Yes, AskPort::Answer::No}};
+      EXPECT_EQ(ask.asked, std::vector{asked}) << what;
+      EXPECT_EQ(presenter.Document().format(), c.read_as) << what;
+      // The header read as record bytes, or the item itself.
+      EXPECT_EQ(presenter.CurrentItem() == sword, c.read_as == c.real) << what;
+      EXPECT_TRUE(messages.shown.empty()) << what;
+    }
+  }
+  // A DIE file and a header asked for by its own filter ask nothing.
+  ask = {};
+  presenter.Open(ItemFormat::DIE, FileImage(ItemFormat::DIE, sword), "sword.die");
+  presenter.Open(ItemFormat::ITM, FileImage(ItemFormat::ITM, sword), "sword.itm");
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_EQ(presenter.CurrentItem(), sword);
+}
+
 TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 4);
   presenter.mnLoad_Click();

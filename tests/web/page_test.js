@@ -131,6 +131,31 @@ test("every sample shows as itemtool shows it, and saves as itemtool converts it
   }
 });
 
+// An ITM or MIF file named .DIE is shown as DIE, as asked, with the
+// question inline; its button opens the same file as what it is.
+test("another format's file named .DIE asks inline and opens as that format", async () => {
+  const question = () => page.evaluate(() => ({
+    hidden: document.getElementById("question").hidden,
+    text: document.getElementById("questionText").textContent,
+    button: document.getElementById("openAs").textContent,
+  }));
+  for (const extension of ["ITM", "MIF"]) {
+    const sample = samples.find((s) => s.endsWith("." + extension));
+    const file = path.join(work, "Really" + extension + ".DIE");
+    fs.copyFileSync(sample, file);
+    await pick(page, file);
+    const kind = extension === "ITM" ? "a Trader Item Format file" : "a Mandrak's Item File";
+    assert.deepEqual(await question(),
+      { hidden: false, text: "This file is " + kind + ". Open it as one?", button: "Open as " + extension });
+    expectItem(await shown(), file);  // as DIE, as itemtool reads it
+    await page.click("#openAs");
+    await page.waitForFunction(() => document.getElementById("question").hidden);
+    expectItem(await shown(), sample);
+  }
+  await pick(page, samples.find((s) => s.endsWith(".DIE")));
+  assert.equal((await question()).hidden, true, "a DIE file asks nothing");
+});
+
 test("files the page cannot show leave the item and say why inline", async () => {
   const good = samples.find((s) => s.endsWith(".ITM"));
   const itm = fs.readFileSync(good);

@@ -313,13 +313,16 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
   for (const Answer answer : buttons) {
     const auto standard = answer == Answer::Save      ? QMessageBox::Save
                           : answer == Answer::Discard ? QMessageBox::Discard
+                          : answer == Answer::Yes     ? QMessageBox::Yes
+                          : answer == Answer::No      ? QMessageBox::No
                                                       : QMessageBox::Cancel;
     pressed.emplace_back(box.addButton(standard), answer);
+    if (answer == Closed(buttons)) box.setEscapeButton(pressed.back().first);
   }
   box.exec();
   for (const auto& [button, answer] : pressed)
     if (box.clickedButton() == button) return answer;
-  return Answer::Cancel;  // closed without a button
+  return Closed(buttons);  // closed without a button
 }
 
 void frmItemView::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/describe.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
@@ -76,13 +77,17 @@ class NoDialog final : public FileDialog {
   }
 };
 
-// The page cannot ask while it is being left: every question is answered
-// Cancel, and the browser's own question whether to leave takes its place.
-class LeavePrompt final : public AskPort {
+// The page asks no question in a box: each is answered as closing the box
+// would (No, Cancel). A question whether to open a file in another format is
+// kept, to be shown in the page with a button for Yes; the browser's own
+// question whether to leave takes the place of the one about changes.
+class InlineQuestions final : public AskPort {
  public:
-  Answer Ask(std::string_view, std::string_view, std::span<const Answer>) override {
-    return Answer::Cancel;
+  Answer Ask(std::string_view, std::string_view text, std::span<const Answer> buttons) override {
+    if (Closed(buttons) == Answer::No) question = text;
+    return Closed(buttons);
   }
+  std::string question;
 };
 
 // The page reads no files: it hands the presenter the bytes of the one it
@@ -108,7 +113,7 @@ struct Page {
   PageView view;
   NoDialog dialog;
   InlineMessages messages;
-  LeavePrompt ask;
+  InlineQuestions ask;
   NoFiles files;
   ItemViewPresenter presenter{MainPorts{view, dialog, messages, ask, files, {}}};
   std::string reply;
@@ -260,12 +265,16 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 }
 
 // Opens the `size` bytes of the file called `name` (`name_size` bytes of
-// UTF-8) in the format its extension names, as at start-up. The reply is
+// UTF-8) in the format with this extension ("ITM"), or the one the name's
+// extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
 // stays), else the title, the box texts, the title's colour name, the
-// Details window's contents and the name saves download under.
+// Details window's contents and the name saves download under, and with
+// bytes of another format opened as asked the question whether to open them
+// as that format instead and its extension: "question", "open_as".
 EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
-                                               const std::uint8_t* bytes, std::size_t size) {
+                                               const char* extension, const std::uint8_t* bytes,
+                                               std::size_t size) {
   Page& page = ThePage();
   const std::string_view file(name, name_size);
   if (file.size() > kNameLimit) {
@@ -273,20 +282,27 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
         Json{{"message", std::string(file.substr(0, 64)) + "...: the file name is longer than " +
                              std::to_string(kNameLimit) + " bytes"}});
   }
-  const auto format = FormatFromExtension(LastThreeUpper(file));
+  const auto format = FormatFromExtension(*extension != '\0' ? extension : LastThreeUpper(file));
   if (!format) {
     return Reply(Json{{"message", std::string(file) + ": not an item file (" +
                                       ExtensionList("", ", ", " or ") + ")"}});
   }
   page.messages.message.clear();
-  page.presenter.Open(*format, std::span(bytes, size), file);
+  page.ask.question.clear();
+  const std::span<const std::uint8_t> content(bytes, size);
+  page.presenter.Open(*format, content, file);
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
-  return Reply(Json{{"title", page.view.title},
-                    {"boxes", page.view.boxes},
-                    {"description", DescriptionText(page.presenter.CurrentItem())},
-                    {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
-                    {"details", DetailsJson(page.view.details)},
-                    {"save_name", SaveBaseName(file)}});
+  Json reply{{"title", page.view.title},
+             {"boxes", page.view.boxes},
+             {"description", DescriptionText(page.presenter.CurrentItem())},
+             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
+             {"details", DetailsJson(page.view.details)},
+             {"save_name", SaveBaseName(file)}};
+  if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
+    reply["question"] = page.ask.question;
+    reply["open_as"] = Info(*real).extension;
+  }
+  return Reply(reply);
 }
 
 // What a drop of files with these names (UTF-8, one a line) does, as in the

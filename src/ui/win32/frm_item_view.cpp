@@ -426,12 +426,14 @@ void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_vie
 ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view text,
                                      std::span<const Answer> buttons) {
   // A task dialog with a button of its own for each answer; Esc and the
-  // close button answer Cancel.
+  // close button answer Closed(buttons).
   std::vector<std::wstring> captions;
   std::vector<TASKDIALOG_BUTTON> made;
   for (const Answer answer : buttons) {
     captions.emplace_back(answer == Answer::Save      ? L"&Save"
                           : answer == Answer::Discard ? L"&Don't Save"
+                          : answer == Answer::Yes     ? L"&Yes"
+                          : answer == Answer::No      ? L"&No"
                                                       : L"Cancel");
     made.push_back(
         {answer == Answer::Cancel ? IDCANCEL : IDYES + static_cast<int>(made.size()), nullptr});
@@ -451,10 +453,10 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
   using TaskDialog = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
   const auto show = LateFunction<TaskDialog>(L"comctl32.dll", "TaskDialogIndirect");
   int pressed = IDCANCEL;
-  if (show == nullptr || FAILED(show(&config, &pressed, nullptr, nullptr))) return Answer::Cancel;
+  if (show == nullptr || FAILED(show(&config, &pressed, nullptr, nullptr))) return Closed(buttons);
   for (std::size_t i = 0; i < made.size(); ++i)
     if (made[i].nButtonID == pressed) return buttons[i];
-  return Answer::Cancel;
+  return Closed(buttons);
 }
 
 void frmItemView::OnCommand(int id, int code) {

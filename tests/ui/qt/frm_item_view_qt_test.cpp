@@ -1,6 +1,7 @@
 // The Qt windows driven like a user drives them: the boxes and the title
 // after a load, the layout, tab order and shortcuts, the single About box
 // and sites list, the file dialog cdItem, dropped files and the command line.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -95,12 +96,13 @@ class FrmItemViewTest : public QObject {
     int registrations = 0;
     std::unique_ptr<qt::frmItemView> view;
   };
-  std::unique_ptr<Window> Make(bool real_dialog = false, bool real_messages = false) {
+  std::unique_ptr<Window> Make(bool real_dialog = false, bool real_messages = false,
+                               bool real_ask = false) {
     auto w = std::make_unique<Window>();
     Window* raw = w.get();
     w->view = std::make_unique<qt::frmItemView>(qt::frmItemView::Options{
         [raw] { ++raw->registrations; }, real_dialog ? nullptr : &w->dialog,
-        real_messages ? nullptr : &w->messages, &w->ask});
+        real_messages ? nullptr : &w->messages, real_ask ? nullptr : &w->ask});
     return w;
   }
   QString SaveSample(const QString& name, ItemFormat format) {
@@ -656,6 +658,42 @@ class FrmItemViewTest : public QObject {
     QVERIFY(w->view->isVisible());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Sword of Test"));
     QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+  }
+  // An ITM file named .DIE: the real question, with Yes and No; Yes reads
+  // it as ITM, No and Esc as DIE (the header then is record bytes, and the
+  // name is not the item's).
+  void aDieFileWithAnotherHeaderAsksYesOrNo_data() {
+    QTest::addColumn<int>("button");  // none: Esc
+    QTest::addColumn<bool>("as_itm");
+    QTest::newRow("Yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("No") << int(QMessageBox::No) << false;
+    QTest::newRow("Esc") << int(QMessageBox::NoButton) << false;
+  }
+  void aDieFileWithAnotherHeaderAsksYesOrNo() {
+    QFETCH(int, button);
+    QFETCH(bool, as_itm);
+    auto w = Make(false, false, true);
+    const QString file = SaveSample("really an itm.DIE", ItemFormat::ITM);
+    QString title, text;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      title = box->windowTitle();
+      text = box->text();
+      for (QAbstractButton* shown : box->buttons()) buttons << shown->text().remove('&');
+      if (button == QMessageBox::NoButton)
+        QTest::keyClick(box, Qt::Key_Escape);
+      else
+        box->button(static_cast<QMessageBox::StandardButton>(button))->click();
+    });
+    w->view->Form_Load(file.toStdString());
+    QCOMPARE(title, QString("Other Item Format"));
+    QCOMPARE(text, QString("This file is a Trader Item Format file. Open it as one?"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"No", "Yes"}));
+    QCOMPARE(w->view->Box("tbIname")->text() == "Sword of Test", as_itm);
+    QVERIFY(w->view->findChild<QAction*>("mnSaveItem")->isEnabled());  // an item either way
   }
   // At start-up a wrong file leaves the window empty; a short one is named
   // with its reason.
