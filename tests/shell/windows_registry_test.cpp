@@ -298,6 +298,7 @@ std::vector<std::pair<HWND, std::wstring>> ItemWindows() {
         if (std::wstring_view(name) != L"frmItemView") return TRUE;
         std::wstring title(256, L'\0');
         title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), 256)));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the list passed as the parameter
         reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(data)->emplace_back(window,
                                                                                           title);
         return TRUE;
@@ -355,7 +356,7 @@ class ItemViewProgram : public RealRegistry {
   std::string WriteItem(const std::string& name) {
     ItemRecord item{};
     testing::SetText(item.IName, "Snowman Blade");
-    const std::string path = folder_ + "\\" + name;
+    std::string path = folder_ + "\\" + name;
     EXPECT_TRUE(WriteFileSafely(PathFromUtf8(path), FileImage(ItemFormat::ITM, item)).ok());
     return path;
   }

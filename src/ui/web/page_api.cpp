@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/path_text.h"
 #include "item/describe.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
