@@ -1,10 +1,10 @@
 #!/bin/bash
-# Builds and runs every test: the native suite, its form (clang-format,
-# clang-tidy), the web page in Chromium (emscripten, puppeteer-core), the
-# native suite again under AddressSanitizer and UndefinedBehaviorSanitizer
-# with the fuzz targets (clang, libFuzzer) run over their corpus, then the
-# Windows suite (cross-built with mingw-w64, run under Wine with a virtual
-# display).
+# Builds and runs every test: the native suite, the web page in Chromium
+# (emscripten, puppeteer-core), the native suite again under AddressSanitizer
+# and UndefinedBehaviorSanitizer with the fuzz targets (clang, libFuzzer) run
+# over their corpus, the Windows build, the code's form (clang-format,
+# clang-tidy over the native, Windows and web builds), then the Windows suite
+# (run under Wine with a virtual display).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -17,7 +17,6 @@ status=0
 cmake --preset native
 cmake --build --preset native
 ctest --preset native || status=1
-bash scripts/lint.sh build/native || status=1
 bash tests/web/run.sh || status=1
 
 cmake --preset asan
@@ -26,6 +25,8 @@ ctest --preset asan || status=1
 
 cmake --preset windows
 cmake --build --preset windows
+# The form is checked once every build it reads has its compile commands.
+bash scripts/lint.sh build/native || status=1
 # Tests that open windows need an X display: a private Xvfb for the run.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/wine-tests.sh build/windows || status=1
 exit $status

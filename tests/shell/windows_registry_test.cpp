@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/file_io.h"
@@ -297,6 +298,7 @@ std::vector<std::pair<HWND, std::wstring>> ItemWindows() {
         if (std::wstring_view(name) != L"frmItemView") return TRUE;
         std::wstring title(256, L'\0');
         title.resize(static_cast<std::size_t>(GetWindowTextW(window, title.data(), 256)));
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the list passed as the parameter
         reinterpret_cast<std::vector<std::pair<HWND, std::wstring>>*>(data)->emplace_back(window,
                                                                                           title);
         return TRUE;
@@ -354,7 +356,7 @@ class ItemViewProgram : public RealRegistry {
   std::string WriteItem(const std::string& name) {
     ItemRecord item{};
     testing::SetText(item.IName, "Snowman Blade");
-    const std::string path = folder_ + "\\" + name;
+    std::string path = folder_ + "\\" + name;
     EXPECT_TRUE(WriteFileSafely(PathFromUtf8(path), FileImage(ItemFormat::ITM, item)).ok());
     return path;
   }
@@ -393,11 +395,18 @@ TEST_F(ProgramOutsideTheCodePage, RegistersAndOpensItsItems) {
   EXPECT_TRUE(ItemWindowShows(L"Snowman Blade")) << "the item's path in double quotes";
 }
 
-// "/SETUP" where the user's own file type may not be given its values: the
-// rest is registered, and the program says which values failed and why, and
-// ends with status 1.
+// "/SETUP" where neither the shared file type nor the user's own one may be
+// given its values: the rest is registered, and the program says which
+// values failed and why, and ends with status 1.
 TEST_F(ItemViewProgram, SetupThatCannotRegisterSaysWhatFailed) {
+  ASSERT_NO_FATAL_FAILURE(CloseToValues(HKEY_CLASSES_ROOT, "DiabloItem"));
   ASSERT_NO_FATAL_FAILURE(CloseToValues(HKEY_CURRENT_USER, "Software\\Classes\\DiabloItem"));
+  for (const auto& [root, key] : {std::pair{HKEY_CLASSES_ROOT, "DiabloItem"},
+                                  std::pair{HKEY_CURRENT_USER, "Software\\Classes\\DiabloItem"}}) {
+    HKEY denied = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(root, key, 0, KEY_WRITE, &denied), ERROR_ACCESS_DENIED)
+        << key << ": the system must refuse it for this test to mean anything";
+  }
   const Ended ended = RunReadingErrors(L"\"" + Wide(exe_) + L"\" /setup");
   EXPECT_EQ(ended.code, 1u);
   EXPECT_TRUE(ended.error.starts_with(

@@ -49,6 +49,7 @@ int CountWindowsOfClass(const wchar_t* class_name) {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND window, LPARAM found) -> BOOL {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the search passed as the parameter
         auto* s = reinterpret_cast<Search*>(found);
         wchar_t name[64];
         GetClassNameW(window, name, 64);
@@ -102,7 +103,7 @@ class FrmItemViewTest : public ::testing::Test {
   void TearDown() override { Pump(); }
 
   fs::path Write(const std::string& name, ItemFormat format, const ItemRecord& record) {
-    const fs::path path = dir / name;
+    fs::path path = dir / name;
     testing::WriteBytes(path, FileImage(format, record));
     return path;
   }
@@ -201,6 +202,7 @@ TEST_F(FrmItemViewTest, CaptionsFitTheirLabelsAtEveryDpi) {
         RECT room{};
         GetClientRect(label, &room);
         const HDC dc = GetDC(label);
+        // NOLINTNEXTLINE(performance-no-int-to-ptr): the font comes back as the result
         SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
         const std::wstring caption = Widen(FieldByBox(row.box)->caption);
         RECT drawn{};
@@ -1034,6 +1036,7 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
 
   HWND list = window.details().list();
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 74);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the header comes back as the result
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   EXPECT_EQ(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0), 6);
   for (const int column : {0, 1, 3}) {  // numbers right-aligned, texts left

@@ -436,24 +436,25 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   const std::string base = PathText(dir) + "/";
   struct Case {
     std::string commandLine;
-    bool quits, loads;
+    bool quits = false;
+    bool loads = false;
   };
   const Case cases[] = {
-      {"", false, false},
-      {"/SETUP", true, false},
-      {"/setup", true, false},
-      {"/SeTuP", true, false},
-      {"/SETUP ", false, false},
-      {" /SETUP", false, false},
-      {"/SETUPx", false, false},
-      {base + "my items/Sword.itm", false, true},  // lower case, spaces, no quotes
-      {base + "my items/Sword.DIE", false, true},
-      {base + "Swordmif", false, true},                       // no dot before the tag
-      {"\"" + base + "my items/Sword.itm\"", false, true},    // one quoted path
-      {"\"" + base + "my items/Sword.itm\" ", false, false},  // ends in a blank
-      {base + "my items/Sword.itm ", false, false},           // ends in a blank
-      {"/x", false, false},
-      {"M", false, false},
+      {.commandLine = ""},
+      {.commandLine = "/SETUP", .quits = true},
+      {.commandLine = "/setup", .quits = true},
+      {.commandLine = "/SeTuP", .quits = true},
+      {.commandLine = "/SETUP "},
+      {.commandLine = " /SETUP"},
+      {.commandLine = "/SETUPx"},
+      {.commandLine = base + "my items/Sword.itm", .loads = true},  // lower case, spaces, no quotes
+      {.commandLine = base + "my items/Sword.DIE", .loads = true},
+      {.commandLine = base + "Swordmif", .loads = true},  // no dot before the tag
+      {.commandLine = "\"" + base + "my items/Sword.itm\"", .loads = true},  // one quoted path
+      {.commandLine = "\"" + base + "my items/Sword.itm\" "},                // ends in a blank
+      {.commandLine = base + "my items/Sword.itm "},                         // ends in a blank
+      {.commandLine = "/x"},
+      {.commandLine = "M"},
   };
   for (const Case& c : cases) {
     FakeView fresh;
