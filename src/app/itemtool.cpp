@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/file_io.h"
@@ -25,6 +27,7 @@
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
+#include "save/save_game.h"
 #include "ui/layout.h"
 
 namespace {
@@ -242,9 +245,51 @@ int FlushStandardOutput() {
 
 enum class View { Show, Describe, Dump };
 
-int ViewItem(const std::string& file, const std::string& format, bool json, View view) {
+// The items of the save at `file`, read whole into memory and never written.
+// A file larger than any save is refused before it is read. Errors name the
+// save, then the inner file and the reason.
+Result<save::SaveGame> LoadSave(const std::string& file) {
   const fs::path path = PathFromUtf8(file);
-  const auto loaded = LoadItem(FormatFor(format, path, "--format"), path);
+  const auto inSave = [&file](const Error& error) {
+    return Error{error.code, file, error.Message()};
+  };
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > save::kMaxSaveSize)
+    return inSave(Error{ErrorCode::InvalidFormat, "(file)",
+                        "larger than any save (" + std::to_string(size) + " bytes)"});
+  // One byte more than the file held, so that a file grown since past any
+  // save's size is refused too.
+  const std::size_t limit = ec ? save::kMaxSaveSize : static_cast<std::size_t>(size);
+  const auto bytes = ReadPrefix(path, limit + 1);
+  if (!bytes) return bytes.error();
+  auto read = save::ReadSave(bytes.value());
+  if (!read) return inSave(read.error());
+  return read;
+}
+
+const save::SaveItem* FindItem(const save::SaveGame& game, std::string_view id) {
+  for (const save::SaveItem& item : game.items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+// The record of item `id` in the save at `file`, or why there is none.
+Result<ItemRecord> LoadSaveItem(const std::string& file, const std::string& id) {
+  const auto game = LoadSave(file);
+  if (!game) return game.error();
+  const save::SaveItem* item = FindItem(game.value(), id);
+  if (item == nullptr) return Error{ErrorCode::UnknownField, file, id + ": no such item"};
+  if (!item->extractable)
+    return Error{ErrorCode::InvalidValue, file, id + ": only packed: " + item->reason};
+  return item->record;
+}
+
+int ViewItem(const std::string& file, const std::string& format,
+             const std::optional<std::string>& item, bool json, View view) {
+  const fs::path path = PathFromUtf8(file);
+  const auto loaded =
+      item ? LoadSaveItem(file, *item) : LoadItem(FormatFor(format, path, "--format"), path);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -341,10 +386,177 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
+// Where a save's item is, in words: "equipped: right hand", "inventory 3",
+// "ground of level 1, 7", "Griswold 2".
+std::string Place(const save::SaveItem& item) {
+  const std::string slot = std::to_string(item.slot);
+  switch (item.group) {
+    case save::Group::Body: {
+      std::string where = item.id.substr(item.id.find(':') + 1);
+      for (char& c : where) c = c == '-' ? ' ' : c;
+      return "equipped: " + where;
+    }
+    case save::Group::Inventory:
+      return "inventory " + slot;
+    case save::Group::Belt:
+      return "belt " + slot;
+    case save::Group::Cursor:
+      return "cursor";
+    case save::Group::Ground:
+      if (item.quest) return "ground of quest level " + std::to_string(item.level) + ", " + slot;
+      if (item.level == 0) return "ground of the town, " + slot;
+      return "ground of level " + std::to_string(item.level) + ", " + slot;
+    case save::Group::Premium:
+      return "Griswold " + slot;
+  }
+  return "";
+}
+
+// An item's title as describe gives it (Windows-1252) and its colour; a
+// packed-only item is named by its base item, coloured by its quality.
+std::pair<std::string, TitleColor> TitleOf(const save::SaveItem& item) {
+  if (item.extractable) {
+    const Description d = Describe(item.record);
+    return {d.title, d.color};
+  }
+  const std::string name =
+      item.packed && !item.packed->base_name.empty() ? item.packed->base_name : "unknown item";
+  const std::uint8_t quality = item.packed ? item.packed->quality : 0;
+  return {name, quality == 2   ? TitleColor::Gold
+                : quality == 1 ? TitleColor::Blue
+                               : TitleColor::White};
+}
+
+// items: the hero, the game's kind, then each item with its place and title.
+int ListItems(const std::string& file, bool json) {
+  const auto loaded = LoadSave(file);
+  if (!loaded) {
+    ReportFileError(loaded.error());
+    return kFileError;
+  }
+  const save::SaveGame& game = loaded.value();
+  const std::string className = save::ClassName(game.hero.class_code);
+  if (json) {
+    Json items = Json::array();
+    for (const save::SaveItem& item : game.items) {
+      const auto [title, color] = TitleOf(item);
+      items.push_back(Json{{"id", item.id},
+                           {"place", Place(item)},
+                           {"title", Windows1252ToUtf8(title)},
+                           {"color", ColorName(color)},
+                           {"extractable", item.extractable},
+                           {"reason", item.reason}});
+    }
+    std::cout << Json{{"kind", save::KindName(game.kind)},
+                      {"players", save::PlayersName(game.players)},
+                      {"hero",
+                       {{"name", Windows1252ToUtf8(game.hero.name)},
+                        {"class", className},
+                        {"level", game.hero.level}}},
+                      {"items", items}}
+                     .dump(2)
+              << '\n';
+    return FlushStandardOutput();
+  }
+  std::cout << Printable(game.hero.name) << ", " << className << ", level " << game.hero.level
+            << '\n'
+            << save::KindName(game.kind) << ", " << save::PlayersName(game.players) << " player\n";
+  for (const save::SaveItem& item : game.items) {
+    std::string id = item.id, place = Place(item);
+    id.resize(std::max<std::size_t>(id.size(), 18), ' ');
+    place.resize(std::max<std::size_t>(place.size(), 28), ' ');
+    std::cout << Printable(id) << place << Printable(TitleOf(item).first);
+    if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
+    std::cout << '\n';
+  }
+  return FlushStandardOutput();
+}
+
+// Text that any file system of Windows or Linux takes as (part of) a name:
+// control characters and <>:"/\|?* become '_', as do the dots and spaces
+// Windows drops from a name's end.
+std::string FileNamePart(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+      c = '_';
+  }
+  for (auto end = text.rbegin(); end != text.rend() && (*end == '.' || *end == ' '); ++end)
+    *end = '_';
+  return text;
+}
+
+// extract: each extractable item named (all of them without IDs) into
+// `outDir` as "<id with - for :>-<title>.<ext>". The outputs are worked out
+// and checked for clashes before anything is written; what fails is named
+// and the rest is still written.
+int Extract(const std::string& file, const std::vector<std::string>& ids, const std::string& to,
+            const std::string& outDir) {
+  if (outDir.empty()) throw UsageError{"--out-dir needs a folder; it was given an empty text"};
+  const ItemFormat target = to.empty() ? ItemFormat::ITM : *FormatFromExtension(to);
+  const auto loaded = LoadSave(file);
+  if (!loaded) {
+    ReportFileError(loaded.error());
+    return kFileError;
+  }
+  const save::SaveGame& game = loaded.value();
+  int status = kSuccess;
+  std::vector<const save::SaveItem*> chosen;
+  if (ids.empty()) {
+    for (const save::SaveItem& item : game.items)
+      if (item.extractable) chosen.push_back(&item);
+  }
+  for (const std::string& id : ids) {
+    const save::SaveItem* item = FindItem(game, id);
+    if (item == nullptr || !item->extractable) {
+      ReportFileError(item == nullptr
+                          ? Error{ErrorCode::UnknownField, file, id + ": no such item"}
+                          : Error{ErrorCode::InvalidValue, file,
+                                  id + ": only packed, not extracted: " + item->reason});
+      status = kFileError;
+    } else if (std::find(chosen.begin(), chosen.end(), item) == chosen.end()) {
+      chosen.push_back(item);
+    }
+  }
+  std::vector<Conversion> outputs;
+  for (const save::SaveItem* item : chosen) {
+    std::string id = item->id;
+    std::replace(id.begin(), id.end(), ':', '-');
+    const std::string name =
+        FileNamePart(id + "-" + Windows1252ToUtf8(Describe(item->record).title));
+    outputs.push_back(
+        {PathFromUtf8(file),
+         PathFromUtf8(outDir) / PathFromUtf8(name + "." + std::string(Info(target).extension))});
+  }
+  std::vector<bool> refused(outputs.size(), false);
+  for (const Clash& clash : OutputClashes(outputs)) {
+    ReportFileError(
+        Error{ErrorCode::Io, file, chosen[clash.conversion]->id + ": not extracted: " + clash.why});
+    refused[clash.conversion] = true;
+    status = kFileError;
+  }
+  std::error_code ec;
+  fs::create_directories(PathFromUtf8(outDir), ec);
+  if (ec) {
+    ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
+    return kFileError;
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (refused[i]) continue;
+    const Status saved = Save(target, outputs[i].output, chosen[i]->record);
+    if (!saved) {
+      ReportFileError(saved.error());
+      status = kFileError;
+    }
+  }
+  return status;
+}
+
 // What the options of the subcommands are read into.
 struct Options {
   std::string file, format, from, to;
-  std::optional<std::string> outDir;
+  std::optional<std::string> outDir, item;
   std::vector<std::string> files;
   bool json = false;
   std::optional<std::string> out;
@@ -422,7 +634,23 @@ void ItemOptions(CLI::App& command, Options& options) {
                   FormatList(", ", " or ") + " (default: from the extension)")
       ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
   command.add_flag("--json", options.json, "Print JSON");
-  command.add_option("FILE", options.file, "The item file")->required();
+  command.add_option("--item", options.item, "FILE is a save game: the item with this id")
+      ->excludes("--format");
+  command.add_option("FILE", options.file, "The item file, or with --item the save game")
+      ->required();
+}
+
+void ItemsOptions(CLI::App& command, Options& options) {
+  command.add_flag("--json", options.json, "Print JSON");
+  command.add_option("SAVE", options.file, "The save game")->required();
+}
+
+void ExtractOptions(CLI::App& command, Options& options) {
+  command.add_option("--to", options.to, "Format of the item files (default: itm)")
+      ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
+  command.add_option("--out-dir", options.outDir, "Write the item files here")->required();
+  command.add_option("SAVE", options.file, "The save game")->required();
+  command.add_option("ID", options.files, "The items' ids (default: every extractable item)");
 }
 
 void ConvertOptions(CLI::App& command, Options& options) {
@@ -461,16 +689,21 @@ std::vector<Tool> Tools() {
       {.name = "show",
        .description = "Show an item as the viewer's window does",
        .add_options = ItemOptions,
-       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Show); }},
+       .run =
+           [](const Options& o) { return ViewItem(o.file, o.format, o.item, o.json, View::Show); }},
       {.name = "describe",
        .description = "Describe an item as the game does, and name every byte with --json",
        .add_options = ItemOptions,
-       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Describe); }},
+       .run =
+           [](const Options& o) {
+             return ViewItem(o.file, o.format, o.item, o.json, View::Describe);
+           }},
       {.name = "dump",
        .description =
            "List all " + std::to_string(kFields.size()) + " fields of an item, hidden ones too",
        .add_options = ItemOptions,
-       .run = [](const Options& o) { return ViewItem(o.file, o.format, o.json, View::Dump); }},
+       .run =
+           [](const Options& o) { return ViewItem(o.file, o.format, o.item, o.json, View::Dump); }},
       {.name = "convert",
        .description =
            "Convert INPUT to OUTPUT, or each INPUT into --out-dir; the record is unchanged",
@@ -480,12 +713,20 @@ std::vector<Tool> Tools() {
        .description = "Set fields of an item by name, every value checked, and write it back",
        .add_options = SetOptions,
        .run = SetFields},
+      {.name = "items",
+       .description = "List the hero and every item of a save game, with its id",
+       .add_options = ItemsOptions,
+       .run = [](const Options& o) { return ListItems(o.file, o.json); }},
+      {.name = "extract",
+       .description = "Write items of a save game (all without ids) into --out-dir as item files",
+       .add_options = ExtractOptions,
+       .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
   };
 }
 
 int Run(int argc, char** argv) {
   CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" +
-                   ExtensionList(".", ", ", ", ") + ")",
+                   ExtensionList(".", ", ", ", ") + "), and the items of save games",
                "itemtool"};
   app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
   app.require_subcommand(1);

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 
 #include "item/field_table.h"
 #include "item/item_file.h"
+#include "save/codec.h"
+#include "save/save_writer.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
@@ -693,6 +697,234 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
     if (c.status == 0) {
       EXPECT_FALSE(run.out.empty()) << line;
     }
+  }
+}
+
+// Saves made here: a retail single-player game with an item in each kind of
+// place (one named with characters no file name may hold), and a save whose
+// hero's items exist only packed.
+class ItemtoolSaves : public Itemtool {
+ protected:
+  static save::testing::InnerFile Encoded(std::string name, const Bytes& plain) {
+    return {std::move(name), save::Encode(plain, "xrgyrkj1")};
+  }
+
+  void SetUp() override {
+    Itemtool::SetUp();
+    using namespace save::testing;
+    game.level = 3;
+    game.hero = {{0, MakeRecord(50, "Helm", 100)},
+                 {9, MakeRecord(135, "Club", 102)},
+                 {47, MakeRecord(24, "Potion of Healing", 104)}};
+    game.cursor = MakeRecord(138, "Short Bow", 106);
+    game.ground = {MakeRecord(113, "A:B/C\"D<E>F|G?H*I\\J\tCaf\xE9. ", 107)};
+    game.premium = {{2, MakeRecord(54, "Cape", 109)}};
+    WriteBytes(Path("full.sv"),
+               WriteArchive(
+                   {Encoded("hero", MakeHero("Aidan", 0, 12, {})), Encoded("game", MakeGame(game)),
+                    Encoded("perml05", MakeLevel(5, false, {MakeRecord(52, "Crown", 1)}))}));
+    WriteBytes(Path("packed.sv"),
+               WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7,
+                                                      {{4, {.seed = 77, .base_index = 1}},
+                                                       {50, {.seed = 78, .base_index = 24}}}))}));
+  }
+
+  save::testing::GameSpec game;
+};
+
+TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
+  const Outcome run = Tool({"items", Path("full.sv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "Aidan, Warrior, level 12\n"
+      "retail, single player\n"
+      "body:head         equipped: head              Helm\n"
+      "inventory:2       inventory 2                 Club\n"
+      "belt:0            belt 0                      Potion of Healing\n"
+      "cursor            cursor                      Short Bow\n"
+      "ground:3:0        ground of level 3, 0        A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
+      "ground:5:0        ground of level 5, 0        Crown\n"
+      "premium:2         Griswold 2                  Cape\n");
+
+  const Outcome packed = Tool({"items", "--json", Path("packed.sv").string()});
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  const auto json = nlohmann::json::parse(packed.out);
+  EXPECT_EQ(json["kind"], "retail");
+  EXPECT_EQ(json["players"], "single");
+  EXPECT_EQ(json["hero"], nlohmann::json({{"name", "Solo"}, {"class", "Rogue"}, {"level", 7}}));
+  ASSERT_EQ(json["items"].size(), 2u);
+  const auto& sword = json["items"][0];
+  EXPECT_EQ(sword["id"], "body:left-hand");
+  EXPECT_EQ(sword["place"], "equipped: left hand");
+  EXPECT_EQ(sword["title"], "Short Sword");
+  EXPECT_EQ(sword["color"], "white");
+  EXPECT_EQ(sword["extractable"], false);
+  EXPECT_NE(sword["reason"].get<std::string>().find("packed"), std::string::npos);
+  EXPECT_EQ(json["items"][1]["title"], "Potion of Healing");
+
+  const Outcome text = Tool({"items", Path("packed.sv").string()});
+  EXPECT_NE(text.out.find("Short Sword  (not extractable: only its packed form"), std::string::npos)
+      << text.out;
+
+  const auto full = nlohmann::json::parse(Tool({"items", "--json", Path("full.sv").string()}).out);
+  EXPECT_EQ(full["items"][6], nlohmann::json({{"id", "premium:2"},
+                                              {"place", "Griswold 2"},
+                                              {"title", "Cape"},
+                                              {"color", "white"},
+                                              {"extractable", true},
+                                              {"reason", ""}}));
+}
+
+// Every extractable item is written as its stored record under a name any
+// file system takes; named items in the format asked for; show, describe
+// and dump read an item straight from the save.
+TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
+  const Outcome all =
+      Tool({"extract", "--out-dir", Path("all").string(), Path("full.sv").string()});
+  ASSERT_EQ(all.status, 0) << all.err;
+  const std::map<std::string, ItemRecord> expected = {
+      {"body-head-Helm.ITM", game.hero[0]},
+      {"inventory-2-Club.ITM", game.hero[9]},
+      {"belt-0-Potion of Healing.ITM", game.hero[47]},
+      {"cursor-Short Bow.ITM", *game.cursor},
+      {"ground-3-0-A_B_C_D_E_F_G_H_I_J_Caf\xC3\xA9__.ITM", game.ground[0]},
+      {"ground-5-0-Crown.ITM", save::testing::MakeRecord(52, "Crown", 1)},
+      {"premium-2-Cape.ITM", game.premium[2]}};
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("all")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> wanted;
+  for (const auto& [name, record] : expected) wanted.push_back(name);
+  EXPECT_EQ(names, wanted);
+  for (const auto& [name, record] : expected) {
+    const auto loaded = LoadITM(Path("all") / name);
+    ASSERT_TRUE(loaded) << name << ": " << loaded.error().Message();
+    EXPECT_EQ(loaded.value(), record) << name;
+  }
+
+  const Outcome some = Tool({"extract", "--to", "mif", "--out-dir", Path("some").string(),
+                             Path("full.sv").string(), "cursor", "premium:2", "cursor"});
+  ASSERT_EQ(some.status, 0) << some.err;
+  const auto cape = LoadMIF(Path("some/premium-2-Cape.MIF"));
+  ASSERT_TRUE(cape) << cape.error().Message();
+  EXPECT_EQ(cape.value(), game.premium[2]);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("some")), {}), 2);
+
+  for (const char* view : {"show", "describe", "dump"}) {
+    const Outcome fromSave = Tool({view, "--item", "body:head", Path("full.sv").string()});
+    const Outcome fromFile = Tool({view, Path("all/body-head-Helm.ITM").string()});
+    EXPECT_EQ(fromSave.status, 0) << view << "\n" << fromSave.err;
+    EXPECT_EQ(fromSave.out, fromFile.out) << view;
+    EXPECT_FALSE(fromSave.out.empty()) << view;
+  }
+}
+
+// Unknown and packed-only ids and a clash are named, the rest still
+// written; a damaged or huge save is named with its inner file and reason.
+// The save itself is never changed.
+TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
+  const std::string save = Path("full.sv").string();
+  struct stat before {};
+  ASSERT_EQ(stat(save.c_str(), &before), 0);
+
+  const Outcome mixed =
+      Tool({"extract", "--out-dir", Path("o").string(), save, "no:such", "cursor"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_NE(mixed.err.find(save + ": no:such: no such item"), std::string::npos) << mixed.err;
+  EXPECT_TRUE(std::filesystem::exists(Path("o/cursor-Short Bow.ITM")));
+
+  const Outcome packed =
+      Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "belt:3"});
+  EXPECT_EQ(packed.status, 1);
+  EXPECT_NE(packed.err.find("packed.sv: belt:3: only packed"), std::string::npos) << packed.err;
+  EXPECT_EQ(Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string()}).status,
+            0);  // nothing extractable, nothing asked for
+  const Outcome show = Tool({"show", "--item", "body:left-hand", Path("packed.sv").string()});
+  EXPECT_EQ(show.status, 1);
+  EXPECT_NE(show.err.find("packed.sv: body:left-hand: only packed"), std::string::npos);
+
+  // A save named as one of its own outputs is not written over.
+  std::filesystem::create_directories(Path("c"));
+  std::filesystem::copy_file(save, Path("c/cursor-Short Bow.ITM"));
+  const Outcome clash =
+      Tool({"extract", "--out-dir", Path("c").string(), Path("c/cursor-Short Bow.ITM").string()});
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.err.find("cursor: not extracted:"), std::string::npos) << clash.err;
+  EXPECT_EQ(ReadBytes(Path("c/cursor-Short Bow.ITM")), ReadBytes(save));
+  EXPECT_TRUE(std::filesystem::exists(Path("c/premium-2-Cape.ITM")));
+
+  Bytes truncated = ReadBytes(save);
+  truncated.resize(70000);
+  WriteBytes(Path("truncated.sv"), truncated);
+  // A sparse 2 GiB file: refused by its size, before it is read.
+  const std::string huge = Path("huge.sv").string();
+  ASSERT_EQ(truncate((WriteBytes(Path("huge.sv"), {}), huge.c_str()), off_t{2} << 30), 0);
+  const std::tuple<std::vector<std::string>, std::string> cases[] = {
+      {{"items", Path("truncated.sv").string()}, "truncated.sv: header: the archive is truncated"},
+      {{"items", Path("missing.sv").string()}, "missing.sv: No such file or directory"},
+      {{"items", Sample("ShortSword.ITM")}, "ShortSword.ITM: header: not an MPQ archive"},
+      {{"describe", "--item", "cursor", huge},
+       "huge.sv: (file): larger than any save (2147483648 bytes)"},
+      {{"extract", "--out-dir", Path("t").string(), Path("truncated.sv").string()},
+       "truncated.sv: "},
+  };
+  for (const auto& [args, err] : cases) {
+    const Outcome run = Tool(args);
+    EXPECT_EQ(run.status, 1) << args[0] << " " << args.back();
+    EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Path("t")));
+
+  struct stat after {};
+  ASSERT_EQ(stat(save.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
+// The real save, when it is there: the hero, its 6 items, the 11 on the
+// ground of level 1 and Griswold's 6, and each extracted file reads back.
+TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
+  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
+  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const Outcome run = Tool({"items", "--json", save});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json["kind"], "shareware");
+  EXPECT_EQ(json["hero"],
+            nlohmann::json({{"name", "timedemo"}, {"class", "Warrior"}, {"level", 1}}));
+  std::map<std::string, std::vector<std::string>> byGroup;
+  for (const auto& item : json["items"]) {
+    const std::string id = item["id"];
+    const std::string group = id.starts_with("ground:1:") ? "ground:1" : id.substr(0, id.find(':'));
+    byGroup[group == "body" || group == "inventory" || group == "belt" ? "hero" : group].push_back(
+        item["title"]);
+  }
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(byGroup["hero"], (Names{"Short Sword", "Buckler", "Club", "100 gold pieces",
+                                    "Potion of Healing", "Potion of Healing"}));
+  EXPECT_EQ(byGroup["ground:1"],
+            (Names{"Potion of Healing", "Potion of Healing", "Potion of Mana", "Potion of Mana",
+                   "10 gold pieces", "12 gold pieces", "Short Bow", "8 gold pieces",
+                   "13 gold pieces", "6 gold pieces", "8 gold pieces"}));
+  EXPECT_EQ(byGroup["premium"],
+            (Names{"Fine Cape of strength", "Short Bow of dexterity", "Bronze Dagger",
+                   "Cap of the fox", "Short Bow of magic", "Bronze Sabre"}));
+  EXPECT_EQ(byGroup.size(), 3u);
+
+  const Outcome extract = Tool({"extract", "--to", "die", "--out-dir", Path("out").string(), save});
+  ASSERT_EQ(extract.status, 0) << extract.err;
+  for (const auto& item : json["items"]) {
+    std::string name = item["id"];
+    std::replace(name.begin(), name.end(), ':', '-');
+    const std::string file =
+        Path("out/" + name + "-" + item["title"].get<std::string>() + ".DIE").string();
+    EXPECT_EQ(Tool({"show", file}).status, 0) << file;
+    const Outcome described = Tool({"describe", file});
+    EXPECT_EQ(described.out.substr(0, described.out.find('\n')), item["title"]) << file;
   }
 }
 

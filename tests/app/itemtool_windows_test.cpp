@@ -1,7 +1,8 @@
 // itemtool.exe on Windows (under Wine): output names that differ only in
 // letter case name one file, and files are compared by their file IDs, so
 // that a convert never writes over its own input or one output twice; the
-// arguments arrive as UTF-8 whatever the code page.
+// arguments arrive as UTF-8 whatever the code page; a save the game holds
+// open is read and its items extracted.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +12,8 @@
 #include <string>
 
 #include "item/item_file.h"
+#include "save/codec.h"
+#include "save/save_writer.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
@@ -102,6 +105,32 @@ TEST_F(ItemtoolOnWindows, SetTakesANameOutsideTheCodePage) {
   const Result<ItemRecord> written = LoadDIE(Path("w.DIE"));
   ASSERT_TRUE(written.ok()) << written.error().Message();
   EXPECT_EQ(written.value(), expected);
+}
+
+// A save that the game holds open for writing is read (itemtool shares it),
+// and its items become files with names Windows takes: the ':' of an id and
+// a title's '?' and '*' become others.
+TEST_F(ItemtoolOnWindows, ExtractsFromASaveTheGameHoldsOpen) {
+  using namespace save::testing;
+  GameSpec game;
+  game.cursor = MakeRecord(138, "Bow? Yes*", 7);
+  const std::filesystem::path folder = Path(".") / L"Saves \u2603";
+  std::filesystem::create_directories(folder);
+  WriteBytes(folder / L"single_0.sv",
+             WriteArchive({{"hero", save::Encode(MakeHero("A", 0, 1, {}), "xrgyrkj1")},
+                           {"game", save::Encode(MakeGame(game), "xrgyrkj1")}}));
+  const HANDLE held = CreateFileW((folder / L"single_0.sv").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const std::wstring save = L"\"" + (folder / L"single_0.sv").wstring() + L"\"";
+  EXPECT_EQ(Run(L"items " + save), 0u);
+  EXPECT_EQ(Run(L"extract --to mif --out-dir " + Arg("out") + L" " + save), 0u);
+  CloseHandle(held);
+  const Result<ItemRecord> extracted = LoadMIF(Path("out/cursor-Bow_ Yes_.MIF"));
+  ASSERT_TRUE(extracted.ok()) << extracted.error().Message();
+  EXPECT_EQ(extracted.value(), *game.cursor);
+  EXPECT_EQ(Run(L"show " + Arg("out/cursor-Bow_ Yes_.MIF")), 0u);
 }
 
 }  // namespace
