@@ -1,6 +1,7 @@
 // The web page's entry points on any file name and bytes: the reply is
 // always JSON, and the saves of a shown item are the formats' whole files.
-// The input is the name, a NUL byte, then the file's bytes.
+// The input is the name, a NUL byte, then the file's bytes; the format is
+// the one the name's extension names.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 
 extern "C" {
 const char* itemview_page();
-const char* itemview_open(const char* name, std::size_t name_size, const std::uint8_t* bytes,
-                          std::size_t size);
+const char* itemview_open(const char* name, std::size_t name_size, const char* extension,
+                          const std::uint8_t* bytes, std::size_t size);
 const std::uint8_t* itemview_save(const char* extension);
 std::size_t itemview_saved_size();
 }
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t* nul = std::find(data, end, 0);
   const std::uint8_t* bytes = nul == end ? end : nul + 1;
   const auto reply = nlohmann::json::parse(
-      itemview_open(reinterpret_cast<const char*>(data), static_cast<std::size_t>(nul - data),
+      itemview_open(reinterpret_cast<const char*>(data), static_cast<std::size_t>(nul - data), "",
                     bytes, static_cast<std::size_t>(end - bytes)),
       nullptr, false);
   if (reply.is_discarded()) std::abort();  // not JSON
