@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "item/item_record.h"
 #include "io/result.h"
+#include "item/item_record.h"
 #include "save/codec.h"
 
 namespace itemview::save {
