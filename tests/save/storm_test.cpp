@@ -66,7 +66,7 @@ TEST(StormLib, ArchivesItWritesReadTheSameThroughOurs) {
          return b;
        }(),
        MPQ_FILE_IMPLODE},
-      {"pkware", Mixed(3 * 4096, 4), MPQ_FILE_COMPRESS, MPQ_COMPRESSION_PKWARE},
+      {"pkware", Mixed(std::size_t{3} * 4096, 4), MPQ_FILE_COMPRESS, MPQ_COMPRESSION_PKWARE},
       {"raw", Mixed(10000, 5), 0},
       {"single-unit", Mixed(7000, 6), MPQ_FILE_IMPLODE | MPQ_FILE_SINGLE_UNIT},
       {"sector-crc", Mixed(9000, 7), MPQ_FILE_COMPRESS | MPQ_FILE_SECTOR_CRC,
