@@ -67,7 +67,7 @@ std::vector<ItemRecord> Ground(int level, int count) {
 }
 
 int Make(const char* path) {
-  GameSpec game;
+  GameContents game;
   game.level = kSavedLevel;
   for (int slot = 0; slot < kHeroSlots; ++slot)
     game.hero[slot] = MakeRecord(1 + slot % 100, "Hero Item", slot);

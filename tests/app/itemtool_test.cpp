@@ -729,7 +729,7 @@ class ItemtoolSaves : public Itemtool {
                                                        {50, {.seed = 78, .base_index = 24}}}))}));
   }
 
-  save::testing::GameSpec game;
+  save::testing::GameContents game;
 };
 
 TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {

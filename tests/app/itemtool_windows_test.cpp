@@ -112,7 +112,7 @@ TEST_F(ItemtoolOnWindows, SetTakesANameOutsideTheCodePage) {
 // a title's '?' and '*' become others.
 TEST_F(ItemtoolOnWindows, ExtractsFromASaveTheGameHoldsOpen) {
   using namespace save::testing;
-  GameSpec game;
+  GameContents game;
   game.cursor = MakeRecord(138, "Bow? Yes*", 7);
   const std::filesystem::path folder = Path(".") / L"Saves \u2603";
   std::filesystem::create_directories(folder);

@@ -29,7 +29,7 @@ struct Base {
 
 const Base& TheBase() {
   static const Base base = [] {
-    GameSpec game;
+    GameContents game;
     game.level = 2;
     game.hero = {{0, MakeRecord(50, "Helm", 1)}, {47, MakeRecord(24, "Potion", 2)}};
     game.cursor = MakeRecord(113, "Dagger", 3);

@@ -49,7 +49,7 @@ InnerFile Encoded(std::string name, const Bytes& plain, std::string_view passwor
 // inventory, belt, cursor, the saved level 3's ground, the town's, level
 // 5's, quest level 2's, and Griswold's.
 struct FullSave {
-  GameSpec game;
+  GameContents game;
   std::vector<InnerFile> files;
 
   FullSave() {
@@ -115,7 +115,7 @@ TEST(ReadSave, ListsEveryItemOnceInItsPlace) {
 TEST(ReadSave, SavedLevelIsAQuestLevelOrTheTown) {
   for (const auto& [level, quest, id] :
        {std::tuple{2, true, "ground:quest2:0"}, std::tuple{0, false, "ground:0:0"}}) {
-    GameSpec game;
+    GameContents game;
     game.level = level;
     game.quest = quest;
     game.ground = {MakeRecord(113, "Dagger", 1)};
@@ -130,7 +130,7 @@ TEST(ReadSave, SavedLevelIsAQuestLevelOrTheTown) {
 // shareware save's base item indices come out in the retail numbering.
 TEST(ReadSave, PasswordTellsKindAndPlayers) {
   for (const Password& password : kPasswords) {
-    GameSpec game;
+    GameContents game;
     game.magic = password.edition == Edition::Shareware ? "SHAR" : "RETL";
     game.hero = {{7, MakeRecord(123, "Short Bow", 1)}};
     const std::map<int, Packed> packed = {{7, {.seed = 1, .base_index = 123}}};
@@ -222,7 +222,7 @@ TEST(ReadSave, HeroItemsGiveFullRecordsWithoutAGame) {
 // Hellfire saves are recognised, their items listed as not 1.09 items.
 TEST(ReadSave, HellfireSavesAreRecognised) {
   const std::map<int, Packed> packed = {{0, {.seed = 9, .base_index = 50}}};
-  GameSpec game;
+  GameContents game;
   game.magic = "HELF";
   const std::vector<std::vector<InnerFile>> saves = {
       {Encoded("hero", MakeHero("H", 3, 9, packed)), Encoded("game", MakeGame(game))},
@@ -268,9 +268,9 @@ void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
-Bytes GameWith(const std::function<void(GameSpec&)>& change,
+Bytes GameWith(const std::function<void(GameContents&)>& change,
                const std::function<void(Bytes&)>& damage = {}) {
-  GameSpec game;
+  GameContents game;
   change(game);
   Bytes plain = MakeGame(game);
   if (damage) damage(plain);
@@ -367,25 +367,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadSave{"ShortHero", "hero: the file is too short for a packed hero",
                 [] { return WriteArchive({Encoded("hero", Bytes(600, 0))}); }},
         BadSave{"UnknownMagic", "game: unknown magic: not a saved game",
-                [] { return GameWith([](GameSpec& g) { g.magic = "XXXX"; }); }},
+                [] { return GameWith([](GameContents& g) { g.magic = "XXXX"; }); }},
         BadSave{"CountAbove127", "game: its item count 128 is above 127",
-                [] { return GameWith([](GameSpec& g) { g.count = 128; }); }},
+                [] { return GameWith([](GameContents& g) { g.count = 128; }); }},
         BadSave{"CountDoesNotFit", "game: its item count does not fit the file",
                 [] {
-                  return GameWith([](GameSpec& g) {
+                  return GameWith([](GameContents& g) {
                     g.count = 3;
                     g.middle = 10;
                   });
                 }},
         BadSave{"ItemListsDamaged", "game: its item count does not fit the file",
                 [] {
-                  return GameWith([](GameSpec& g) {
+                  return GameWith([](GameContents& g) {
                     g.ground = {MakeRecord(1, "A", 1)};
                     g.count = 2;
                   });
                 }},
         BadSave{"ShortGame", "game: the file is too short for a saved game",
-                [] { return GameWith([](GameSpec&) {}, [](Bytes& g) { g.resize(20000); }); }},
+                [] { return GameWith([](GameContents&) {}, [](Bytes& g) { g.resize(20000); }); }},
         BadSave{"ShortLevel", "perml05: the file is too short for a level",
                 [] {
                   return Damaged([](auto& f) {

@@ -275,28 +275,28 @@ void AppendGround(Bytes& bytes, const std::vector<ItemRecord>& ground) {
 
 }  // namespace
 
-Bytes MakeGame(const GameSpec& spec) {
-  const bool town = !spec.quest && spec.level == 0;
+Bytes MakeGame(const GameContents& contents) {
+  const bool town = !contents.quest && contents.level == 0;
   Bytes game(43 + 17 * 8 + 892, 0x11);
-  std::copy(spec.magic.begin(), spec.magic.end(), game.begin());
-  game[4] = spec.quest ? 1 : 0;
-  PutBe32(game, 5, spec.quest ? static_cast<std::uint32_t>(spec.level) : 0);
-  PutBe32(game, 9, spec.quest ? 0 : static_cast<std::uint32_t>(spec.level));
+  std::copy(contents.magic.begin(), contents.magic.end(), game.begin());
+  game[4] = contents.quest ? 1 : 0;
+  PutBe32(game, 5, contents.quest ? static_cast<std::uint32_t>(contents.level) : 0);
+  PutBe32(game, 9, contents.quest ? 0 : static_cast<std::uint32_t>(contents.level));
   PutBe32(game, 13, town ? 0 : 1);
-  PutBe32(game, 31, spec.count.value_or(static_cast<std::uint32_t>(spec.ground.size())));
+  PutBe32(game, 31, contents.count.value_or(static_cast<std::uint32_t>(contents.ground.size())));
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     if (slot == 47) game.insert(game.end(), 44, 0);  // item count and inventory grid
-    const auto found = spec.hero.find(slot);
-    Append(game, found != spec.hero.end() ? found->second : EmptyRecord());
+    const auto found = contents.hero.find(slot);
+    Append(game, found != contents.hero.end() ? found->second : EmptyRecord());
   }
-  Append(game, spec.cursor.value_or(EmptyRecord()));
-  game.insert(game.end(), spec.middle, 0xEE);  // no item numbers: all above 126
-  AppendGround(game, spec.ground);
+  Append(game, contents.cursor.value_or(EmptyRecord()));
+  game.insert(game.end(), contents.middle, 0xEE);  // no item numbers: all above 126
+  AppendGround(game, contents.ground);
   game.insert(game.end(), 128 + 4 * kCells + (town ? 0 : 9 * kCells + 1600), 0x33);
   game.insert(game.end(), 8, 0);
   for (int i = 0; i < 6; ++i) {
-    const auto found = spec.premium.find(i);
-    Append(game, found != spec.premium.end() ? found->second : EmptyRecord());
+    const auto found = contents.premium.find(i);
+    Append(game, found != contents.premium.end() ? found->second : EmptyRecord());
   }
   game.insert(game.end(), 5, 0);
   return game;

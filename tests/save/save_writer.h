@@ -65,7 +65,7 @@ inline constexpr int kHeroSlots = 55;
 Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t level,
                const std::map<int, Packed>& items, bool hellfire = false);
 
-struct GameSpec {
+struct GameContents {
   std::string magic = "RETL";
   int level = 1;
   bool quest = false;
@@ -76,7 +76,7 @@ struct GameSpec {
   std::size_t middle = 1000;           // bytes of monsters, missiles, objects and lights
   std::optional<std::uint32_t> count;  // the stored item count, if not the ground's
 };
-Bytes MakeGame(const GameSpec& spec);
+Bytes MakeGame(const GameContents& contents);
 
 // A level's file: permlNN (town when `level` is 0 and not a quest level).
 Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
