@@ -19,6 +19,7 @@ void ItemDocument::Open(const ItemRecord& record, ItemSource source) {
   record_ = record;
   source_ = std::move(source);
   undo_.clear();
+  redo_.clear();
   saved_depth_ = 0;
 }
 
@@ -28,16 +29,25 @@ void ItemDocument::Saved(FileSource file) {
 }
 
 void ItemDocument::Change(const ItemRecord& record) {
+  // An edit below the saved state drops the way back to it.
+  if (undo_.size() < saved_depth_) saved_depth_ = kNeverSaved;
   undo_.push_back(record_);
+  redo_.clear();
   record_ = record;
 }
 
 void ItemDocument::Undo() {
   if (undo_.empty()) return;
+  redo_.push_back(record_);
   record_ = undo_.back();
   undo_.pop_back();
-  // Below the saved state, a later edit can never come back to it.
-  if (undo_.size() < saved_depth_) saved_depth_ = kNeverSaved;
+}
+
+void ItemDocument::Redo() {
+  if (redo_.empty()) return;
+  undo_.push_back(record_);
+  record_ = redo_.back();
+  redo_.pop_back();
 }
 
 }  // namespace itemview::ui

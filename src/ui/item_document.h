@@ -50,10 +50,13 @@ class ItemDocument {
   // The item was written to this file: it is its source now, unmodified.
   void Saved(FileSource file);
 
-  // An edit: the record as it is now; Undo brings back the one before.
+  // An edit: the record as it is now; Undo brings back the one before, and
+  // Redo the one Undo took back, until the next edit.
   void Change(const ItemRecord& record);
   bool CanUndo() const { return !undo_.empty(); }
+  bool CanRedo() const { return !redo_.empty(); }
   void Undo();
+  void Redo();
   // Whether the record differs from what was read or written last.
   bool modified() const { return undo_.size() != saved_depth_; }
 
@@ -63,6 +66,7 @@ class ItemDocument {
   ItemRecord record_{};
   ItemSource source_;
   std::vector<ItemRecord> undo_;  // the records before each edit, the last edit's last
+  std::vector<ItemRecord> redo_;  // the records Undo took back, the last undone last
   std::size_t saved_depth_ = 0;   // undo_.size() when the record was read or written
 };
 

@@ -11,7 +11,20 @@
 
 namespace itemview::ui {
 
-enum class Command { Load, SaveItem, Exit, CopyDescription, About, Internet, Details };
+// SaveItem is Save As: the Save dialog, whatever the item's source.
+enum class Command {
+  Load,
+  Save,
+  SaveItem,
+  Exit,
+  Undo,
+  Redo,
+  EditMode,
+  CopyDescription,
+  About,
+  Internet,
+  Details
+};
 
 // Ctrl plus a letter (with Shift too where `shift`), or a function key alone.
 struct Shortcut {
@@ -41,15 +54,23 @@ struct Menu {
   std::span<const MenuItem> items;
 };
 
-inline constexpr std::array<MenuItem, 4> kFileMenu = {{
+// Save writes the item back to its file; Save As (mnSaveItem) asks where.
+inline constexpr std::array<MenuItem, 5> kFileMenu = {{
     {"mnLoad", "&Load Item...", {'L', 0}, Command::Load, {'O', 0}},
-    {"mnSaveItem", "&Save Item...", {'S', 0}, Command::SaveItem},
+    {"mnSave", "&Save", {'S', 0}, Command::Save},
+    {"mnSaveItem", "Save &As...", {'S', 0, true}, Command::SaveItem},
     {"mnSep", "", {}, Command::Exit},
     {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
 }};
+// Edit Item is checked while the boxes and the Details table take typing.
 // Copy Description puts the item's description, as `itemtool describe`
 // prints it, on the clipboard.
-inline constexpr std::array<MenuItem, 1> kEditMenu = {{
+inline constexpr std::array<MenuItem, 6> kEditMenu = {{
+    {"mnUndo", "&Undo", {'Z', 0}, Command::Undo},
+    {"mnRedo", "&Redo", {'Y', 0}, Command::Redo, {'Z', 0, true}},
+    {"mnEditSep", "", {}, Command::EditMode},
+    {"mnEditItem", "&Edit Item", {'E', 0}, Command::EditMode},
+    {"mnCopySep", "", {}, Command::CopyDescription},
     {"mnCopyDescription", "Copy &Description", {'C', 0, true}, Command::CopyDescription},
 }};
 inline constexpr std::array<MenuItem, 1> kViewMenu = {{

@@ -28,10 +28,19 @@ class MainView {
  public:
   virtual ~MainView() = default;
   virtual void SetTitle(std::string_view text) = 0;
-  // Gives a box its text. The boxes are read-only displays: their text can
-  // be selected and copied, and Tab walks them, but not typed over.
+  // Whether the item has changes not saved: the title carries the
+  // platform's mark for it (Qt's "[*]", a leading "*" elsewhere).
+  virtual void SetModified(bool modified) = 0;
+  // Gives a box its text, and takes away any mark of a refused value. Out
+  // of edit mode the boxes are read-only displays: their text can be
+  // selected and copied, and Tab walks them, but not typed over.
   virtual void SetBoxText(BoxId box, std::string_view text) = 0;
   virtual std::string BoxText(BoxId box) const = 0;
+  // Edit mode: the boxes and the Details table's value column take typing,
+  // and a value typed is handed to ItemViewPresenter::EditBox or EditMember
+  // when it is committed (Enter, or the focus leaving it). A refused value
+  // is marked in the platform's way with the reason the presenter gives.
+  virtual void SetEditable(bool editable) = 0;
 
   struct Size {
     float width, height;

@@ -1,10 +1,14 @@
 #include "ui/presenter.h"
 
 #include <array>
+#include <string>
+#include <variant>
 
 #include "io/path_text.h"
 #include "item/display.h"
+#include "item/edit.h"
 #include "item/field_table.h"
+#include "item/game_layout.h"
 #include "ui/command_line.h"
 #include "ui/file_filters.h"
 #include "ui/layout.h"
@@ -33,7 +37,7 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
     return;
   }
 
-  ports_.view.EnableCommand(Command::SaveItem, false, false);  // nothing to save yet
+  ShowState();  // nothing to save or edit yet
   const MainView::Size screen = ports_.view.ScreenSize();
   ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
   ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
@@ -47,10 +51,18 @@ void ItemViewPresenter::Run(Command command) {
   switch (command) {
     case Command::Load:
       return mnLoad_Click();
+    case Command::Save:
+      return mnSave_Click();
     case Command::SaveItem:
       return mnSaveItem_Click();
     case Command::Exit:
       return mnExit_Click();
+    case Command::Undo:
+      return mnUndo_Click();
+    case Command::Redo:
+      return mnRedo_Click();
+    case Command::EditMode:
+      return mnEditItem_Click();
     case Command::CopyDescription:
       return ports_.view.CopyText(DescriptionText(CurrentItem()));
     case Command::About:
@@ -63,8 +75,8 @@ void ItemViewPresenter::Run(Command command) {
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
-  if (const auto format = FormatFromExtension(LastThreeUpper(text)))
-    LoadAndShow(*format, PathFromUtf8(text));
+  const auto format = FormatFromExtension(LastThreeUpper(text));
+  if (format && MayDiscard()) LoadAndShow(*format, PathFromUtf8(text));
 }
 
 bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
@@ -93,12 +105,13 @@ ItemViewPresenter::DropPlan ItemViewPresenter::PlanDrop(
 
 void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
   const DropPlan plan = PlanDrop(files);
-  if (plan.open) LoadAndShow(*FormatFromPath(files[*plan.open]), files[*plan.open]);
+  if (plan.open && MayDiscard()) LoadAndShow(*FormatFromPath(files[*plan.open]), files[*plan.open]);
   if (!plan.warning.empty())
     ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened, plan.warning);
 }
 
 void ItemViewPresenter::mnLoad_Click() {
+  if (!MayDiscard()) return;
   const FileDialog::Choice choice =
       ports_.dialog.Show(FileDialog::Form::Open, document_.file().parent_path(), {}, 0);
   if (choice.file_name.empty()) return;
@@ -112,6 +125,10 @@ void ItemViewPresenter::mnLoad_Click() {
   LoadAndShow(*format, choice.file_name);
 }
 
+void ItemViewPresenter::mnSave_Click() {
+  if (!document_.empty()) Save();
+}
+
 void ItemViewPresenter::mnSaveItem_Click() {
   if (!document_.empty()) SaveAs();
 }
@@ -120,15 +137,68 @@ void ItemViewPresenter::mnExit_Click() {
   if (MayClose()) ports_.view.Quit();
 }
 
-bool ItemViewPresenter::MayClose() {
+void ItemViewPresenter::mnUndo_Click() {
+  if (!document_.CanUndo()) return;
+  document_.Undo();
+  ShowItem();
+  ShowState();
+}
+
+void ItemViewPresenter::mnRedo_Click() {
+  if (!document_.CanRedo()) return;
+  document_.Redo();
+  ShowItem();
+  ShowState();
+}
+
+void ItemViewPresenter::mnEditItem_Click() {
+  if (document_.empty()) return;
+  edit_mode_ = !edit_mode_;
+  ports_.view.SetEditable(edit_mode_);
+  // Values typed and refused leave the boxes with the mode.
+  if (!edit_mode_) ShowItem();
+  ShowState();
+}
+
+bool ItemViewPresenter::MayDiscard() {
   if (!document_.modified()) return true;
   static constexpr std::array kChoices = {AskPort::Answer::Save, AskPort::Answer::Discard,
                                           AskPort::Answer::Cancel};
   const std::string name = Windows1252ToUtf8(DisplayText(CurrentItem(), BoxId("tbIname").field()));
   const AskPort::Answer answer = ports_.ask.Ask(
-      kSaveChanges, "Save the changes to " + (name.empty() ? "the item" : name) + "?", kChoices);
-  if (answer == AskPort::Answer::Save) return SaveAs();
-  return answer == AskPort::Answer::Discard;  // Cancel keeps the window open
+      kSaveChanges, "Save changes to " + (name.empty() ? "the item" : name) + "?", kChoices);
+  if (answer == AskPort::Answer::Save) return Save();
+  return answer == AskPort::Answer::Discard;  // Cancel keeps the item
+}
+
+Status ItemViewPresenter::EditBox(BoxId box, std::string_view text) {
+  return EditField(EditableField(box.field()), text);
+}
+
+Status ItemViewPresenter::EditMember(std::size_t member, std::string_view text) {
+  if (member >= kGameLayout.size())
+    return Error{ErrorCode::UnknownField, {}, "no member at row " + std::to_string(member)};
+  return EditField(EditableMember(kGameLayout[member]), text);
+}
+
+Status ItemViewPresenter::EditField(const FieldRef& field, std::string_view text) {
+  if (document_.empty() || !edit_mode_)
+    return Error{ErrorCode::InvalidValue, {}, "Edit Item is off"};
+  const Result<Edit> edit = ParseEdit(CurrentItem(), field, text);
+  if (!edit) return edit.error();
+  if (edit.value().Changes()) {
+    ItemRecord changed = CurrentItem();
+    Apply(changed, edit.value());
+    document_.Change(changed);
+  }
+  ShowItem();  // the value as the box shows it, even when it is the same
+  ShowState();
+  return Done{};
+}
+
+bool ItemViewPresenter::Save() {
+  if (const auto* file = std::get_if<FileSource>(&document_.source())) return Write(*file);
+  return SaveAs();
 }
 
 bool ItemViewPresenter::SaveAs() {
@@ -142,12 +212,18 @@ bool ItemViewPresenter::SaveAs() {
   // A name that ends in a format's extension is written in that format; the
   // filter decides for any other name.
   const ItemFormat format = FormatFromPath(choice.file_name).value_or(*filter->format);
-  const Status saved = ports_.files.WriteSafely(choice.file_name, FileImage(format, CurrentItem()));
+  return Write({choice.file_name, format});
+}
+
+bool ItemViewPresenter::Write(const FileSource& target) {
+  const Status saved =
+      ports_.files.WriteSafely(target.path, FileImage(target.format, CurrentItem()));
   if (!saved) {
     ShowError(kCannotSave, saved.error().Message());
     return false;
   }
-  document_.Saved({choice.file_name, format});
+  document_.Saved(target);
+  ShowState();
   return true;
 }
 
@@ -164,6 +240,7 @@ void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::pa
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
+  if (!MayDiscard()) return;
   const ItemFormat chosen = FormatToOpen(format, bytes);
   Take(chosen, bytes, name, BytesSource{std::string(name), chosen});
 }
@@ -191,9 +268,37 @@ void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> by
       text += ": This file is a " + std::string(Info(*other).description) + ".";
     return ShowError(kCannotLoad, text);
   }
-  if (document_.empty()) ports_.view.EnableCommand(Command::SaveItem, true, false);
   document_.Open(parsed.value(), std::move(source));
   ShowItem();
+  ShowState();
+}
+
+void ItemViewPresenter::ShowState() {
+  const bool item = !document_.empty();
+  struct State {
+    Command command;
+    bool enabled, checked;
+  };
+  const std::array<State, 5> states = {{
+      // Save has nothing to do for an item just as its file holds it.
+      {Command::Save, item && (document_.modified() || document_.file().empty()), false},
+      {Command::SaveItem, item, false},
+      {Command::Undo, document_.CanUndo(), false},
+      {Command::Redo, document_.CanRedo(), false},
+      {Command::EditMode, item, edit_mode_},
+  }};
+  // Only what changed goes to the view.
+  for (const State& state : states) {
+    const auto shown = shown_commands_.find(state.command);
+    if (shown != shown_commands_.end() && shown->second == std::pair(state.enabled, state.checked))
+      continue;
+    shown_commands_[state.command] = {state.enabled, state.checked};
+    ports_.view.EnableCommand(state.command, state.enabled, state.checked);
+  }
+  if (shown_modified_ != document_.modified()) {
+    shown_modified_ = document_.modified();
+    ports_.view.SetModified(*shown_modified_);
+  }
 }
 
 void ItemViewPresenter::ShowError(std::string_view title, std::string_view text) {

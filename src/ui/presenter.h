@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "io/result.h"
+#include "item/edit.h"
 #include "item/item_file.h"
 #include "item/item_record.h"
 #include "ui/item_document.h"
@@ -31,13 +35,34 @@ class ItemViewPresenter {
   // A command of the menus or of its shortcut key.
   void Run(Command command);
   void mnLoad_Click();
+  // Save: the item back to the file it came from, in its format; an item
+  // from anywhere else is saved as Save As does.
+  void mnSave_Click();
+  // Save As: the Save dialog, and the item in the format chosen.
   void mnSaveItem_Click();
   void mnExit_Click();
+  void mnUndo_Click();
+  void mnRedo_Click();
+  // Edit mode on or off; off at every start.
+  void mnEditItem_Click();
 
+  // Whether the item on screen may give way (to another item, or to the
+  // window's closing): an item with changes asks first "Save changes to
+  // <name>?" with Save, Discard and Cancel. Cancel, or a save that did not
+  // happen, keeps it.
+  bool MayDiscard();
   // Whether the main window may close (its close button, File > Exit, the
-  // page's leaving): an item with changes asks first whether to save them,
-  // and Cancel, or a save that did not happen, keeps the window open.
-  bool MayClose();
+  // page's leaving): MayDiscard.
+  bool MayClose() { return MayDiscard(); }
+
+  // A value typed into a box, or into the Details table's value column for
+  // the game's member at `member` (its row, kGameLayout's index), in edit
+  // mode: checked by the field's kind, and when it passes written into the
+  // record as one change that can be undone, and shown everywhere. A value
+  // that does not pass changes nothing; the error's reason says why.
+  Status EditBox(BoxId box, std::string_view text);
+  Status EditMember(std::size_t member, std::string_view text);
+  bool EditMode() const { return edit_mode_; }
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
   // MIF, any case); any other text is ignored.
@@ -83,12 +108,24 @@ class ItemViewPresenter {
   // is shown and everything stays as it was.
   void Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name,
             ItemSource source);
-  // The Save dialog and the save; true when the item was written.
+  // The save to the item's file, or the Save dialog and the save; true when
+  // the item was written.
+  bool Save();
   bool SaveAs();
+  bool Write(const FileSource& target);
+  // The change of one field to `text`, or why not.
+  Status EditField(const FieldRef& field, std::string_view text);
+  // The commands that depend on the document, and the title's mark.
+  void ShowState();
   void ShowError(std::string_view title, std::string_view text);
 
   MainPorts ports_;
   ItemDocument document_;
+  bool edit_mode_ = false;
+  // What the view was told last: each command's enabled and checked state,
+  // and the title's mark.
+  std::map<Command, std::pair<bool, bool>> shown_commands_;
+  std::optional<bool> shown_modified_;
 };
 
 }  // namespace itemview::ui

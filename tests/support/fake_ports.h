@@ -27,6 +27,14 @@ class FakeView : public MainView {
     title = text;
     log.push_back("title " + title);
   }
+  void SetModified(bool value) override {
+    modified = value;
+    log.push_back(value ? "modified" : "not modified");
+  }
+  void SetEditable(bool value) override {
+    editable = value;
+    log.push_back(value ? "editable" : "read-only");
+  }
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
     log.push_back("box " + std::string(box.name()));
@@ -64,10 +72,15 @@ class FakeView : public MainView {
     log.push_back(std::string(enabled ? "enable " : "disable ") + CommandName(command) +
                   (checked ? " checked" : ""));
   }
-  // Whether Save Item is enabled; none until the presenter says.
-  std::optional<bool> save_enabled() const {
-    const auto it = commands.find(Command::SaveItem);
+  // Whether a command is enabled (Save As by default); none until the
+  // presenter says.
+  std::optional<bool> enabled(Command command = Command::SaveItem) const {
+    const auto it = commands.find(command);
     return it == commands.end() ? std::nullopt : std::optional(it->second.enabled);
+  }
+  bool checked(Command command) const {
+    const auto it = commands.find(command);
+    return it != commands.end() && it->second.checked;
   }
   void Quit() override {
     ++quits;
@@ -81,6 +94,8 @@ class FakeView : public MainView {
   Size screen{19200, 14400};
   std::optional<float> top, left;
   int quits = 0;
+  std::optional<bool> modified;  // none until the presenter says
+  bool editable = false;
   struct CommandState {
     bool enabled, checked;
   };
@@ -93,10 +108,18 @@ class FakeView : public MainView {
     switch (command) {
       case Command::Load:
         return "Load";
+      case Command::Save:
+        return "Save";
       case Command::SaveItem:
         return "SaveItem";
       case Command::Exit:
         return "Exit";
+      case Command::Undo:
+        return "Undo";
+      case Command::Redo:
+        return "Redo";
+      case Command::EditMode:
+        return "EditMode";
       case Command::CopyDescription:
         return "CopyDescription";
       case Command::About:

@@ -21,6 +21,7 @@
 #include "io/path_text.h"
 #include "item/display.h"
 #include "item/field_table.h"
+#include "item/game_layout.h"
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
@@ -234,16 +235,22 @@ TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   EXPECT_EQ(item(bar, 3), "&Help");
   HMENU file = GetSubMenu(bar, 0), edit = GetSubMenu(bar, 1), view = GetSubMenu(bar, 2),
         help = GetSubMenu(bar, 3);
-  EXPECT_EQ(item(edit, 0), "Copy &Description\tCtrl+Shift+C");
-  EXPECT_EQ(GetMenuItemID(edit, 0),
+  EXPECT_EQ(item(edit, 0), "&Undo\tCtrl+Z");
+  EXPECT_EQ(item(edit, 1), "&Redo\tCtrl+Y");
+  EXPECT_EQ(item(edit, 3), "&Edit Item\tCtrl+E");
+  EXPECT_EQ(GetMenuItemID(edit, 3),
+            static_cast<UINT>(frmItemView::CommandId(ui::Command::EditMode)));
+  EXPECT_EQ(item(edit, 5), "Copy &Description\tCtrl+Shift+C");
+  EXPECT_EQ(GetMenuItemID(edit, 5),
             static_cast<UINT>(frmItemView::CommandId(ui::Command::CopyDescription)));
   EXPECT_EQ(item(view, 0), "Item &Details\tCtrl+D");
   EXPECT_EQ(GetMenuItemID(view, 0),
             static_cast<UINT>(frmItemView::CommandId(ui::Command::Details)));
   EXPECT_EQ(item(file, 0), "&Load Item...\tCtrl+L");
-  EXPECT_EQ(item(file, 1), "&Save Item...\tCtrl+S");
-  EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(item(file, 3), "E&xit\tCtrl+Q");
+  EXPECT_EQ(item(file, 1), "&Save\tCtrl+S");
+  EXPECT_EQ(item(file, 2), "Save &As...\tCtrl+Shift+S");
+  EXPECT_TRUE(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(item(file, 4), "E&xit\tCtrl+Q");
   EXPECT_EQ(item(help, 0), "&About\tF1");
   EXPECT_EQ(item(help, 1), "&Internet Sites To Visit\tF3");
   EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::CommandId(ui::Command::Load)));
@@ -312,6 +319,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   struct Key {
     WORD key;
     bool control;
+    bool shift = false;
   };
   BYTE keys[256];
   GetKeyboardState(keys);
@@ -319,6 +327,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
     BYTE state[256];
     std::memcpy(state, keys, sizeof state);
     state[VK_CONTROL] = k.control ? 0x80 : 0;
+    state[VK_SHIFT] = k.shift ? 0x80 : 0;
     SetKeyboardState(state);
     MSG msg{window.Box("tbUName"), WM_KEYDOWN, k.key, 0, 0, {}};
     const bool translated = TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg) != 0;
@@ -332,7 +341,9 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   EXPECT_TRUE(press({'O', true}));
   ExpectShows(Sword());
   dialog.next = {target, 3};
-  EXPECT_TRUE(press({'S', true}));
+  press({'S', true});  // nothing to save: the item is as its file holds it
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_TRUE(press({'S', true, true}));
   EXPECT_EQ(testing::ReadBytes(target), FileImage(ItemFormat::MIF, Sword()));
   dialog.next = {Write("other.itm", ItemFormat::ITM, ItemRecord{}), 2};
   EXPECT_TRUE(press({'L', true}));
@@ -611,6 +622,83 @@ TEST_F(FrmItemViewTest, ACloseThePresenterRefusesKeepsTheWindow) {
   EXPECT_EQ(ask.asked.size(), 2u);
   EXPECT_TRUE(window.ended());
   EXPECT_FALSE(IsWindow(window.hwnd()));
+}
+
+// Edit mode, typed as a user types: Enter hands a box's value over; a
+// refused one stays in its box with a balloon giving the reason and changes
+// nothing; a taken one marks the title with "*" until Ctrl+Z takes it back.
+// The Details list takes values for its members over the value cell.
+TEST_F(FrmItemViewTest, EditModeChecksTypedValuesAndUndoes) {
+  dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  window.Show(SW_SHOWNORMAL);
+  HWND box = window.Box("tbMinDam");
+  const auto read_only = [](HWND edit) {
+    return (GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0;
+  };
+  EXPECT_TRUE(read_only(box));
+  Command(frmItemView::CommandId(ui::Command::EditMode));
+  EXPECT_FALSE(read_only(box));
+  EXPECT_TRUE(GetMenuState(GetMenu(window.hwnd()),
+                           static_cast<UINT>(frmItemView::CommandId(ui::Command::EditMode)),
+                           MF_BYCOMMAND) &
+              MF_CHECKED);
+
+  const auto type = [&](const std::wstring& text) {
+    SetFocus(box);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    for (const wchar_t typed : text) SendMessageW(box, WM_CHAR, typed, 0);
+    MSG enter{box, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+    ASSERT_TRUE(IsDialogMessageW(window.hwnd(), &enter));
+  };
+  type(L"3 x");
+  EXPECT_EQ(TextOf(box), "3 x");
+  EXPECT_EQ(window.presenter().CurrentItem(), Sword());
+  EXPECT_EQ(CountWindowsOfClass(TOOLTIPS_CLASSW), 1) << "the balloon";
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
+
+  type(L"12");
+  EXPECT_EQ(window.presenter().CurrentItem().MinDam, 12);
+  EXPECT_EQ(CountWindowsOfClass(TOOLTIPS_CLASSW), 0) << "the balloon goes";
+  EXPECT_EQ(TextOf(window.hwnd()), "*Quib's Item Viewer - Caf\xC3\xA9 Sword");
+  Command(frmItemView::CommandId(ui::Command::Undo));
+  EXPECT_EQ(TextOf(box), "-3");
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
+  Command(frmItemView::CommandId(ui::Command::Redo));
+  EXPECT_EQ(TextOf(box), "12");
+
+  // The Details list: F2 opens a box over the focused row's value.
+  Command(frmItemView::CommandId(ui::Command::Details));
+  HWND list = window.details().list();
+  ASSERT_NE(list, nullptr);
+  std::size_t curs = 0;
+  while (kGameLayout[curs].name != "_iCurs") ++curs;
+  LVITEMW focus{};
+  focus.stateMask = focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+  SendMessageW(list, LVM_SETITEMSTATE, curs, reinterpret_cast<LPARAM>(&focus));
+  const auto type_value = [&](const std::wstring& text) {
+    SetFocus(list);
+    SendMessageW(list, WM_KEYDOWN, VK_F2, 0);
+    HWND editor = window.details().editor();
+    ASSERT_NE(editor, nullptr);
+    SetWindowTextW(editor, text.c_str());
+    SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+  };
+  type_value(L"62");
+  EXPECT_EQ(window.presenter().CurrentItem().InvGfx, 62);
+  EXPECT_EQ(TextOf(window.Box("tbInvGfx")), "62");
+  EXPECT_EQ(window.details().editor(), nullptr);
+  type_value(L"6 2");
+  EXPECT_EQ(window.presenter().CurrentItem().InvGfx, 62);
+  ASSERT_NE(window.details().editor(), nullptr) << "the refused value stays";
+  EXPECT_EQ(TextOf(window.details().editor()), "6 2");
+
+  // Closing with changes asks; Cancel keeps the window.
+  ask.answers = {ui::AskPort::Answer::Cancel};
+  SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].text, "Save changes to Caf\xC3\xA9 Sword?");
+  EXPECT_TRUE(IsWindow(window.hwnd()));
 }
 
 TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {

@@ -30,34 +30,33 @@ TEST(ItemDocumentTest, TheSourceGivesTheFormatAndTheFile) {
 }
 
 // Each step: what is done, then the record, the mark and whether there is
-// something to undo.
+// something to undo and to redo.
 TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
   ItemDocument document;
   document.Open(WithMinDam(1), FileSource{"/items/a.itm", ItemFormat::ITM});
-  enum class Step { Change2, Change3, Undo, Save, Open };
+  enum class Step { Change2, Change3, Undo, Redo, Save, Open };
   struct Case {
     Step step;
     std::int32_t min_dam;
-    bool modified, can_undo;
+    bool modified, can_undo, can_redo;
   };
+  // clang-format off
   const Case cases[] = {
-      {.step = Step::Change2, .min_dam = 2, .modified = true, .can_undo = true},
-      {.step = Step::Undo, .min_dam = 1, .modified = false, .can_undo = false},
-      {.step = Step::Undo, .min_dam = 1, .modified = false, .can_undo = false},  // nothing to undo
-      {.step = Step::Change2, .min_dam = 2, .modified = true, .can_undo = true},
-      {.step = Step::Save, .min_dam = 2, .modified = false, .can_undo = true},
-      {.step = Step::Change3, .min_dam = 3, .modified = true, .can_undo = true},
-      {.step = Step::Undo,
-       .min_dam = 2,
-       .modified = false,
-       .can_undo = true},  // back to the saved one
-      {.step = Step::Undo, .min_dam = 1, .modified = true, .can_undo = false},  // before it
-      {.step = Step::Change2,
-       .min_dam = 2,
-       .modified = true,
-       .can_undo = true},  // the same, edited again
-      {.step = Step::Open, .min_dam = 9, .modified = false, .can_undo = false},
+      {.step = Step::Change2, .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},
+      {.step = Step::Undo,    .min_dam = 1, .modified = false, .can_undo = false, .can_redo = true},
+      {.step = Step::Undo,    .min_dam = 1, .modified = false, .can_undo = false, .can_redo = true},   // past the start
+      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},
+      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},  // past the end
+      {.step = Step::Save,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = false},
+      {.step = Step::Change3, .min_dam = 3, .modified = true,  .can_undo = true,  .can_redo = false},
+      {.step = Step::Undo,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = true},   // back to the saved one
+      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .can_undo = false, .can_redo = true},   // before it
+      {.step = Step::Redo,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = true},   // the saved one again
+      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .can_undo = false, .can_redo = true},
+      {.step = Step::Change2, .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},  // the same, edited again
+      {.step = Step::Open,    .min_dam = 9, .modified = false, .can_undo = false, .can_redo = false},
   };
+  // clang-format on
   int i = 0;
   for (const Case& c : cases) {
     switch (c.step) {
@@ -70,6 +69,9 @@ TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
       case Step::Undo:
         document.Undo();
         break;
+      case Step::Redo:
+        document.Redo();
+        break;
       case Step::Save:
         document.Saved({"/items/b.die", ItemFormat::DIE});
         break;
@@ -80,6 +82,7 @@ TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
     EXPECT_EQ(document.record().MinDam, c.min_dam) << "step " << i;
     EXPECT_EQ(document.modified(), c.modified) << "step " << i;
     EXPECT_EQ(document.CanUndo(), c.can_undo) << "step " << i;
+    EXPECT_EQ(document.CanRedo(), c.can_redo) << "step " << i;
     ++i;
   }
 }

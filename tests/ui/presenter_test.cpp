@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "io/path_text.h"
+#include "item/game_layout.h"
 #include "item/item_file.h"
 #include "support/fake_ports.h"
 #include "support/items.h"
@@ -66,12 +67,13 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   const auto image = FileImage(ItemFormat::ITM, Sword());
   presenter.Open(ItemFormat::ITM, image, "sword.itm");
 
-  // The first item makes Save possible; the title follows the name as the
-  // box shows it, not the raw 64 bytes.
-  std::vector<std::string> expected = {"enable SaveItem",
-                                       "title Quib's Item Viewer - Brutal Long Sword of Gore"};
+  // The title follows the name as the box shows it, not the raw 64 bytes;
+  // then the first item makes Save and editing possible.
+  std::vector<std::string> expected = {"title Quib's Item Viewer - Brutal Long Sword of Gore"};
   for (const BoxId box : kShowItemOrder) expected.push_back("box " + std::string(box.name()));
   expected.push_back("refresh details");  // an open Details window follows
+  expected.insert(expected.end(), {"enable Save", "enable SaveItem", "disable Undo", "disable Redo",
+                                   "enable EditMode", "not modified"});
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
   EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");  // not identified
@@ -379,20 +381,20 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
 
 TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
   presenter.Form_Load("");
-  EXPECT_EQ(view.save_enabled(), false);
+  EXPECT_EQ(view.enabled(), false);
   presenter.Run(Command::SaveItem);  // the shortcut key as well
   EXPECT_TRUE(dialog.forms.empty());
 
   files.files[dir / "short.itm"] = {1, 2, 3};
   Choose(dir / "short.itm", 2);
   presenter.mnLoad_Click();
-  EXPECT_EQ(view.save_enabled(), false) << "a failed load loads nothing";
+  EXPECT_EQ(view.enabled(), false) << "a failed load loads nothing";
 
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
   presenter.mnLoad_Click();
   presenter.mnLoad_Click();
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "enable SaveItem"), 1);
-  EXPECT_EQ(view.save_enabled(), true);
+  EXPECT_EQ(view.enabled(), true);
   Choose(dir / "saved.DIE", 2);
   presenter.Run(Command::SaveItem);
   EXPECT_EQ(files.files[dir / "saved.DIE"].size(), 368u) << "a DIE file";
@@ -466,8 +468,7 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
     EXPECT_EQ(fresh.quits, c.quits ? 1 : 0) << c.commandLine;
     EXPECT_EQ(fresh.top.has_value(), !c.quits) << c.commandLine;
     EXPECT_EQ(!fresh.boxes.empty(), c.loads) << c.commandLine;
-    EXPECT_EQ(fresh.save_enabled(), c.quits ? std::nullopt : std::optional(c.loads))
-        << c.commandLine;
+    EXPECT_EQ(fresh.enabled(), c.quits ? std::nullopt : std::optional(c.loads)) << c.commandLine;
     if (c.loads) {
       EXPECT_EQ(p.CurrentItem(), Sword()) << c.commandLine;
     }
@@ -491,7 +492,9 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
     fresh.screen = c.screen;
     fresh.outer = c.outer;
     p.Form_Load("");
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{"disable SaveItem", "top", "left"}));
+    EXPECT_EQ(fresh.log, (std::vector<std::string>{
+                             "disable Save", "disable SaveItem", "disable Undo", "disable Redo",
+                             "disable EditMode", "not modified", "top", "left"}));
     EXPECT_FLOAT_EQ(*fresh.top, c.top);
     EXPECT_FLOAT_EQ(*fresh.left, c.left);
   }
@@ -506,7 +509,7 @@ TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineOpensTheWindowEmpty) {
   EXPECT_TRUE(view.top.has_value());
   EXPECT_TRUE(view.boxes.empty());
   EXPECT_EQ(view.title, "Quib's Item Viewer");
-  EXPECT_EQ(view.save_enabled(), false);
+  EXPECT_EQ(view.enabled(), false);
 }
 
 TEST_F(PresenterTest, OnlyNamesEndingInAFormatsExtensionMayBeDropped) {
@@ -597,14 +600,195 @@ TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
   EXPECT_EQ(presenter.CurrentItem(), Sword()) << "the item on screen stays";
 }
 
-// An item without changes closes without a question. One with changes asks
-// whether to save them: Cancel keeps the window, Discard closes it, Save
-// closes it once the item is written and keeps it when the save does not
-// happen.
+// The row of a member of the game's layout in the Details table.
+std::size_t RowOf(std::string_view member) {
+  return static_cast<std::size_t>(&testing::Member(member) - kGameLayout.data());
+}
+
+// A value typed in edit mode is checked by its field's kind. One that passes
+// writes that field's bytes only and is shown everywhere: the boxes, the
+// title, the Details window. One that does not changes nothing and says why.
+TEST_F(PresenterTest, TypedValuesAreCheckedThenTakenOrRefused) {
+  const auto image = FileImage(ItemFormat::ITM, Sword());
+  presenter.Open(ItemFormat::ITM, image, "sword.itm");
+  const Status off = presenter.EditBox(BoxId("tbMinDam"), "3");
+  ASSERT_FALSE(off);
+  EXPECT_EQ(off.error().reason, "Edit Item is off");
+  EXPECT_EQ(presenter.CurrentItem(), Sword());
+  presenter.Run(Command::EditMode);
+  EXPECT_TRUE(view.editable);
+  EXPECT_TRUE(view.checked(Command::EditMode));
+
+  const auto set_member = [](std::string_view member, std::int64_t value) {
+    return [member, value](ItemRecord& r) {
+      RecordImage bytes = ToImage(r);
+      testing::SetMember(bytes, member, value);
+      r = FromImage(bytes);
+    };
+  };
+  struct Case {
+    std::optional<BoxId> box = {};  // else the row of the Details table
+    std::size_t row = 0;
+    std::string text;
+    std::string reason = {};                       // empty when taken
+    std::function<void(ItemRecord&)> change = {};  // of a value taken; none for the same value
+    std::string shown_in = {}, shown = {};         // a box that shows it after
+  };
+  const Case cases[] = {
+      {.box = BoxId("tbMinDam"),
+       .text = "3",
+       .change = [](ItemRecord& r) { r.MinDam = 3; },
+       .shown_in = "tbMinDam",
+       .shown = "3"},
+      {.box = BoxId("tbHP"),
+       .text = "24.5",
+       .change = [](ItemRecord& r) { r.HP = 1568; },
+       .shown_in = "tbHP",
+       .shown = "24.5"},
+      {.box = BoxId("tbIname"),
+       .text = "Caf\xC3\xA9",
+       .change = [](ItemRecord& r) { testing::SetText(r.IName, "Caf\xE9"); },
+       .shown_in = "tbIname",
+       .shown = "Caf\xC3\xA9"},
+      {.box = BoxId("tbMinDam"), .text = "-1", .shown_in = "tbMinDam", .shown = "-1"},  // as it was
+      {.row = RowOf("_iCurs"),
+       .text = "61",
+       .change = [](ItemRecord& r) { r.InvGfx = 61; },
+       .shown_in = "tbInvGfx",
+       .shown = "61"},
+      {.row = RowOf("_iMagical"), .text = "-2", .change = set_member("_iMagical", -2)},  // hidden
+      {.box = BoxId("tbMinDam"), .text = "3 ", .reason = "must not contain spaces"},
+      {.box = BoxId("tbMinDam"),
+       .text = "2147483648",
+       .reason = "must be from -2147483648 to 2147483647"},
+      {.box = BoxId("tbPrefix"), .text = "-1", .reason = "must not have a sign"},
+      {.box = BoxId("tbHP"), .text = "24.51", .reason = "must be a multiple of 1/64"},
+      {.box = BoxId("tbIname"),
+       .text = "\xCE\xA9",
+       .reason = "\"\xCE\xA9\" (U+03A9) is not a Windows-1252 character"},
+      {.box = BoxId("tbIname"), .text = "a\nb", .reason = "must not contain a line break"},
+      {.box = BoxId("tbIname"),
+       .text = std::string(65, 'x'),
+       .reason = "must be at most 64 characters"},
+      {.row = RowOf("_iPrePower"), .text = "128", .reason = "must be from -128 to 127"},
+      {.row = kGameLayout.size(), .text = "1", .reason = "no member at row 74"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.box ? std::string(c.box->name()) : "row " + std::to_string(c.row);
+    presenter.Document().Open(Sword(), BytesSource{"sword.itm", ItemFormat::ITM});
+    view.log.clear();
+    const Status taken =
+        c.box ? presenter.EditBox(*c.box, c.text) : presenter.EditMember(c.row, c.text);
+    ItemRecord expected = Sword();
+    if (!c.reason.empty()) {
+      ASSERT_FALSE(taken) << name;
+      EXPECT_EQ(taken.error().reason, c.reason) << name;
+      EXPECT_EQ(view.log, std::vector<std::string>{}) << name << ": nothing shown anew";
+    } else {
+      ASSERT_TRUE(taken) << name << ": " << taken.error().reason;
+      if (c.change) c.change(expected);
+      ASSERT_TRUE(view.details);
+      EXPECT_EQ(view.details->rows, MakeDetails(expected).rows) << name;
+      if (!c.shown_in.empty()) {
+        EXPECT_EQ(view.boxes[c.shown_in], c.shown) << name;
+      }
+      if (c.shown_in == "tbIname") {
+        EXPECT_EQ(view.title, "Quib's Item Viewer - " + c.shown);
+      }
+    }
+    EXPECT_EQ(presenter.CurrentItem(), expected) << name;
+    EXPECT_EQ(presenter.Document().modified(), static_cast<bool>(c.change)) << name;
+  }
+
+  // Leaving edit mode shows the record again over what was typed.
+  view.boxes["tbMinDam"] = "refused";
+  presenter.Run(Command::EditMode);
+  EXPECT_FALSE(view.editable);
+  EXPECT_FALSE(view.checked(Command::EditMode));
+  EXPECT_EQ(view.boxes["tbMinDam"], "-1");
+}
+
+// Undo and redo walk the edits of the boxes and of the table alike and go
+// past neither end; the title's mark and the commands follow. Save writes
+// the item back to its file, in its format, and the mark goes.
+TEST_F(PresenterTest, UndoRedoAndSaveFollowEveryEdit) {
+  const fs::path file = Write("sword.mif", ItemFormat::MIF, Sword());
+  presenter.LoadByLastThree(PathText(file));
+  presenter.Run(Command::EditMode);
+  EXPECT_EQ(view.modified, false);
+  EXPECT_EQ(view.enabled(Command::Save), false) << "nothing to save";
+  enum class Step { EditBox, EditRow, Undo, Redo, Save };
+  struct Case {
+    Step step;
+    std::int32_t min_dam, curs;
+    bool modified, undo, redo;
+    bool nothing = false;  // the step does nothing
+  };
+  // clang-format off
+  const Case cases[] = {
+      {.step = Step::EditBox, .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = false},
+      {.step = Step::EditRow, .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false},
+      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = true},
+      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = false, .redo = true},
+      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = false, .redo = true, .nothing = true},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = true},
+      {.step = Step::Save,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = true,  .redo = true},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false, .nothing = true},
+      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = true,  .redo = true},
+  };
+  // clang-format on
+  int i = 0;
+  for (const Case& c : cases) {
+    view.log.clear();
+    switch (c.step) {
+      case Step::EditBox:
+        ASSERT_TRUE(presenter.EditBox(BoxId("tbMinDam"), "5"));
+        break;
+      case Step::EditRow:
+        ASSERT_TRUE(presenter.EditMember(RowOf("_iCurs"), "61"));
+        break;
+      case Step::Undo:
+        presenter.Run(Command::Undo);
+        break;
+      case Step::Redo:
+        presenter.Run(Command::Redo);
+        break;
+      case Step::Save:
+        presenter.Run(Command::Save);
+        break;
+    }
+    EXPECT_EQ(presenter.CurrentItem().MinDam, c.min_dam) << "step " << i;
+    EXPECT_EQ(presenter.CurrentItem().InvGfx, c.curs) << "step " << i;
+    EXPECT_EQ(view.boxes["tbMinDam"], std::to_string(c.min_dam)) << "step " << i;
+    EXPECT_EQ(view.boxes["tbInvGfx"], std::to_string(c.curs)) << "step " << i;
+    EXPECT_EQ(view.modified, c.modified) << "step " << i;
+    EXPECT_EQ(view.enabled(Command::Save), c.modified) << "step " << i;
+    EXPECT_EQ(view.enabled(Command::Undo), c.undo) << "step " << i;
+    EXPECT_EQ(view.enabled(Command::Redo), c.redo) << "step " << i;
+    if (c.nothing) {
+      EXPECT_EQ(view.log, std::vector<std::string>{}) << "step " << i;
+    }
+    ++i;
+  }
+  const Result<ItemRecord> saved = Parse(ItemFormat::MIF, files.files[file]);
+  ASSERT_TRUE(saved);
+  ItemRecord expected = Sword();
+  expected.MinDam = 5;
+  EXPECT_EQ(saved.value(), expected) << "written back as MIF";
+  EXPECT_TRUE(dialog.forms.empty()) << "no Save dialog";
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// An item without changes gives way without a question. One with changes
+// asks whether to save them: Cancel keeps it, Discard lets it go, Save lets
+// it go once it is written (back to its file, or where the Save dialog says
+// for an item from elsewhere) and keeps it when the save does not happen.
 TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
   using enum AskPort::Answer;
   EXPECT_TRUE(presenter.MayClose()) << "no item";
-  Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
+  const fs::path file = Write("sword.die", ItemFormat::DIE, Sword());
+  Choose(file, 3);
   presenter.mnLoad_Click();
   EXPECT_TRUE(presenter.MayClose());
   presenter.mnExit_Click();
@@ -614,42 +798,113 @@ TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
   ItemRecord changed = Sword();
   changed.MinDam = 7;
   struct Case {
+    bool from_file = true;  // sword.die, else bytes
+    bool folder = true;     // the folder of sword.die takes files
     AskPort::Answer answer;
     FileDialog::Choice save = {};  // the Save dialog's answer, when it shows
     bool closes = false;
-    std::size_t saves = 0;  // Save dialogs shown
+    std::size_t dialogs = 0;  // Save dialogs shown
+    fs::path written = {};    // the file that holds the changed item after
+    bool fails = false;
   };
   const Case cases[] = {
-      {.answer = Cancel, .closes = false},
+      {.answer = Cancel},
       {.answer = Discard, .closes = true},
-      {.answer = Save, .save = {"", 0}, .closes = false, .saves = 1},                // cancelled
-      {.answer = Save, .save = {"/nowhere/x.ITM", 1}, .closes = false, .saves = 1},  // failed
-      {.answer = Save, .save = {"/items/changed.DIE", 1}, .closes = true, .saves = 1},
+      {.answer = Save, .closes = true, .written = file},
+      {.folder = false, .answer = Save, .fails = true},
+      {.from_file = false, .answer = Save, .save = {"", 0}, .dialogs = 1},  // cancelled
+      {.from_file = false,
+       .answer = Save,
+       .save = {"/nowhere/x.ITM", 1},
+       .dialogs = 1,
+       .fails = true},
+      {.from_file = false,
+       .answer = Save,
+       .save = {"/items/changed.ITM", 1},
+       .closes = true,
+       .dialogs = 1,
+       .written = "/items/changed.ITM"},
   };
+  int i = 0;
   for (const Case& c : cases) {
+    files.files[file] = FileImage(ItemFormat::DIE, Sword());
+    if (!c.folder) files.folders.erase(dir);
+    presenter.Document().Open(Sword(), c.from_file
+                                           ? ItemSource(FileSource{file, ItemFormat::DIE})
+                                           : ItemSource(BytesSource{"sword.die", ItemFormat::DIE}));
     presenter.Document().Change(changed);
     ask = {};
     ask.answers = {c.answer};
+    messages = {};
     dialog.forms.clear();
     dialog.next = c.save;
-    EXPECT_EQ(presenter.MayClose(), c.closes) << static_cast<int>(c.answer);
-    EXPECT_EQ(ask.asked,
-              (std::vector<FakeAsk::Asked>{{"Save Changes",
-                                            "Save the changes to Brutal Long Sword of Gore?",
-                                            {Save, Discard, Cancel}}}));
-    EXPECT_EQ(dialog.forms.size(), c.saves);
-    presenter.Document().Undo();
+    EXPECT_EQ(presenter.MayClose(), c.closes) << "case " << i;
+    EXPECT_EQ(ask.asked, (std::vector<FakeAsk::Asked>{{"Save Changes",
+                                                       "Save changes to Brutal Long Sword of Gore?",
+                                                       {Save, Discard, Cancel}}}))
+        << "case " << i;
+    EXPECT_EQ(dialog.forms.size(), c.dialogs) << "case " << i;
+    EXPECT_EQ(messages.shown.size(), c.fails ? 1u : 0u) << "case " << i;
+    EXPECT_EQ(presenter.Document().modified(), c.written.empty()) << "case " << i;
+    if (!c.written.empty()) {
+      const Result<ItemRecord> saved = Parse(*FormatFromPath(c.written), files.files[c.written]);
+      ASSERT_TRUE(saved) << "case " << i;
+      EXPECT_EQ(saved.value(), changed) << "case " << i;
+    }
+    files.folders.insert(dir);
+    ++i;
   }
-  const Result<ItemRecord> saved = Parse(ItemFormat::DIE, files.files["/items/changed.DIE"]);
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved.value().MinDam, 7) << "the changed item was saved";
 
-  // File > Exit asks as well; the answer Cancel keeps the program.
-  presenter.Document().Change(changed);
+  // File > Exit asks as well; closing the question keeps the program.
+  presenter.Document().Change(Sword());
   ask = {};
   presenter.mnExit_Click();
   EXPECT_EQ(ask.asked.size(), 1u);
   EXPECT_EQ(view.quits, 1);
+}
+
+// Every way to another item asks the same question first: Cancel keeps the
+// changed item (the Load dialog does not even show), Discard and Save open
+// the other one, Save after writing the changed one back.
+TEST_F(PresenterTest, AnotherItemAsksFirstWhenTheItemHasChanges) {
+  using enum AskPort::Answer;
+  const fs::path sword = Write("sword.die", ItemFormat::DIE, Sword());
+  ItemRecord buckler;
+  testing::SetText(buckler.IName, "Buckler");
+  const fs::path other = Write("buckler.itm", ItemFormat::ITM, buckler);
+  const Bytes image = FileImage(ItemFormat::ITM, buckler);
+  ItemRecord changed = Sword();
+  changed.MinDam = 7;
+  const std::pair<std::string, std::function<void()>> ways[] = {
+      {"load",
+       [&] {
+         Choose(other, 1);
+         presenter.mnLoad_Click();
+       }},
+      {"drop", [&] { presenter.Drop({other}); }},
+      {"bytes", [&] { presenter.Open(ItemFormat::ITM, image, "buckler.itm"); }},
+      {"command line", [&] { presenter.LoadByLastThree(PathText(other)); }},
+  };
+  for (const auto& [way, open] : ways) {
+    for (const AskPort::Answer answer : {Cancel, Discard, Save}) {
+      const std::string name = way + " " + std::to_string(static_cast<int>(answer));
+      files.files[sword] = FileImage(ItemFormat::DIE, Sword());
+      presenter.Document().Open(Sword(), FileSource{sword, ItemFormat::DIE});
+      presenter.Document().Change(changed);
+      ask = {};
+      ask.answers = {answer};
+      dialog.forms.clear();
+      open();
+      EXPECT_EQ(ask.asked.size(), 1u) << name;
+      EXPECT_EQ(presenter.CurrentItem(), answer == Cancel ? changed : buckler) << name;
+      EXPECT_EQ(Parse(ItemFormat::DIE, files.files[sword]).value().MinDam, answer == Save ? 7 : -1)
+          << name;
+      if (way == "load") {
+        EXPECT_EQ(dialog.forms.size(), answer == Cancel ? 0u : 1u) << name;
+      }
+    }
+  }
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -97,8 +98,12 @@ void GameBoxArea::paintEvent(QPaintEvent*) {
   }
 }
 
-frmDetails::frmDetails(QWidget* owner)
+// The table's column that edit mode lets the user type into.
+constexpr int kValueColumn = 3;
+
+frmDetails::frmDetails(QWidget* owner, EditMember edit)
     : QWidget(owner, Qt::Window),
+      edit_(std::move(edit)),
       area_(new GameBoxArea(this)),
       table_(new FieldTable(this, [this] { CopySelection(); })) {
   setObjectName(Q(ui::kDetailsName));
@@ -123,7 +128,9 @@ frmDetails::frmDetails(QWidget* owner)
   table_->horizontalHeader()->setStretchLastSection(true);
   table_->verticalHeader()->hide();
   table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
+  connect(table_, &QTableWidget::cellChanged, this, &frmDetails::CommitCell);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->setWordWrap(false);
@@ -139,8 +146,11 @@ frmDetails::frmDetails(QWidget* owner)
   layout->addLayout(table_row, 1);
 }
 
+frmDetails::~frmDetails() { table_->disconnect(this); }
+
 void frmDetails::SetDetails(const ui::Details& details) {
   details_ = details;
+  filling_ = true;
   table_->setRowCount(static_cast<int>(details_.rows.size()));
   for (int r = 0; r < table_->rowCount(); ++r) {
     const ui::DetailsRow& row = details_.rows[static_cast<std::size_t>(r)];
@@ -155,9 +165,32 @@ void frmDetails::SetDetails(const ui::Details& details) {
         table_->setItem(r, c, cell);
       }
       cell->setText(Q(row[column]));  // the selection stays where it was
+      cell->setFlags(c == kValueColumn && editable_ ? cell->flags() | Qt::ItemIsEditable
+                                                    : cell->flags() & ~Qt::ItemIsEditable);
+      cell->setData(Qt::BackgroundRole, QVariant());
+      cell->setToolTip({});
     }
   }
+  filling_ = false;
   area_->SetDetails(&details_);
+}
+
+void frmDetails::SetEditable(bool editable) {
+  editable_ = editable;
+  SetDetails(ui::Details(details_));  // the cells' flags, and the values as they are
+}
+
+void frmDetails::CommitCell(int row, int column) {
+  if (filling_ || column != kValueColumn || !editable_) return;
+  QTableWidgetItem* cell = table_->item(row, column);
+  const Status taken = edit_(static_cast<std::size_t>(row), cell->text().toStdString());
+  if (taken) return;  // the new contents came through SetDetails
+  filling_ = true;
+  cell->setData(Qt::BackgroundRole, QColor(255, 200, 200));
+  cell->setToolTip(Q(taken.error().reason));
+  filling_ = false;
+  QToolTip::showText(table_->viewport()->mapToGlobal(table_->visualItemRect(cell).bottomLeft()),
+                     Q(taken.error().reason), table_);
 }
 
 void frmDetails::ShowAgain() {

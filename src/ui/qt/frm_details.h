@@ -5,6 +5,11 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "io/result.h"
 #include "ui/details.h"
 
 class QTableWidget;
@@ -26,9 +31,18 @@ class GameBoxArea final : public QWidget {
 
 class frmDetails final : public QWidget {
  public:
-  explicit frmDetails(QWidget* owner);
+  // A value typed into the table for the member at `row`: taken, or why not.
+  using EditMember = std::function<Status(std::size_t row, const std::string& text)>;
 
+  frmDetails(QWidget* owner, EditMember edit);
+  // A value still being typed goes with the window.
+  ~frmDetails() override;
+
+  // New contents; marks of refused values go.
   void SetDetails(const ui::Details& details);
+  // In edit mode the value column takes typing (double-click, F2 or a key);
+  // a value the editor refuses stays in its cell, marked, its tip the reason.
+  void SetEditable(bool editable);
   // Shows the window, beside the main window when it is new, and brings it
   // to the front. Esc closes it.
   void ShowAgain();
@@ -41,8 +55,12 @@ class frmDetails final : public QWidget {
 
  private:
   void CopySelection();
+  void CommitCell(int row, int column);
 
   ui::Details details_;
+  EditMember edit_;
+  bool editable_ = false;
+  bool filling_ = false;  // the cells change because SetDetails fills them
   GameBoxArea* area_;
   QTableWidget* table_;
   bool shown_ = false;

@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QThread>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -65,9 +67,15 @@ QKeySequence KeyOf(ui::Shortcut shortcut) {
   return QKeySequence(Qt::Key_F1 + (shortcut.function_key - 1));
 }
 
-// The one place that decides whether a box's text fits: when it does not,
-// the box's tip shows it whole.
+// A box with a refused value: a red frame, and the reason as its tip.
+constexpr char kRefusedProperty[] = "refused";
+constexpr char kRefusedStyle[] = "QLineEdit { border: 2px solid #d00000; }";
+
+// The one place that decides a box's tip: the reason of a refused value, or,
+// when its text does not fit, the text whole.
 void UpdateTip(QLineEdit& edit) {
+  const QString reason = edit.property(kRefusedProperty).toString();
+  if (!reason.isEmpty()) return edit.setToolTip(reason);
   QStyleOptionFrame option;
   option.initFrom(&edit);
   option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
@@ -136,7 +144,7 @@ frmItemView::frmItemView(Options options)
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
   setObjectName(QStringLiteral("frmItemView"));
-  setWindowTitle(Q(ui::kProgramTitle));
+  setWindowTitle("[*]" + Q(ui::kProgramTitle));
   // The icon is decoded once the window is on the screen: the first image
   // read makes Qt look through its image plugins.
   QMetaObject::invokeMethod(
@@ -149,6 +157,13 @@ frmItemView::frmItemView(Options options)
   CreateMenus();
   CreateControls();
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+frmItemView::~frmItemView() {
+  for (QLineEdit* box : boxes_) {
+    box->disconnect(this);
+    box->removeEventFilter(this);
+  }
 }
 
 void frmItemView::CreateMenus() {
@@ -166,8 +181,10 @@ void frmItemView::CreateMenus() {
       if (!item.also.none()) keys << KeyOf(item.also);
       action->setShortcuts(keys);
       addAction(action);  // the shortcut works with the menu closed
-      connect(action, &QAction::triggered, this,
-              [this, command = item.command] { presenter_.Run(command); });
+      connect(action, &QAction::triggered, this, [this, command = item.command] {
+        CommitTyping();
+        presenter_.Run(command);
+      });
     }
   }
 }
@@ -210,6 +227,9 @@ void frmItemView::CreateControls() {
       edit->setGeometry(Twips(ui::kBoxLeft, ui::kRowTops[r], ui::kBoxWidth, ui::kBoxHeight));
       label->setBuddy(edit);
       connect(edit, &QLineEdit::textChanged, edit, [edit] { UpdateTip(*edit); });
+      // Enter, or the focus leaving a box whose text changed.
+      connect(edit, &QLineEdit::editingFinished, this, [this, i] { CommitBox(i); });
+      edit->installEventFilter(this);
     }
   }
   for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) setTabOrder(boxes_[b], boxes_[b + 1]);
@@ -232,7 +252,12 @@ void frmItemView::ShowSites() {
 }
 
 void frmItemView::ShowDetails(const ui::Details& details) {
-  if (!details_) details_ = new frmDetails(this);
+  if (!details_) {
+    details_ = new frmDetails(this, [this](std::size_t row, const std::string& text) {
+      return presenter_.EditMember(row, text);
+    });
+    details_->SetEditable(presenter_.EditMode());
+  }
   details_->SetDetails(details);
   details_->ShowAgain();
 }
@@ -241,12 +266,62 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_) details_->SetDetails(details);
 }
 
-void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }
+void frmItemView::SetTitle(std::string_view text) {
+  // "[*]" is where Qt puts the modified mark; in the name it stands for itself.
+  setWindowTitle("[*]" + Q(text).replace("[*]", "[*][*]"));
+}
+
+void frmItemView::SetModified(bool modified) { setWindowModified(modified); }
 
 void frmItemView::SetBoxText(BoxId box, std::string_view text) {
   QLineEdit* edit = boxes_[ui::TabIndex(box.name())];
+  if (edit->property(kRefusedProperty).isValid()) {
+    edit->setProperty(kRefusedProperty, QVariant());
+    edit->setStyleSheet({});
+  }
   edit->setText(Q(text));
   edit->setCursorPosition(0);  // a long text shows its beginning
+  UpdateTip(*edit);
+}
+
+void frmItemView::SetEditable(bool editable) {
+  for (QLineEdit* box : boxes_) box->setReadOnly(!editable);
+  if (details_) details_->SetEditable(editable);
+}
+
+void frmItemView::CommitBox(std::size_t index) {
+  QLineEdit* edit = boxes_[index];
+  if (edit->isReadOnly()) return;
+  const Status taken = presenter_.EditBox(ui::kTabOrder[index], edit->text().toStdString());
+  if (taken) return;  // the presenter showed it
+  const QString reason = Q(taken.error().reason);
+  edit->setProperty(kRefusedProperty, reason);
+  edit->setStyleSheet(QString::fromLatin1(kRefusedStyle));
+  UpdateTip(*edit);
+  if (edit->isVisible())
+    QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())), reason, edit);
+}
+
+void frmItemView::CommitTyping() {
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    if (boxes_[i]->hasFocus() && boxes_[i]->isModified()) return CommitBox(i);
+}
+
+bool frmItemView::eventFilter(QObject* watched, QEvent* event) {
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (!edit || event->type() != QEvent::ShortcutOverride)
+    return QMainWindow::eventFilter(watched, event);
+  const QKeySequence keys(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (const QAction* action : actions()) {
+    if (!action->shortcuts().contains(keys)) continue;
+    const QString name = action->objectName();
+    if ((name == "mnUndo" && edit->isUndoAvailable()) ||
+        (name == "mnRedo" && edit->isRedoAvailable()))
+      return false;  // the box's own undo of its typing
+    event->ignore();
+    return true;  // the window's command
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 std::string frmItemView::BoxText(BoxId box) const {
@@ -326,6 +401,7 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
 }
 
 void frmItemView::closeEvent(QCloseEvent* event) {
+  if (!ended_) CommitTyping();
   if (ended_ || presenter_.MayClose()) return QMainWindow::closeEvent(event);
   event->ignore();
 }

@@ -56,6 +56,9 @@ class frmItemView final : public QMainWindow,
   };
 
   explicit frmItemView(Options options);
+  // The boxes, going later with the window's widgets, lose the focus then
+  // and no longer reach the presenter.
+  ~frmItemView() override;
 
   // The start-up handler with the command-line text; then the window can be
   // shown, unless it ended the program.
@@ -71,7 +74,9 @@ class frmItemView final : public QMainWindow,
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
+  void SetModified(bool modified) override;
   void SetBoxText(BoxId box, std::string_view text) override;
+  void SetEditable(bool editable) override;
   std::string BoxText(BoxId box) const override;
   Size OuterSize() const override;
   Size ScreenSize() const override;
@@ -96,6 +101,9 @@ class frmItemView final : public QMainWindow,
   // A close the user asks for goes to the presenter, which may keep the
   // window open.
   void closeEvent(QCloseEvent* event) override;
+  // The window's shortcut keys win over a box's own, except Undo and Redo
+  // of what is typed in a box and not yet committed.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -103,6 +111,12 @@ class frmItemView final : public QMainWindow,
   void CreateMenus();
   void CreateControls();
   static std::vector<std::filesystem::path> DroppedFiles(const QMimeData& data);
+  // The value typed into the box at `index` (tab order) goes to the
+  // presenter; a refused one is marked with its reason.
+  void CommitBox(std::size_t index);
+  // A value typed into the box with the focus, not yet committed, is
+  // committed before a command runs or the window closes.
+  void CommitTyping();
 
   ItemFileDialog cdItem_;
   ui::DiskFiles disk_;

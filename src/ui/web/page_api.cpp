@@ -44,6 +44,8 @@ using Json = nlohmann::ordered_json;
 class PageView final : public MainView {
  public:
   void SetTitle(std::string_view text) override { title = text; }
+  void SetModified(bool value) override { modified = value; }
+  void SetEditable(bool value) override { editable = value; }
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
   }
@@ -65,6 +67,7 @@ class PageView final : public MainView {
   void Quit() override {}
 
   std::string title;
+  bool modified = false, editable = false;
   std::map<std::string, std::string> boxes;
   Details details{};
 };

@@ -12,6 +12,8 @@ namespace itemview::win32 {
 namespace {
 
 constexpr int kListId = 101;
+constexpr int kValueColumn = 3;
+constexpr wchar_t kEditorOwner[] = L"itemview.frmDetails";
 
 COLORREF ColorOf(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
@@ -91,6 +93,91 @@ void frmDetails::SetDetails(const ui::Details& details) {
     }
   }
   Arrange();
+}
+
+void frmDetails::SetEditable(bool editable) {
+  editable_ = editable;
+  if (!editable) EndEdit(false);
+}
+
+void frmDetails::BeginEdit(int row) {
+  if (!editable_ || list_ == nullptr || row < 0 || row >= static_cast<int>(details_.rows.size()))
+    return;
+  EndEdit(false);
+  RECT cell{};
+  cell.top = kValueColumn;
+  cell.left = LVIR_BOUNDS;
+  SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+               reinterpret_cast<LPARAM>(&cell));
+  const std::wstring value = Widen(details_.rows[static_cast<std::size_t>(row)][kValueColumn]);
+  editor_ =
+      CreateWindowExW(0, L"EDIT", value.c_str(), WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL,
+                      cell.left, cell.top, cell.right - cell.left, cell.bottom - cell.top, list_,
+                      nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (editor_ == nullptr) return;
+  SendMessageW(editor_, WM_SETFONT, reinterpret_cast<WPARAM>(list_font_), FALSE);
+  SetPropW(editor_, kEditorOwner, this);
+  editor_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(editor_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditorProc)));
+  editing_row_ = row;
+  SendMessageW(editor_, EM_SETSEL, 0, -1);
+  SetFocus(editor_);
+}
+
+void frmDetails::EndEdit(bool commit) {
+  if (editor_ == nullptr || committing_) return;
+  if (commit && edit_) {
+    committing_ = true;
+    const Status taken = edit_(static_cast<std::size_t>(editing_row_), Narrow(WindowText(editor_)));
+    committing_ = false;
+    if (!taken) {
+      const std::wstring title = L"Not taken";
+      const std::wstring reason = Widen(taken.error().reason);
+      EDITBALLOONTIP balloon{};
+      balloon.cbStruct = sizeof balloon;
+      balloon.pszTitle = title.c_str();
+      balloon.pszText = reason.c_str();
+      balloon.ttiIcon = TTI_ERROR;
+      SendMessageW(editor_, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
+      return;  // the box stays, with what was typed
+    }
+  }
+  HWND editor = editor_;
+  editor_ = nullptr;
+  editing_row_ = -1;
+  const bool had_focus = GetFocus() == editor;
+  DestroyWindow(editor);
+  if (had_focus) SetFocus(list_);
+}
+
+LRESULT CALLBACK frmDetails::EditorProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
+  auto* self = static_cast<frmDetails*>(GetPropW(edit, kEditorOwner));
+  const WNDPROC own = self->editor_proc_;
+  switch (message) {
+    case WM_GETDLGCODE:  // Enter and Esc come here, not to the window
+      return CallWindowProcW(own, edit, message, wparam, lparam) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+      if (wparam == VK_RETURN || wparam == VK_ESCAPE) {
+        self->EndEdit(wparam == VK_RETURN);
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wparam == L'\r' || wparam == 27) return 0;  // handled at WM_KEYDOWN, without a beep
+      break;
+    case WM_KILLFOCUS: {
+      const LRESULT done = CallWindowProcW(own, edit, message, wparam, lparam);
+      if (self->editor_ == edit) self->EndEdit(true);
+      return done;
+    }
+    case WM_NCDESTROY:
+      RemovePropW(edit, kEditorOwner);
+      SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+      break;
+    default:
+      break;
+  }
+  return CallWindowProcW(own, edit, message, wparam, lparam);
 }
 
 void frmDetails::ReleaseFonts() {
@@ -233,13 +320,21 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lparam);
-      if (header->hwndFrom == list_ && header->code == LVN_KEYDOWN &&
-          reinterpret_cast<const NMLVKEYDOWN*>(lparam)->wVKey == 'C' && GetKeyState(VK_CONTROL) < 0)
-        CopySelection();
+      if (header->hwndFrom != list_) return 0;
+      if (header->code == NM_DBLCLK)
+        BeginEdit(reinterpret_cast<const NMITEMACTIVATE*>(lparam)->iItem);
+      if (header->code != LVN_KEYDOWN) return 0;
+      const WORD key = reinterpret_cast<const NMLVKEYDOWN*>(lparam)->wVKey;
+      if (key == 'C' && GetKeyState(VK_CONTROL) < 0) CopySelection();
+      if (key == VK_F2)
+        BeginEdit(static_cast<int>(
+            SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
       return 0;
     }
     case WM_DESTROY:
       ReleaseFonts();
+      editor_ = nullptr;  // goes with the list
+      editing_row_ = -1;
       list_ = nullptr;
       return 0;
     default:

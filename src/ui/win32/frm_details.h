@@ -7,6 +7,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "io/result.h"
 #include "ui/details.h"
 #include "ui/win32/window.h"
 
@@ -25,6 +30,16 @@ class frmDetails final : public Window {
   // New contents for the open window.
   void SetDetails(const ui::Details& details);
 
+  // A value typed into the table for the member at `row`: taken, or why not.
+  using EditMember = std::function<Status(std::size_t row, const std::string& text)>;
+  void SetEditor(EditMember edit) { edit_ = std::move(edit); }
+  // In edit mode a double-click on a row, or F2, opens a box over its value:
+  // Enter or the focus leaving it hands the value over, Esc drops it. A
+  // refused value stays in the box, with a balloon giving the reason.
+  void SetEditable(bool editable);
+  void BeginEdit(int row);
+  HWND editor() const { return editor_; }  // the box over a value, while one is typed
+
   HWND list() const { return list_; }
   // Paints the game's area, `width` pixels wide, at `dpi`.
   void PaintGameArea(HDC dc, int width, UINT dpi) const;
@@ -37,11 +52,19 @@ class frmDetails final : public Window {
   void ShowContextMenu(POINT at);  // at a point on the screen
   void CopySelection();
   void ReleaseFonts();
+  void EndEdit(bool commit);
+  static LRESULT CALLBACK EditorProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam);
 
   ui::Details details_;
   HWND list_ = nullptr;
   int copy_command_ = 0;
   HFONT game_font_ = nullptr, list_font_ = nullptr;
+  EditMember edit_;
+  bool editable_ = false;
+  HWND editor_ = nullptr;
+  int editing_row_ = -1;
+  WNDPROC editor_proc_ = nullptr;  // the edit control's own
+  bool committing_ = false;
 };
 
 }  // namespace itemview::win32

@@ -215,6 +215,9 @@ frmItemView::frmItemView(Options options)
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
+  details_.SetEditor([this](std::size_t row, const std::string& text) {
+    return presenter_.EditMember(row, text);
+  });
 }
 
 frmItemView::~frmItemView() {
@@ -367,10 +370,49 @@ void frmItemView::Layout(UINT dpi) {
   InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
-void frmItemView::SetTitle(std::string_view text) { SetWindowTextW(hwnd(), Widen(text).c_str()); }
+void frmItemView::SetTitle(std::string_view text) {
+  title_ = text;
+  SetWindowTextW(hwnd(), Widen(modified_ ? "*" + title_ : title_).c_str());
+}
+
+void frmItemView::SetModified(bool modified) {
+  modified_ = modified;
+  SetTitle(std::string(title_));
+}
 
 void frmItemView::SetBoxText(BoxId box, std::string_view text) {
-  SetWindowTextW(boxes_[ui::TabIndex(box.name())], Widen(text).c_str());
+  HWND edit = boxes_[ui::TabIndex(box.name())];
+  SendMessageW(edit, EM_HIDEBALLOONTIP, 0, 0);
+  SetWindowTextW(edit, Widen(text).c_str());
+  SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+}
+
+void frmItemView::SetEditable(bool editable) {
+  editable_ = editable;
+  for (HWND box : boxes_) SendMessageW(box, EM_SETREADONLY, editable ? FALSE : TRUE, 0);
+  details_.SetEditable(editable);
+}
+
+void frmItemView::CommitBox(std::size_t index) {
+  HWND edit = boxes_[index];
+  if (!editable_) return;
+  SendMessageW(edit, EM_SETMODIFY, FALSE, 0);  // committed once, refused or taken
+  const Status taken = presenter_.EditBox(ui::kTabOrder[index], Narrow(WindowText(edit)));
+  if (taken) return;  // the presenter showed it
+  const std::wstring title = L"Not taken";
+  const std::wstring reason = Widen(taken.error().reason);
+  EDITBALLOONTIP balloon{};
+  balloon.cbStruct = sizeof balloon;
+  balloon.pszTitle = title.c_str();
+  balloon.pszText = reason.c_str();
+  balloon.ttiIcon = TTI_ERROR;
+  SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
+}
+
+void frmItemView::CommitTyping() {
+  const HWND focus = GetFocus();
+  for (std::size_t i = 0; i < boxes_.size(); ++i)
+    if (boxes_[i] == focus && SendMessageW(focus, EM_GETMODIFY, 0, 0)) return CommitBox(i);
 }
 
 std::string frmItemView::BoxText(BoxId box) const {
@@ -460,10 +502,20 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
 }
 
 void frmItemView::OnCommand(int id, int code) {
-  for (const ui::Menu& menu : ui::kMenus)
-    for (const ui::MenuItem& item : menu.items)
-      if (!item.separator() && id == CommandId(item.command)) return presenter_.Run(item.command);
+  for (const ui::Menu& menu : ui::kMenus) {
+    for (const ui::MenuItem& item : menu.items) {
+      if (item.separator() || id != CommandId(item.command)) continue;
+      CommitTyping();
+      return presenter_.Run(item.command);
+    }
+  }
+  // Enter in a box: the dialog manager sends IDOK to the window.
+  if (id == IDOK) return CommitTyping();
+  if (id < kFirstBoxId || id >= kFirstBoxId + static_cast<int>(boxes_.size())) return;
   if (code == EN_CHANGE) UpdateTip(GetDlgItem(hwnd(), id));
+  // The focus leaving a box whose text was typed over.
+  const auto index = static_cast<std::size_t>(id - kFirstBoxId);
+  if (code == EN_KILLFOCUS && SendMessageW(boxes_[index], EM_GETMODIFY, 0, 0)) CommitBox(index);
 }
 
 int frmItemView::CommandId(ui::Command command) {
@@ -517,6 +569,7 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return 0;
     case WM_CLOSE:  // the close button, the system menu, Alt+F4: the presenter decides
+      CommitTyping();
       if (presenter_.MayClose()) Quit();
       return 0;
     case WM_DESTROY:

@@ -97,7 +97,9 @@ class frmItemView final : public Window,
 
   // ui::MainView
   void SetTitle(std::string_view text) override;
+  void SetModified(bool modified) override;
   void SetBoxText(BoxId box, std::string_view text) override;
+  void SetEditable(bool editable) override;
   std::string BoxText(BoxId box) const override;
   Size OuterSize() const override;
   Size ScreenSize() const override;
@@ -127,6 +129,12 @@ class frmItemView final : public Window,
   // the box's tip shows it whole.
   void UpdateTip(HWND box);
   void OnCommand(int id, int code);
+  // The value typed into the box at `index` (tab order) goes to the
+  // presenter; a refused one stays, and a balloon by the box gives the reason.
+  void CommitBox(std::size_t index);
+  // A value typed into the box with the focus, not yet committed, is
+  // committed before a command runs or the window closes.
+  void CommitTyping();
   void OnDropFiles(HDROP drop);
   void StopDrops();
   // OLE calls a drop target while the drag source waits in its loop: a
@@ -147,6 +155,9 @@ class frmItemView final : public Window,
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
+  std::string title_;  // as the presenter gave it; shown after "*" while modified
+  bool modified_ = false;
+  bool editable_ = false;
   DropTarget* drop_target_ = nullptr;      // registered with OLE
   std::deque<DropTarget::Names> dropped_;  // drops not yet handled, oldest first
   bool ended_ = false;

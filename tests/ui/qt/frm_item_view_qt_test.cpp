@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -167,7 +168,7 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->registrations, 1);
     QVERIFY(!w->view->ended());
     QCOMPARE(w->view->Box(box.toStdString())->text(), text);
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
   }
 
   // Loading the same item again sets the same name: the title still follows
@@ -177,10 +178,10 @@ class FrmItemViewTest : public QObject {
     const QString path = SaveSample("again.ITM", ItemFormat::ITM);
     w->dialog.next = {path.toStdString(), 1};
     w->view->Form_Load("");
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer"));
     w->view->findChild<QAction*>("mnLoad")->trigger();
     w->view->findChild<QAction*>("mnLoad")->trigger();
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
   }
 
   // The boxes are displays: typing changes neither a box nor the title, yet
@@ -204,7 +205,7 @@ class FrmItemViewTest : public QObject {
       QTest::keySequence(edit, QKeySequence::Copy);
       QCOMPARE(QApplication::clipboard()->text(), before);
     }
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
   }
   void layoutInPixels_data() {
     QTest::addColumn<QString>("control");
@@ -282,7 +283,9 @@ class FrmItemViewTest : public QObject {
     QTest::addColumn<QString>("command");
     QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L) << "load";
     QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "load";
-    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "save";
+    QTest::newRow("Ctrl+S: nothing to save") << QKeySequence(Qt::CTRL | Qt::Key_S) << "";
+    QTest::newRow("Ctrl+Shift+S") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << "save";
+    QTest::newRow("Ctrl+E") << QKeySequence(Qt::CTRL | Qt::Key_E) << "edit";
     QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "exit";
     QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "about";
     QTest::newRow("F3") << QKeySequence(Qt::Key_F3) << "sites";
@@ -300,6 +303,7 @@ class FrmItemViewTest : public QObject {
                               : command == "save" ? std::vector<Form>{Form::Save}
                                                   : std::vector<Form>{});
     QCOMPARE(w->view->ended(), command == "exit");
+    QCOMPARE(w->view->presenter().EditMode(), command == "edit");
     QCOMPARE(w->view->about() != nullptr && w->view->about()->isVisible(), command == "about");
     QCOMPARE(w->view->sites() != nullptr && w->view->sites()->isVisible(), command == "sites");
     QCOMPARE(w->view->details() != nullptr && w->view->details()->isVisible(),
@@ -309,13 +313,15 @@ class FrmItemViewTest : public QObject {
   void menusCarryCaptionsAndAccessKeys() {
     auto w = Make();
     const std::pair<const char*, const char*> captions[] = {
-        {"mnFile", "&File"}, {"mnView", "&View"}, {"mnHelp", "&Help"}};
+        {"mnFile", "&File"}, {"mnEdit", "&Edit"}, {"mnView", "&View"}, {"mnHelp", "&Help"}};
     for (const auto& [name, caption] : captions)
       QCOMPARE(w->view->findChild<QMenu*>(name)->title(), QString(caption));
     const std::pair<const char*, const char*> items[] = {
-        {"mnLoad", "&Load Item..."}, {"mnSaveItem", "&Save Item..."},
-        {"mnExit", "E&xit"},         {"mnDetails", "Item &Details"},
-        {"mnAbout", "&About"},       {"mnInternet", "&Internet Sites To Visit"}};
+        {"mnLoad", "&Load Item..."},   {"mnSave", "&Save"},
+        {"mnSaveItem", "Save &As..."}, {"mnExit", "E&xit"},
+        {"mnUndo", "&Undo"},           {"mnRedo", "&Redo"},
+        {"mnEditItem", "&Edit Item"},  {"mnDetails", "Item &Details"},
+        {"mnAbout", "&About"},         {"mnInternet", "&Internet Sites To Visit"}};
     for (const auto& [name, caption] : items)
       QCOMPARE(w->view->findChild<QAction*>(name)->text(), QString(caption));
   }
@@ -526,12 +532,12 @@ class FrmItemViewTest : public QObject {
     ShowActive(*w->view);
     auto* save = w->view->findChild<QAction*>("mnSaveItem");
     QVERIFY(!save->isEnabled());
-    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QVERIFY(w->dialog.forms.empty());
     w->dialog.next = {SaveSample("sample.MIF", ItemFormat::MIF).toStdString(), 1};
     QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
     QVERIFY(save->isEnabled());
-    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     QCOMPARE(w->dialog.forms.size(), 2u);
   }
   // cdItem, the real dialog: each form has its filters and keeps the one
@@ -657,7 +663,7 @@ class FrmItemViewTest : public QObject {
     QVERIFY(!w->view->ended());
     QVERIFY(w->view->isVisible());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Sword of Test"));
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
   }
   // An ITM file named .DIE: the real question, with Yes and No; Yes reads
   // it as ITM, No and Esc as DIE (the header then is record bytes, and the
@@ -716,7 +722,7 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->messages.shown.size(), std::size_t{1});
     QVERIFY2(QString::fromStdString(w->messages.shown[0]).contains(message),
              w->messages.shown[0].c_str());
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer"));
     QVERIFY(!w->view->findChild<QAction*>("mnSaveItem")->isEnabled());
   }
   // Closing the window asks the presenter: an item with changes asks
@@ -736,6 +742,125 @@ class FrmItemViewTest : public QObject {
     QVERIFY(w->view->close());
     QVERIFY(!w->view->isVisible());
     QCOMPARE(w->ask.asked.size(), 2u);
+  }
+
+  // Edit mode, typed as a user types: a refused value is marked with its
+  // reason and changes nothing; a taken one marks the title as modified and
+  // Ctrl+Z, with the focus still in the box, takes it back.
+  void typedValuesInEditMode() {
+    auto w = Make();
+    w->view->Form_Load(SaveSample("typed.DIE", ItemFormat::DIE).toStdString());
+    ShowActive(*w->view);
+    QLineEdit* edit = w->view->Box("tbMinDam");
+    QVERIFY(edit->isReadOnly());
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(!edit->isReadOnly());
+    QVERIFY(w->view->findChild<QAction*>("mnEditItem")->isChecked());
+
+    const auto type = [&](const QString& text) {
+      edit->setFocus();
+      QTest::keySequence(edit, QKeySequence::SelectAll);
+      QTest::keyClicks(edit, text);
+      QTest::keyClick(edit, Qt::Key_Return);
+    };
+    type("3 x");
+    QCOMPARE(edit->text(), QString("3 x"));
+    QCOMPARE(ShownTip(edit->toolTip()), QString("must not contain spaces"));
+    QVERIFY(edit->styleSheet().contains("border"));
+    QCOMPARE(w->view->presenter().CurrentItem(), Sample());
+    QVERIFY(!w->view->isWindowModified());
+
+    type("12");
+    QCOMPARE(w->view->presenter().CurrentItem().MinDam, 12);
+    QCOMPARE(edit->text(), QString("12"));
+    QVERIFY2(edit->styleSheet().isEmpty() && edit->toolTip().isEmpty(), "the mark goes");
+    QVERIFY(w->view->isWindowModified());
+    QCOMPARE(w->view->windowHandle()->title(), QString("*Quib's Item Viewer - Sword of Test"));
+
+    QTest::keySequence(edit, QKeySequence(Qt::CTRL | Qt::Key_Z));  // the focus is in the box
+    QCOMPARE(w->view->presenter().CurrentItem(), Sample());
+    QCOMPARE(edit->text(), QString("-5"));
+    QVERIFY(!w->view->isWindowModified());
+    QCOMPARE(w->view->windowHandle()->title(), QString("Quib's Item Viewer - Sword of Test"));
+    QTest::keySequence(edit, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(edit->text(), QString("12"));
+
+    // Leaving edit mode: read-only again, the record shown over a refused value.
+    type("x");
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(edit->isReadOnly());
+    QCOMPARE(edit->text(), QString("12"));
+    QVERIFY(edit->styleSheet().isEmpty());
+  }
+
+  // The Details table's value column takes values for every member in edit
+  // mode only; the box that shows the member follows, a refused value is
+  // marked in its cell.
+  void detailsTableEditsMembers() {
+    auto w = Make();
+    w->view->Form_Load(SaveSample("members.ITM", ItemFormat::ITM).toStdString());
+    ShowActive(*w->view);
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QTableWidget* table = w->view->details()->table();
+    int curs = -1;
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, 2)->text() == "_iCurs") curs = r;
+    QVERIFY(curs >= 0);
+    QVERIFY(!(table->item(curs, 3)->flags() & Qt::ItemIsEditable));
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_E));
+    QVERIFY(table->item(curs, 3)->flags() & Qt::ItemIsEditable);
+    QVERIFY2(!(table->item(curs, 2)->flags() & Qt::ItemIsEditable), "only the values");
+
+    const auto type = [&](const QString& text) {
+      ShowActive(*w->view->details());
+      table->setFocus();
+      table->setCurrentCell(curs, 3);
+      QTest::keyClick(table, Qt::Key_F2);
+      auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      QVERIFY(editor && table->isAncestorOf(editor));
+      QTest::keySequence(editor, QKeySequence::SelectAll);
+      QTest::keyClicks(editor, text);
+      QTest::keyClick(editor, Qt::Key_Return);
+      QCoreApplication::processEvents();  // the delegate commits a value queued
+    };
+    type("62");
+    QCOMPARE(w->view->presenter().CurrentItem().InvGfx, 62);
+    QCOMPARE(w->view->Box("tbInvGfx")->text(), QString("62"));
+    QVERIFY(w->view->isWindowModified());
+    type("6 2");
+    QCOMPARE(w->view->presenter().CurrentItem().InvGfx, 62);
+    QCOMPARE(table->item(curs, 3)->text(), QString("6 2"));
+    QCOMPARE(table->item(curs, 3)->toolTip(), QString("must not contain spaces"));
+    QVERIFY(table->item(curs, 3)->background().style() != Qt::NoBrush);
+  }
+
+  // The real question on closing with changes: Cancel keeps the window and
+  // the change; Save writes it back to the item's file and closes.
+  void closingWithChangesAsksToSave() {
+    auto w = Make(false, false, true);
+    const QString file = SaveSample("asked.MIF", ItemFormat::MIF);
+    w->view->Form_Load(file.toStdString());
+    ShowActive(*w->view);
+    w->view->presenter().Run(ui::Command::EditMode);
+    QVERIFY(w->view->presenter().EditBox(itemview::BoxId("tbMaxDam"), "77"));
+    for (const auto button : {QMessageBox::Cancel, QMessageBox::Save}) {
+      QString text;
+      QStringList buttons;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        for (QAbstractButton* shown : box->buttons()) buttons << shown->text().remove('&');
+        box->button(button)->click();
+      });
+      QCOMPARE(w->view->close(), button == QMessageBox::Save);
+      QCOMPARE(text, QString("Save changes to Sword of Test?"));
+      buttons.sort();
+      QCOMPARE(buttons.size(), 3);
+    }
+    const auto saved = itemview::Load(ItemFormat::MIF, file.toStdString());
+    QVERIFY(saved);
+    QCOMPARE(saved.value().MaxDam, 77);
   }
 
   void setupEndsBeforeAnyWindow() {
@@ -775,7 +900,7 @@ class FrmItemViewTest : public QObject {
     if (!accepted) return;
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->view.get(), &drop);
-    QCOMPARE(w->view->windowTitle(), QString("Quib's Item Viewer - Sword of Test"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
     QCOMPARE(w->messages.shown.size(), static_cast<std::size_t>(warnings));
     if (warnings > 0) {
       QCOMPARE(w->messages.kinds[0], ui::MessageBoxPort::Kind::Warning);
