@@ -650,16 +650,32 @@ TEST_F(FrmItemViewTest, EditModeChecksTypedValuesAndUndoes) {
     for (const wchar_t typed : text) SendMessageW(box, WM_CHAR, typed, 0);
     MSG enter{box, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
     ASSERT_TRUE(IsDialogMessageW(window.hwnd(), &enter));
+    SendMessageW(box, WM_KEYUP, VK_RETURN, 0);  // the key let go reaches the box
+
+    Pump();
   };
   type(L"3 x");
   EXPECT_EQ(TextOf(box), "3 x");
   EXPECT_EQ(window.presenter().CurrentItem(), Sword());
-  EXPECT_EQ(CountWindowsOfClass(TOOLTIPS_CLASSW), 1) << "the balloon";
+  // The balloon, by the box, says why.
+  const auto balloon_text = [](const RefusalBalloon& balloon) {
+    if (balloon.edit() == nullptr || !IsWindowVisible(balloon.hwnd())) return std::string();
+    wchar_t text[128]{};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = GetParent(balloon.edit());
+    tool.uId = reinterpret_cast<UINT_PTR>(balloon.edit());
+    tool.lpszText = text;
+    SendMessageW(balloon.hwnd(), TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+    return Narrow(text);
+  };
+  EXPECT_EQ(window.refusal().edit(), box);
+  EXPECT_EQ(balloon_text(window.refusal()), "must not contain spaces");
   EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
 
   type(L"12");
   EXPECT_EQ(window.presenter().CurrentItem().MinDam, 12);
-  EXPECT_EQ(CountWindowsOfClass(TOOLTIPS_CLASSW), 0) << "the balloon goes";
+  EXPECT_EQ(balloon_text(window.refusal()), "") << "the balloon goes";
   EXPECT_EQ(TextOf(window.hwnd()), "*Quib's Item Viewer - Caf\xC3\xA9 Sword");
   Command(frmItemView::CommandId(ui::Command::Undo));
   EXPECT_EQ(TextOf(box), "-3");
@@ -692,6 +708,7 @@ TEST_F(FrmItemViewTest, EditModeChecksTypedValuesAndUndoes) {
   EXPECT_EQ(window.presenter().CurrentItem().InvGfx, 62);
   ASSERT_NE(window.details().editor(), nullptr) << "the refused value stays";
   EXPECT_EQ(TextOf(window.details().editor()), "6 2");
+  EXPECT_EQ(balloon_text(window.details().refusal()), "must not contain spaces");
 
   // Closing with changes asks; Cancel keeps the window.
   ask.answers = {ui::AskPort::Answer::Cancel};

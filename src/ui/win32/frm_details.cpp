@@ -131,17 +131,11 @@ void frmDetails::EndEdit(bool commit) {
     const Status taken = edit_(static_cast<std::size_t>(editing_row_), Narrow(WindowText(editor_)));
     committing_ = false;
     if (!taken) {
-      const std::wstring title = L"Not taken";
-      const std::wstring reason = Widen(taken.error().reason);
-      EDITBALLOONTIP balloon{};
-      balloon.cbStruct = sizeof balloon;
-      balloon.pszTitle = title.c_str();
-      balloon.pszText = reason.c_str();
-      balloon.ttiIcon = TTI_ERROR;
-      SendMessageW(editor_, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
+      refusal_.Show(editor_, Widen(taken.error().reason));
       return;  // the box stays, with what was typed
     }
   }
+  refusal_.Hide();
   HWND editor = editor_;
   editor_ = nullptr;
   editing_row_ = -1;

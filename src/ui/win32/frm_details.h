@@ -39,6 +39,7 @@ class frmDetails final : public Window {
   void SetEditable(bool editable);
   void BeginEdit(int row);
   HWND editor() const { return editor_; }  // the box over a value, while one is typed
+  const RefusalBalloon& refusal() const { return refusal_; }
 
   HWND list() const { return list_; }
   // Paints the game's area, `width` pixels wide, at `dpi`.
@@ -62,6 +63,7 @@ class frmDetails final : public Window {
   EditMember edit_;
   bool editable_ = false;
   HWND editor_ = nullptr;
+  RefusalBalloon refusal_;  // the reason of a value the box over a cell refused
   int editing_row_ = -1;
   WNDPROC editor_proc_ = nullptr;  // the edit control's own
   bool committing_ = false;

@@ -382,7 +382,7 @@ void frmItemView::SetModified(bool modified) {
 
 void frmItemView::SetBoxText(BoxId box, std::string_view text) {
   HWND edit = boxes_[ui::TabIndex(box.name())];
-  SendMessageW(edit, EM_HIDEBALLOONTIP, 0, 0);
+  if (refusal_.edit() == edit) refusal_.Hide();
   SetWindowTextW(edit, Widen(text).c_str());
   SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
 }
@@ -399,14 +399,7 @@ void frmItemView::CommitBox(std::size_t index) {
   SendMessageW(edit, EM_SETMODIFY, FALSE, 0);  // committed once, refused or taken
   const Status taken = presenter_.EditBox(ui::kTabOrder[index], Narrow(WindowText(edit)));
   if (taken) return;  // the presenter showed it
-  const std::wstring title = L"Not taken";
-  const std::wstring reason = Widen(taken.error().reason);
-  EDITBALLOONTIP balloon{};
-  balloon.cbStruct = sizeof balloon;
-  balloon.pszTitle = title.c_str();
-  balloon.pszText = reason.c_str();
-  balloon.ttiIcon = TTI_ERROR;
-  SendMessageW(edit, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&balloon));
+  refusal_.Show(edit, Widen(taken.error().reason));
 }
 
 void frmItemView::CommitTyping() {
@@ -513,6 +506,9 @@ void frmItemView::OnCommand(int id, int code) {
   if (id == IDOK) return CommitTyping();
   if (id < kFirstBoxId || id >= kFirstBoxId + static_cast<int>(boxes_.size())) return;
   if (code == EN_CHANGE) UpdateTip(GetDlgItem(hwnd(), id));
+  // Typing again, or leaving the box, puts the reason away.
+  if ((code == EN_CHANGE || code == EN_KILLFOCUS) && refusal_.edit() == GetDlgItem(hwnd(), id))
+    refusal_.Hide();
   // The focus leaving a box whose text was typed over.
   const auto index = static_cast<std::size_t>(id - kFirstBoxId);
   if (code == EN_KILLFOCUS && SendMessageW(boxes_[index], EM_GETMODIFY, 0, 0)) CommitBox(index);

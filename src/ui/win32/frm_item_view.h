@@ -87,6 +87,7 @@ class frmItemView final : public Window,
   HACCEL accelerators() const { return accelerators_; }
   HWND Box(std::string_view name) const;
   HWND tips() const { return tips_; }  // the tips of the boxes whose text is cut off
+  const RefusalBalloon& refusal() const { return refusal_; }
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
   const frmDetails& details() const { return details_; }
@@ -155,7 +156,8 @@ class frmItemView final : public Window,
   std::array<HWND, kShownFieldCount> labels_{};  // beside boxes_
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
-  std::string title_;  // as the presenter gave it; shown after "*" while modified
+  RefusalBalloon refusal_;  // the reason of a value a box refused
+  std::string title_;       // as the presenter gave it; shown after "*" while modified
   bool modified_ = false;
   bool editable_ = false;
   DropTarget* drop_target_ = nullptr;      // registered with OLE

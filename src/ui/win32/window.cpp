@@ -234,4 +234,48 @@ LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARA
   return window->HandleMessage(message, wparam, lparam);
 }
 
+RefusalBalloon::~RefusalBalloon() {
+  if (tip_ != nullptr && IsWindow(tip_)) DestroyWindow(tip_);
+}
+
+void RefusalBalloon::Show(HWND edit, std::wstring_view reason) {
+  Hide();
+  if (tip_ == nullptr || !IsWindow(tip_)) {
+    if (!LoadCommonControls(ICC_BAR_CLASSES)) return;
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_BALLOON | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetAncestor(edit, GA_ROOT),
+                           nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (tip_ == nullptr) return;
+  }
+  edit_ = edit;
+  text_ = reason;
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE | TTF_IDISHWND;
+  tool.hwnd = GetParent(edit);
+  tool.uId = reinterpret_cast<UINT_PTR>(edit);
+  tool.lpszText = text_.data();
+  SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip_, TTM_SETTITLEW, TTI_ERROR, reinterpret_cast<LPARAM>(L"Not taken"));
+  RECT box{};
+  GetWindowRect(edit, &box);
+  SendMessageW(tip_, TTM_TRACKPOSITION, 0, MAKELPARAM((box.left + box.right) / 2, box.bottom));
+  SendMessageW(tip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+}
+
+void RefusalBalloon::Hide() {
+  if (edit_ == nullptr || tip_ == nullptr || !IsWindow(tip_)) {
+    edit_ = nullptr;
+    return;
+  }
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = GetParent(edit_);
+  tool.uId = reinterpret_cast<UINT_PTR>(edit_);
+  SendMessageW(tip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  edit_ = nullptr;
+}
+
 }  // namespace itemview::win32

@@ -53,6 +53,27 @@ void CopyToClipboard(HWND owner, std::wstring_view text);
 // The program's icon at `pixels` x `pixels` (shared; never destroyed).
 HICON ProgramIcon(int pixels);
 
+// The reason a value typed into an edit control was refused, in a balloon
+// pointing at it with the error icon, until Hide or the next Show. A tooltip
+// control of its own: EM_SHOWBALLOONTIP is not there on every system.
+class RefusalBalloon {
+ public:
+  RefusalBalloon() = default;
+  ~RefusalBalloon();
+  RefusalBalloon(const RefusalBalloon&) = delete;
+  RefusalBalloon& operator=(const RefusalBalloon&) = delete;
+
+  void Show(HWND edit, std::wstring_view reason);
+  void Hide();
+  HWND hwnd() const { return tip_; }
+  HWND edit() const { return edit_; }  // the control it points at; null while hidden
+
+ private:
+  HWND tip_ = nullptr;
+  HWND edit_ = nullptr;
+  std::wstring text_;
+};
+
 // A top-level window or control handle with its object: the object's
 // HandleMessage receives every message of the window.
 class Window {
