@@ -387,3 +387,83 @@ test("the page asks the network for nothing", () => {
   assert.ok(pageUrl.startsWith("file://"));
   assert.deepEqual(requests.filter((url) => !/^(file|data|blob):/.test(url)), []);
 });
+
+// Edit mode, typed as a person types: a refused value says why in the
+// input's validity message and changes nothing; a taken one marks the title
+// and reaches the game box and the table; Ctrl+Z and Ctrl+Y walk the
+// changes; Save downloads the item as itemtool set writes it; another file
+// asks about unsaved changes first.
+test("edit mode checks values, undoes, saves, and asks before another item", async () => {
+  const sample = samples.find((s) => s.endsWith(".ITM"));
+  const other = samples.find((s) => s.endsWith(".MIF") && path.basename(s, ".MIF") !== path.basename(sample, ".ITM"));
+  const original = json("show", sample);
+  await pick(page, sample);
+  const key = async (letter, shift = false) => {
+    await page.keyboard.down("Control");
+    if (shift) await page.keyboard.down("Shift");
+    await page.keyboard.press(letter);
+    if (shift) await page.keyboard.up("Shift");
+    await page.keyboard.up("Control");
+  };
+  const readOnly = () => page.$eval("#tbMinDam", (input) => input.readOnly);
+  assert.equal(await readOnly(), true);
+  await key("e");
+  assert.equal(await readOnly(), false);
+  const type = async (selector, text) => {
+    await page.click(selector, { clickCount: 3 });
+    await page.keyboard.type(text);
+    await page.keyboard.press("Enter");
+  };
+
+  await type("#tbMinDam", "3 x");
+  assert.equal(await page.$eval("#tbMinDam", (input) => input.validationMessage), "must not contain spaces");
+  assert.equal((await shown()).title, original.title, "nothing taken, no mark");
+
+  await type("#tbMinDam", "12");
+  let seen = await shown();
+  assert.equal(seen.boxes.tbMinDam, "12");
+  assert.equal(seen.title, "*" + original.title);
+  assert.match(seen.lines[1], /^damage: 12-/);
+  const curs = seen.rows.findIndex((row) => row[2] === "_iCurs");
+  await type(`#fields tbody tr:nth-child(${curs + 1}) input`, "62");
+  assert.equal((await shown()).boxes.tbInvGfx, "62");
+
+  await page.focus("#copyDescription");
+  await key("z");
+  assert.equal((await shown()).boxes.tbInvGfx, original.boxes.tbInvGfx);
+  await key("z");
+  seen = await shown();
+  assert.equal(seen.boxes.tbMinDam, original.boxes.tbMinDam);
+  assert.equal(seen.title, original.title, "back as loaded: no mark");
+  await key("z");  // past the start: nothing
+  assert.equal((await shown()).boxes.tbMinDam, original.boxes.tbMinDam);
+  await key("y");
+  assert.equal((await shown()).boxes.tbMinDam, "12");
+
+  const saved = await download("#mnSave");
+  const reference = path.join(work, "edited.ITM");
+  execFileSync(itemtool, ["set", "--out", reference, sample, "tbMinDam=12"]);
+  assert.equal(saved.name, path.basename(sample));
+  assert.ok(saved.bytes.equals(fs.readFileSync(reference)), "saved as itemtool set writes it");
+  assert.equal((await shown()).title, original.title, "saved: no mark");
+
+  // Unsaved changes, then another file: the question; Cancel keeps the item.
+  await type("#tbMinDam", "13");
+  const ask = async (button) => {
+    const loads = Number(await page.evaluate(() => document.body.dataset.loads));
+    const picking = pick(page, other);
+    await page.waitForSelector("#askChanges[open]");
+    const text = await page.$eval("#changesText", (p) => p.textContent);
+    await page.click(`#askChanges button[value=${button}]`);
+    await picking;
+    await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, loads);
+    return text;
+  };
+  assert.equal(await ask("cancel"), "Save changes to " + original.boxes.tbIname + "?");
+  assert.equal((await shown()).boxes.tbMinDam, "13");
+  await ask("discard");
+  seen = await shown();
+  assert.equal(seen.title, json("show", other).title, "the other item, unmarked");
+  await key("e");
+  expectItem(await shown(), other);
+});

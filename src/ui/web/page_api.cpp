@@ -9,14 +9,17 @@
 #define EMSCRIPTEN_KEEPALIVE  // built natively for the fuzzer
 #endif
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/path_text.h"
@@ -62,47 +65,72 @@ class PageView final : public MainView {
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
   void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
-  // The page offers its downloads once an item is shown.
-  void EnableCommand(Command, bool, bool) override {}
+  void EnableCommand(Command command, bool enabled, bool checked) override {
+    commands[command] = {enabled, checked};
+  }
   void Quit() override {}
 
   std::string title;
   bool modified = false, editable = false;
+  std::map<Command, std::pair<bool, bool>> commands;  // enabled, checked
   std::map<std::string, std::string> boxes;
   Details details{};
 };
 
-// The page picks files itself; the presenter never asks.
-class NoDialog final : public FileDialog {
+// The page picks files to open itself. A save is a download: it is named
+// by the item's base name and the format's extension, the format the one
+// the page chose (its Save as buttons) or else the item's own.
+class DownloadDialog final : public FileDialog {
  public:
-  Choice Show(Form, const std::filesystem::path&, const std::filesystem::path&, int) override {
-    return {};
+  Choice Show(Form form, const std::filesystem::path&, const std::filesystem::path&,
+              int filter_index) override {
+    if (form == Form::Open) return {};
+    const auto filter = FilterAt(form, filter_index);
+    const auto format = chosen ? chosen : filter ? filter->format : std::nullopt;
+    if (!format) return {};
+    return {PathFromUtf8(base + "." + std::string(Info(*format).extension)),
+            FilterIndexOf(form, *format)};
   }
+  std::string base = "item";
+  std::optional<ItemFormat> chosen;
 };
 
 // The page asks no question in a box: each is answered as closing the box
-// would (No, Cancel). A question whether to open a file in another format is
-// kept, to be shown in the page with a button for Yes; the browser's own
-// question whether to leave takes the place of the one about changes.
+// would (No, Cancel), and kept to be asked in the page. A question whether
+// to open a file in another format is shown with a button for Yes; the one
+// about changes with Save, Discard and Cancel, whose answer the page gives
+// when it tries again; the browser's own question whether to leave takes
+// its place when the page is left.
 class InlineQuestions final : public AskPort {
  public:
   Answer Ask(std::string_view, std::string_view text, std::span<const Answer> buttons) override {
     if (Closed(buttons) == Answer::No) question = text;
+    if (std::find(buttons.begin(), buttons.end(), Answer::Discard) != buttons.end()) {
+      changes = text;
+      return changes_answer;
+    }
     return Closed(buttons);
   }
   std::string question;
+  std::string changes;
+  Answer changes_answer = Answer::Cancel;
 };
 
 // The page reads no files: it hands the presenter the bytes of the one it
-// was given.
-class NoFiles final : public Files {
+// was given. A file written is kept, to be downloaded under its name.
+class DownloadFiles final : public Files {
  public:
   Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path, std::size_t) override {
     return Error{ErrorCode::Io, PathText(path), "the page reads no files"};
   }
-  Status WriteSafely(const std::filesystem::path& path, std::span<const std::uint8_t>) override {
-    return Error{ErrorCode::Io, PathText(path), "the page writes no files"};
+  Status WriteSafely(const std::filesystem::path& path,
+                     std::span<const std::uint8_t> bytes) override {
+    written.assign(bytes.begin(), bytes.end());
+    name = PathText(path);
+    return Done{};
   }
+  std::vector<std::uint8_t> written;
+  std::string name;  // of the last file written; empty when there is none to download
 };
 
 // The message the desktop shows in a box, kept to be shown in the page.
@@ -114,13 +142,12 @@ class InlineMessages final : public MessageBoxPort {
 
 struct Page {
   PageView view;
-  NoDialog dialog;
+  DownloadDialog dialog;
   InlineMessages messages;
   InlineQuestions ask;
-  NoFiles files;
+  DownloadFiles files;
   ItemViewPresenter presenter{MainPorts{view, dialog, messages, ask, files, {}}};
   std::string reply;
-  std::vector<std::uint8_t> image;
 };
 
 Page& ThePage() {
@@ -196,6 +223,32 @@ Json DetailsJson(const Details& details) {
   return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
 }
 
+// What the page shows of the item and of its editing: the title and the
+// modified mark, the boxes, the game's and the table's contents, edit mode
+// and which commands can run; with a file just written, the name to
+// download it under ("download").
+Json ItemJson(Page& page) {
+  const PageView& view = page.view;
+  Json commands = Json::object();
+  for (const auto& [command, name] : {std::pair{Command::Undo, "undo"},
+                                      {Command::Redo, "redo"},
+                                      {Command::Save, "save"},
+                                      {Command::EditMode, "edit"}}) {
+    const auto state = view.commands.find(command);
+    commands[name] = state != view.commands.end() && state->second.first;
+  }
+  Json reply{{"title", view.title},
+             {"modified", view.modified},
+             {"editable", view.editable},
+             {"commands", commands},
+             {"boxes", view.boxes},
+             {"description", DescriptionText(page.presenter.CurrentItem())},
+             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
+             {"details", DetailsJson(view.details)}};
+  if (!page.files.name.empty()) reply["download"] = page.files.name;
+  return reply;
+}
+
 // The longest file name the page takes, in UTF-8 bytes: far more than any
 // file system gives a file, and small beside the page's memory.
 constexpr std::size_t kNameLimit = 4096;
@@ -260,6 +313,10 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"columns", columns},
                     {"game", game},
                     {"copy_description", MenuItemJson(Command::CopyDescription)},
+                    {"commands", Json{{"edit", MenuItemJson(Command::EditMode)},
+                                      {"undo", MenuItemJson(Command::Undo)},
+                                      {"redo", MenuItemJson(Command::Redo)},
+                                      {"save", MenuItemJson(Command::Save)}}},
                     {"about", about},
                     {"sites", sites},
                     {"formats", formats},
@@ -292,15 +349,23 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   }
   page.messages.message.clear();
   page.ask.question.clear();
+  page.ask.changes.clear();
+  page.files.name.clear();
+  const AskPort::Answer answer = page.ask.changes_answer;  // for this open only
   const std::span<const std::uint8_t> content(bytes, size);
   page.presenter.Open(*format, content, file);
-  if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
-  Json reply{{"title", page.view.title},
-             {"boxes", page.view.boxes},
-             {"description", DescriptionText(page.presenter.CurrentItem())},
-             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
-             {"details", DetailsJson(page.view.details)},
-             {"save_name", SaveBaseName(file)}};
+  page.ask.changes_answer = AskPort::Answer::Cancel;
+  // The item on screen has changes and stays: the page asks about them.
+  if (!page.ask.changes.empty() && answer == AskPort::Answer::Cancel)
+    return Reply(Json{{"changes", page.ask.changes}});
+  if (!page.messages.message.empty()) {
+    Json reply{{"message", page.messages.message}};
+    if (!page.files.name.empty()) reply["download"] = page.files.name;
+    return Reply(reply);
+  }
+  page.dialog.base = SaveBaseName(file);
+  Json reply = ItemJson(page);
+  reply["save_name"] = page.dialog.base;
   if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
@@ -324,16 +389,68 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_plan_drop(const char* names) {
       Json{{"open", plan.open ? Json(*plan.open) : Json(nullptr)}, {"warning", plan.warning}});
 }
 
-// The bytes of the current item as a file of the format with this
-// extension; itemview_saved_size tells how many. Null for no such format.
+// Save As in the format with this extension: the bytes of the file written,
+// itemview_saved_size tells how many; the item counts as saved. Null for no
+// such format, or no item.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* itemview_save(const char* extension) {
+  Page& page = ThePage();
   const auto format = FormatFromExtension(extension);
   if (!format) return nullptr;
-  ThePage().image = FileImage(*format, ThePage().presenter.CurrentItem());
-  return ThePage().image.data();
+  page.files.name.clear();
+  page.dialog.chosen = format;
+  page.presenter.mnSaveItem_Click();
+  page.dialog.chosen.reset();
+  return page.files.name.empty() ? nullptr : page.files.written.data();
 }
 
-EMSCRIPTEN_KEEPALIVE std::size_t itemview_saved_size() { return ThePage().image.size(); }
+// The size of the file written last (by itemview_save, or by Save through
+// itemview_command or itemview_open), whose bytes itemview_saved gives.
+EMSCRIPTEN_KEEPALIVE std::size_t itemview_saved_size() { return ThePage().files.written.size(); }
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* itemview_saved() { return ThePage().files.written.data(); }
+
+// The item and its editing as the page shows them (see ItemJson).
+EMSCRIPTEN_KEEPALIVE const char* itemview_state() { return Reply(ItemJson(ThePage())); }
+
+// A command of the Edit menu or Save: "edit" (edit mode on or off), "undo",
+// "redo", "save". The reply is the state after it, with "download" when a
+// file was written.
+EMSCRIPTEN_KEEPALIVE const char* itemview_command(const char* name) {
+  Page& page = ThePage();
+  const std::string_view command(name);
+  page.files.name.clear();
+  if (command == "edit") page.presenter.Run(Command::EditMode);
+  if (command == "undo") page.presenter.Run(Command::Undo);
+  if (command == "redo") page.presenter.Run(Command::Redo);
+  if (command == "save") page.presenter.Run(Command::Save);
+  return Reply(ItemJson(page));
+}
+
+// The answer to the question about changes for the next itemview_open:
+// 1 Save, 2 Discard; anything else Cancel.
+EMSCRIPTEN_KEEPALIVE void itemview_answer_changes(int answer) {
+  ThePage().ask.changes_answer = answer == 1   ? AskPort::Answer::Save
+                                 : answer == 2 ? AskPort::Answer::Discard
+                                               : AskPort::Answer::Cancel;
+}
+
+// A value typed in edit mode (`size` bytes of UTF-8) for the box with this
+// control name, or for the member of the Details table at `row` when `box`
+// is empty: {"reason": why it was refused}, or the state after it.
+EMSCRIPTEN_KEEPALIVE const char* itemview_edit(const char* box, int row, const char* text,
+                                               std::size_t size) {
+  Page& page = ThePage();
+  const std::string_view value(text, size);
+  const std::string_view name(box);
+  Status taken = Error{ErrorCode::UnknownField, {}, "no box " + std::string(name)};
+  if (name.empty()) {
+    taken = row < 0 ? taken : page.presenter.EditMember(static_cast<std::size_t>(row), value);
+  } else {
+    for (const BoxId id : kTabOrder)
+      if (id.name() == name) taken = page.presenter.EditBox(id, value);
+  }
+  if (!taken) return Reply(Json{{"reason", taken.error().reason}});
+  return Reply(ItemJson(page));
+}
 
 // Whether the page may be left: 0 when the presenter keeps it open, and
 // the page asks the browser to ask.
