@@ -126,7 +126,12 @@ void ItemViewPresenter::mnLoad_Click() {
 }
 
 void ItemViewPresenter::mnSave_Click() {
-  if (!document_.empty()) Save();
+  if (CanSave()) Save();
+}
+
+bool ItemViewPresenter::CanSave() const {
+  // Nothing to do for an item just as its file holds it.
+  return !document_.empty() && (document_.modified() || document_.file().empty());
 }
 
 void ItemViewPresenter::mnSaveItem_Click() {
@@ -280,8 +285,7 @@ void ItemViewPresenter::ShowState() {
     bool enabled, checked;
   };
   const std::array<State, 5> states = {{
-      // Save has nothing to do for an item just as its file holds it.
-      {Command::Save, item && (document_.modified() || document_.file().empty()), false},
+      {Command::Save, CanSave(), false},
       {Command::SaveItem, item, false},
       {Command::Undo, document_.CanUndo(), false},
       {Command::Redo, document_.CanRedo(), false},

@@ -111,6 +111,8 @@ class ItemViewPresenter {
   // The save to the item's file, or the Save dialog and the save; true when
   // the item was written.
   bool Save();
+  // Whether Save has something to do: an item with changes, or one from no file.
+  bool CanSave() const;
   bool SaveAs();
   bool Write(const FileSource& target);
   // The change of one field to `text`, or why not.
