@@ -22,6 +22,11 @@ constexpr std::string_view kOtherFormat = "Other Item Format";
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
+std::string NoFormatInName(const std::filesystem::path& path) {
+  return PathText(path) + ": the format cannot be told from the name, which does not end in " +
+         ExtensionList(".", ", ", " or ");
+}
+
 }  // namespace
 
 void ItemViewPresenter::Form_Load(std::string_view commandLine) {
@@ -63,8 +68,12 @@ void ItemViewPresenter::Run(Command command) {
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
+  const std::filesystem::path path = PathFromUtf8(text);
   if (const auto format = FormatFromExtension(LastThreeUpper(text)))
-    LoadAndShow(*format, PathFromUtf8(text));
+    return LoadAndShow(*format, path);
+  // A file that is there, but whose name tells no format; any other text
+  // is no file and is ignored.
+  if (!text.empty() && ports_.files.Read(path, 0)) ShowError(kCannotLoad, NoFormatInName(path));
 }
 
 bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
@@ -106,8 +115,7 @@ void ItemViewPresenter::mnLoad_Click() {
   if (!filter) return;
   const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
   if (!format) {
-    return ShowError(kCannotLoad, PathText(choice.file_name) + ": the name does not end in " +
-                                      ExtensionList(".", ", ", " or "));
+    return ShowError(kCannotLoad, NoFormatInName(choice.file_name));
   }
   LoadAndShow(*format, choice.file_name);
 }
@@ -154,27 +162,41 @@ bool ItemViewPresenter::SaveAs() {
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
   auto read = ports_.files.Read(path, FileLength(format));
   if (!read) return ShowError(kCannotLoad, read.error().Message());
-  const ItemFormat chosen = FormatToOpen(format, read.value());
-  if (chosen != format) {
-    read = ports_.files.Read(path, FileLength(chosen));
+  const std::string name = PathText(path);
+  const auto chosen = FormatToOpen(format, read.value(), name);
+  if (!chosen) return;
+  if (*chosen != format) {
+    read = ports_.files.Read(path, FileLength(*chosen));
     if (!read) return ShowError(kCannotLoad, read.error().Message());
   }
-  Take(chosen, read.value(), PathText(path), FileSource{path, chosen});
+  Take(*chosen, read.value(), name, FileSource{path, *chosen});
 }
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
-  const ItemFormat chosen = FormatToOpen(format, bytes);
-  Take(chosen, bytes, name, BytesSource{std::string(name), chosen});
+  if (const auto chosen = FormatToOpen(format, bytes, name))
+    Take(*chosen, bytes, name, BytesSource{std::string(name), *chosen});
 }
 
-ItemFormat ItemViewPresenter::FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes) {
-  // DIE has no header of its own: bytes that begin with another format's
-  // would show that header as the record.
+std::optional<ItemFormat> ItemViewPresenter::FormatToOpen(ItemFormat asked,
+                                                          std::span<const std::uint8_t> bytes,
+                                                          std::string_view name) {
   const auto real = FormatFromHeader(bytes);
-  if (asked != ItemFormat::DIE || !real) return asked;
-  const std::string question = "This file is " + AFileOf(*real) + ". Open it as one?";
-  return ports_.ask.Ask(kOtherFormat, question, kYesNo) == AskPort::Answer::Yes ? *real : asked;
+  if (!real || *real == asked) return asked;
+  const bool yes = [&] {
+    // DIE has no header of its own: bytes that begin with another format's
+    // would show that header as the record.
+    if (asked == ItemFormat::DIE)
+      return ports_.ask.Ask(kOtherFormat, "This file is " + AFileOf(*real) + ". Open it as one?",
+                            kYesNo) == AskPort::Answer::Yes;
+    // A wrong header that is another format's: the program's own words, the
+    // file, what it is, and the way out.
+    const std::string text = "Invalid File Format!\n" + std::string(name) + ": This file is " +
+                             AFileOf(*real) + ".\nOpen it as " + AFileOf(*real) + "?";
+    return ports_.ask.Ask(kOtherFormat, text, kYesNo) == AskPort::Answer::Yes;
+  }();
+  if (yes) return real;
+  return asked == ItemFormat::DIE ? std::optional(asked) : std::nullopt;
 }
 
 void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,
@@ -184,12 +206,10 @@ void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> by
     // The item, the boxes and the title stay as they were.
     Error error = parsed.error();
     error.path = name;
-    if (error.code != ErrorCode::InvalidFormat) return ShowError(kCannotLoad, error.Message());
-    // The program's own words first, then the file, and what it is instead.
-    std::string text = error.reason + "\n" + error.path;
-    if (const auto other = FormatFromHeader(bytes))
-      text += ": This file is a " + std::string(Info(*other).description) + ".";
-    return ShowError(kCannotLoad, text);
+    // A wrong header: the program's own words first, then the file.
+    return ShowError(kCannotLoad, error.code == ErrorCode::InvalidFormat
+                                      ? error.reason + "\n" + error.path
+                                      : error.Message());
   }
   if (document_.empty()) ports_.view.EnableCommand(Command::SaveItem, true, false);
   document_.Open(parsed.value(), std::move(source));

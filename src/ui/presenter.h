@@ -40,7 +40,8 @@ class ItemViewPresenter {
   bool MayClose();
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
-  // MIF, any case); any other text is ignored.
+  // MIF, any case). Of any other text, one that names a file says that the
+  // file's format cannot be told from its name; the rest is ignored.
   void LoadByLastThree(std::string_view text);
 
   // Whether a file of this name may be dropped: its name ends in a format's
@@ -75,10 +76,12 @@ class ItemViewPresenter {
 
  private:
   void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
-  // The format to read `bytes` in: the one asked for, or the one their
-  // header names when the user agrees to it (bytes asked for as DIE that
-  // begin with the ITM or MIF header).
-  ItemFormat FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes);
+  // The format to read `bytes` (from `name`) in: the one asked for, or the
+  // one their header names when that is another and the user agrees to it.
+  // Bytes asked for as DIE are read as DIE when the user does not; a header
+  // wrong for ITM or MIF is then not read at all (none).
+  std::optional<ItemFormat> FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes,
+                                         std::string_view name);
   // The item in `bytes` becomes the current one, from `source`, or the error
   // is shown and everything stays as it was.
   void Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name,

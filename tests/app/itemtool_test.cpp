@@ -676,7 +676,7 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
       {{"show", Path("missing.DIE").string()}, 1, "missing.DIE: No such file or directory"},
       {{"show", Path("short.ITM").string()},
        1,
-       "is 100 bytes; an ITM item file holds at least 400"},
+       "is 100 bytes; an ITM item file holds at least 400 bytes\n"},
       {{"show", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
       {{"describe"}, 2, "FILE"},
       {{"describe", Path("notes.txt").string()}, 2, "cannot tell the format"},

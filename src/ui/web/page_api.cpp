@@ -43,7 +43,10 @@ using Json = nlohmann::ordered_json;
 // a wrong file leaves the page and its item as they were.
 class PageView final : public MainView {
  public:
-  void SetTitle(std::string_view text) override { title = text; }
+  void SetTitle(std::string_view text) override {
+    title = text;
+    ++shown;
+  }
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
   }
@@ -67,6 +70,7 @@ class PageView final : public MainView {
   std::string title;
   std::map<std::string, std::string> boxes;
   Details details{};
+  std::size_t shown = 0;  // items shown so far
 };
 
 // The page picks files itself; the presenter never asks.
@@ -269,9 +273,10 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 // extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
 // stays), else the title, the box texts, the title's colour name, the
-// Details window's contents and the name saves download under, and with
-// bytes of another format opened as asked the question whether to open them
-// as that format instead and its extension: "question", "open_as".
+// Details window's contents and the name saves download under. Bytes of
+// another format than the one asked for add the question whether to open
+// them as that format and its extension: "question", "open_as"; as DIE they
+// are shown as asked, as ITM or MIF they are not shown ("message" is "").
 EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
                                                const char* extension, const std::uint8_t* bytes,
                                                std::size_t size) {
@@ -290,14 +295,20 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   page.messages.message.clear();
   page.ask.question.clear();
   const std::span<const std::uint8_t> content(bytes, size);
+  const std::size_t shown = page.view.shown;
   page.presenter.Open(*format, content, file);
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
-  Json reply{{"title", page.view.title},
-             {"boxes", page.view.boxes},
-             {"description", DescriptionText(page.presenter.CurrentItem())},
-             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
-             {"details", DetailsJson(page.view.details)},
-             {"save_name", SaveBaseName(file)}};
+  Json reply = Json::object();
+  if (page.view.shown == shown) {
+    reply["message"] = "";
+  } else {
+    reply = Json{{"title", page.view.title},
+                 {"boxes", page.view.boxes},
+                 {"description", DescriptionText(page.presenter.CurrentItem())},
+                 {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
+                 {"details", DetailsJson(page.view.details)},
+                 {"save_name", SaveBaseName(file)}};
+  }
   if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
