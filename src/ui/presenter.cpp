@@ -63,8 +63,20 @@ void ItemViewPresenter::Run(Command command) {
     case Command::Internet:
       return ports_.view.ShowSites();
     case Command::Details:
-      return ports_.view.ShowDetails(MakeDetails(CurrentItem()));
+      // Opens the Details window, or closes it again.
+      details_open_ = !details_open_;
+      if (details_open_)
+        ports_.view.ShowDetails(MakeDetails(CurrentItem()));
+      else
+        ports_.view.CloseDetails();
+      return ports_.view.EnableCommand(Command::Details, true, details_open_);
   }
+}
+
+void ItemViewPresenter::DetailsClosed() {
+  if (!details_open_) return;  // closed by its command, which said so
+  details_open_ = false;
+  ports_.view.EnableCommand(Command::Details, true, false);
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {

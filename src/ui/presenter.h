@@ -30,6 +30,9 @@ class ItemViewPresenter {
 
   // A command of the menus or of its shortcut key.
   void Run(Command command);
+  // The Details window was closed other than by its command (Esc, its close
+  // button): the command is no longer checked.
+  void DetailsClosed();
   void mnLoad_Click();
   void mnSaveItem_Click();
   void mnExit_Click();
@@ -92,6 +95,7 @@ class ItemViewPresenter {
 
   MainPorts ports_;
   ItemDocument document_;
+  bool details_open_ = false;  // and View > Item Details checked
 };
 
 }  // namespace itemview::ui

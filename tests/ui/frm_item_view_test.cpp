@@ -1008,7 +1008,8 @@ std::string ClipboardText() {
   return text;
 }
 
-// Ctrl+D twice opens one Details window; it follows each load, its title
+// Ctrl+D opens the Details window, View > Item Details checked while it is
+// open, and the command closes it again; it follows each load, its title
 // painted in the item's colour; Ctrl+C copies the selected rows.
 TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   const ItemRecord sword = testing::MagicSword(), armor = testing::UniqueArmor();
@@ -1025,12 +1026,23 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   SetKeyboardState(keys);
   EXPECT_TRUE(TranslateAcceleratorW(window.hwnd(), window.accelerators(), &ctrl_d));
   Pump();
-  HWND first = window.details().hwnd();
-  ASSERT_NE(first, nullptr);
+  const auto checked = [&] {
+    return (GetMenuState(GetMenu(window.hwnd()), static_cast<UINT>(details_id), MF_BYCOMMAND) &
+            MF_CHECKED) != 0;
+  };
+  ASSERT_NE(window.details().hwnd(), nullptr);
+  EXPECT_TRUE(checked());
   Command(details_id);
   Pump();
+  EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_EQ(CountWindowsOfClass(L"frmDetails"), 0);
+  EXPECT_FALSE(checked());
+  Command(details_id);
+  Pump();
+  HWND first = window.details().hwnd();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(checked());
   EXPECT_EQ(CountWindowsOfClass(L"frmDetails"), 1);
-  EXPECT_EQ(window.details().hwnd(), first);
   EXPECT_EQ(TextOf(first), "Item Details");
   EXPECT_EQ(GetWindow(first, GW_OWNER), window.hwnd());
 
@@ -1084,13 +1096,16 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   MapWindowPoints(nullptr, first, reinterpret_cast<POINT*>(&list_at), 2);
   EXPECT_EQ(list_at.top, Pixels(armor_area, window.details().dpi()));
 
-  // Closed, it stays closed through a load; the command opens a new one.
+  // Closed by its close button, it is unchecked and stays closed through a
+  // load; the command opens a new one.
   SendMessageW(first, WM_CLOSE, 0, 0);
   EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_FALSE(checked());
   Command(frmItemView::CommandId(ui::Command::Load));
   EXPECT_EQ(window.details().hwnd(), nullptr);
   Command(details_id);
   ASSERT_NE(window.details().hwnd(), nullptr);
+  EXPECT_TRUE(checked());
   EXPECT_EQ(CellText(window.details().list(), 19, 3), "The Gladiator's Bane");
   // Beside the main window, never over it.
   RECT main_at{}, details_at{}, both{};
@@ -1112,6 +1127,7 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   EXPECT_TRUE(IsDialogMessageW(window.details().hwnd(), &esc));
   Pump();
   EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_FALSE(checked());
 }
 
 }  // namespace

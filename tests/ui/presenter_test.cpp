@@ -609,7 +609,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
       {Command::About, {"about"}},
       {Command::Internet, {"sites"}},
       {Command::Exit, {"quit"}},
-      {Command::Details, {"details"}},
+      {Command::Details, {"details", "enable Details checked"}},
       {Command::CopyDescription, {"copy"}},
       {Command::Load, {}},
       {Command::SaveItem, {}},
@@ -628,6 +628,24 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");
   EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
   EXPECT_EQ(view.copied, DescriptionText(Sword()));
+}
+
+// View > Item Details opens the Details window and is checked while it is
+// open; the command again closes it. Closed any other way, it is unchecked.
+TEST_F(PresenterTest, ItemDetailsIsCheckedWhileTheWindowIsOpen) {
+  const std::pair<std::function<void()>, std::vector<std::string>> steps[] = {
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+      {[&] { presenter.Run(Command::Details); }, {"close details", "enable Details"}},
+      {[&] { presenter.DetailsClosed(); }, {}},  // as the window goes, after its command
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+      {[&] { presenter.DetailsClosed(); }, {"enable Details"}},  // Esc, its close button
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    view.log.clear();
+    steps[i].first();
+    EXPECT_EQ(view.log, steps[i].second) << "step " << i;
+  }
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {

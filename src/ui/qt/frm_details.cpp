@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -97,8 +98,9 @@ void GameBoxArea::paintEvent(QPaintEvent*) {
   }
 }
 
-frmDetails::frmDetails(QWidget* owner)
+frmDetails::frmDetails(QWidget* owner, std::function<void()> closed)
     : QWidget(owner, Qt::Window),
+      closed_(std::move(closed)),
       area_(new GameBoxArea(this)),
       table_(new FieldTable(this, [this] { CopySelection(); })) {
   setObjectName(Q(ui::kDetailsName));
@@ -185,6 +187,11 @@ void frmDetails::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void frmDetails::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted() && closed_) closed_();
 }
 
 void frmDetails::CopySelection() {

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/details.h"
 
 class QTableWidget;
@@ -26,7 +28,8 @@ class GameBoxArea final : public QWidget {
 
 class frmDetails final : public QWidget {
  public:
-  explicit frmDetails(QWidget* owner);
+  // `closed` runs when the window closes (Esc, its close button, close()).
+  frmDetails(QWidget* owner, std::function<void()> closed);
 
   void SetDetails(const ui::Details& details);
   // Shows the window, beside the main window when it is new, and brings it
@@ -38,10 +41,12 @@ class frmDetails final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CopySelection();
 
+  std::function<void()> closed_;
   ui::Details details_;
   GameBoxArea* area_;
   QTableWidget* table_;

@@ -232,13 +232,17 @@ void frmItemView::ShowSites() {
 }
 
 void frmItemView::ShowDetails(const ui::Details& details) {
-  if (!details_) details_ = new frmDetails(this);
+  if (!details_) details_ = new frmDetails(this, [this] { presenter_.DetailsClosed(); });
   details_->SetDetails(details);
   details_->ShowAgain();
 }
 
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_) details_->SetDetails(details);
+}
+
+void frmItemView::CloseDetails() {
+  if (details_) details_->close();
 }
 
 void frmItemView::SetTitle(std::string_view text) { setWindowTitle(Q(text)); }

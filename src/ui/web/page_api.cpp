@@ -45,7 +45,7 @@ class PageView final : public MainView {
  public:
   void SetTitle(std::string_view text) override {
     title = text;
-    ++shown;
+    ++items_shown;
   }
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
@@ -62,6 +62,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void CloseDetails() override {}              // the page shows the details always
   void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   // The page offers its downloads once an item is shown.
   void EnableCommand(Command, bool, bool) override {}
@@ -70,7 +71,7 @@ class PageView final : public MainView {
   std::string title;
   std::map<std::string, std::string> boxes;
   Details details{};
-  std::size_t shown = 0;  // items shown so far
+  std::size_t items_shown = 0;
 };
 
 // The page picks files itself; the presenter never asks.
@@ -295,11 +296,11 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   page.messages.message.clear();
   page.ask.question.clear();
   const std::span<const std::uint8_t> content(bytes, size);
-  const std::size_t shown = page.view.shown;
+  const std::size_t shown = page.view.items_shown;
   page.presenter.Open(*format, content, file);
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
   Json reply = Json::object();
-  if (page.view.shown == shown) {
+  if (page.view.items_shown == shown) {
     reply["message"] = "";
   } else {
     reply = Json{{"title", page.view.title},

@@ -241,6 +241,7 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_DESTROY:
       ReleaseFonts();
       list_ = nullptr;
+      if (closed_) closed_();
       return 0;
     default:
       return Window::HandleMessage(message, wparam, lparam);

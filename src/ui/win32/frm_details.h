@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "ui/details.h"
 #include "ui/win32/window.h"
 
@@ -24,6 +26,9 @@ class frmDetails final : public Window {
   void Show(HWND owner, const ui::Details& details, int copy_command);
   // New contents for the open window.
   void SetDetails(const ui::Details& details);
+  // What runs when the window is closed (Esc, its close button, with its
+  // owner), if anything.
+  void OnClosed(std::function<void()> closed) { closed_ = std::move(closed); }
 
   HWND list() const { return list_; }
   // Paints the game's area, `width` pixels wide, at `dpi`.
@@ -38,6 +43,7 @@ class frmDetails final : public Window {
   void CopySelection();
   void ReleaseFonts();
 
+  std::function<void()> closed_;
   ui::Details details_;
   HWND list_ = nullptr;
   int copy_command_ = 0;

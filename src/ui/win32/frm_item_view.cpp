@@ -215,9 +215,11 @@ frmItemView::frmItemView(Options options)
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
+  details_.OnClosed([this] { presenter_.DetailsClosed(); });
 }
 
 frmItemView::~frmItemView() {
+  details_.OnClosed({});  // the presenter goes before the Details window
   if (hwnd()) DestroyWindow(hwnd());
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
@@ -480,6 +482,10 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_.hwnd()) details_.SetDetails(details);
+}
+
+void frmItemView::CloseDetails() {
+  if (details_.hwnd()) DestroyWindow(details_.hwnd());
 }
 
 void frmItemView::OnDropFiles(HDROP drop) {
