@@ -152,10 +152,12 @@ bool ItemViewPresenter::MayClose() {
 }
 
 bool ItemViewPresenter::SaveAs() {
-  // The dialog starts at the item's file, with the filter of its format.
+  // The dialog starts at the item's file, with the filter of its format, and
+  // the name ends in that format's extension.
+  const int own_filter = FilterIndexOf(FileDialog::Form::Save, *document_.format());
   const FileDialog::Choice choice = ports_.dialog.Show(
-      FileDialog::Form::Save, document_.file().parent_path(), document_.file().filename(),
-      FilterIndexOf(FileDialog::Form::Save, *document_.format()));
+      FileDialog::Form::Save, document_.file().parent_path(),
+      NameForFilter(document_.file().filename(), FileDialog::Form::Save, own_filter), own_filter);
   if (choice.file_name.empty()) return false;
   const auto filter = FilterAt(FileDialog::Form::Save, choice.filter_index);
   if (!filter) return false;

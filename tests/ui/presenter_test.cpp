@@ -412,6 +412,15 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
                                               {Save, dir / "other", "Copy.ITM", 1},
                                               {Open, dir / "other", "", 0}}));
   EXPECT_EQ(messages.shown.size(), 2u) << "the missing file and the missing folder";
+
+  // A MIF file named .ITM, read with the MIF filter: the name offered ends
+  // in .MIF, the filter's extension.
+  dialog.shown.clear();
+  Choose(Write("looks like.ITM", ItemFormat::MIF, Sword()), 4);
+  presenter.mnLoad_Click();
+  Choose({}, 0);
+  presenter.mnSaveItem_Click();
+  EXPECT_EQ(dialog.shown.back(), (Shown{Save, dir, "looks like.MIF", 3}));
 }
 
 TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {

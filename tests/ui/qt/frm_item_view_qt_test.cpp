@@ -556,8 +556,10 @@ class FrmItemViewTest : public QObject {
   }
   // cdItem, the real dialog: each form has its filters and keeps the one
   // chosen in it last; a name typed without extension gets the filter's; it
-  // opens in the folder and with the name it is given. All item files lists
-  // every item file, whatever the case of its extension, and nothing else.
+  // opens in the folder and with the name it is given, which in the Save
+  // form ends in the chosen filter's extension, at the start and whenever
+  // another filter is chosen. All item files lists every item file,
+  // whatever the case of its extension, and nothing else.
   void fileDialogFormsAndFilters() {
     auto w = Make(true);
     qt::ItemFileDialog& cdItem = w->view->cdItem();
@@ -575,11 +577,13 @@ class FrmItemViewTest : public QObject {
                             "Mandrak's Item File (*.MIF)"}));
       QCOMPARE(dialog.selectedNameFilter(), QString("Trader Item Format (*.ITM)"));
       QCOMPARE(dialog.directory().absolutePath(), QDir(dir_.path()).absolutePath());
-      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.DIE")});
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.ITM")});
       auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
-      QTest::keyClick(types, Qt::Key_Down);  // as the user picks the third
-      QTest::keyClick(types, Qt::Key_Down);
+      QTest::keyClick(types, Qt::Key_Down);  // as the user picks the second
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.DIE")});
+      QTest::keyClick(types, Qt::Key_Down);  // and the third
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.MIF")});
       dialog.selectFile(dir_.filePath("sword"));
       static_cast<QDialog&>(dialog).accept();  // as the Save button does
     });
