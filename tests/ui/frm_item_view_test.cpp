@@ -4,6 +4,7 @@
 #include "ui/win32/frm_item_view.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <shlobj.h>
@@ -617,11 +618,20 @@ TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {
   dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
   Command(frmItemView::CommandId(ui::Command::Load));
   window.Show(SW_SHOWNORMAL);
-  const fs::path bad = Write("bad.itm", ItemFormat::MIF, ItemRecord{});
+  const fs::path bad = dir / "bad.itm";
+  testing::WriteBytes(bad, testing::Bytes(400, 'x'));
   dialog.next = {bad, 2};
   Command(frmItemView::CommandId(ui::Command::Load));
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(bad) +
-                                                     ": This file is a Mandrak's Item File."});
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(bad)});
+  // Another format's file asks whether to open it as that; No keeps the item.
+  const fs::path mif = Write("mif.itm", ItemFormat::MIF, ItemRecord{});
+  dialog.next = {mif, 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].text, "Invalid File Format!\n" + PathText(mif) +
+                                   ": This file is a Mandrak's Item File.\n"
+                                   "Open it as a Mandrak's Item File?");
+  EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_FALSE(window.ended());
   ASSERT_TRUE(IsWindow(window.hwnd()));
   EXPECT_TRUE(IsWindowVisible(window.hwnd()));
@@ -1128,6 +1138,55 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   Pump();
   EXPECT_EQ(window.details().hwnd(), nullptr);
   EXPECT_FALSE(checked());
+}
+
+// The real Save dialog: the name it offers ends in the chosen filter's
+// extension when it opens, and again each time the user picks a filter.
+struct SaveDialogSeen {
+  std::vector<std::string> names;  // at the start, then after each pick
+  int waits = 0;
+};
+SaveDialogSeen save_dialog_seen;
+
+TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
+  save_dialog_seen = {};
+  // Run from the dialog's own message loop: reads the name, picks DIE and
+  // then MIF as a user does, and cancels.
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          wchar_t name[16];
+          GetClassNameW(window, name, 16);
+          if (std::wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+          // NOLINTNEXTLINE(performance-no-int-to-ptr): where to put it, passed as the parameter
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr && ++save_dialog_seen.waits < 100) return;
+    KillTimer(nullptr, timer);
+    if (dialog == nullptr) return;
+    HWND name_box =
+        GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    HWND types = GetDlgItem(dialog, cmb1);
+    save_dialog_seen.names.push_back(TextOf(name_box));
+    for (const WPARAM type : {WPARAM{1}, WPARAM{2}}) {
+      SendMessageW(types, CB_SETCURSEL, type, 0);
+      for (const int picked : {CBN_SELCHANGE, CBN_SELENDOK})
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, static_cast<WORD>(picked)),
+                     reinterpret_cast<LPARAM>(types));
+      save_dialog_seen.names.push_back(TextOf(name_box));
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ItemFileDialog cdItem;
+  const ui::FileDialog::Choice choice = cdItem.Show(
+      ui::FileDialog::Form::Save, fs::temp_directory_path(), "Sword.MIF", 1);  // the ITM filter
+  EXPECT_EQ(choice.file_name, fs::path());
+  EXPECT_EQ(save_dialog_seen.names,
+            (std::vector<std::string>{"Sword.ITM", "Sword.DIE", "Sword.MIF"}));
 }
 
 }  // namespace
