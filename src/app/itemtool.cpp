@@ -750,6 +750,24 @@ std::vector<Tool> Tools() {
   };
 }
 
+// What is wrong with the command the arguments name, if anything. The
+// command is the first argument that is no option, unless an option before
+// it asks for the help or the version.
+std::optional<std::string> CommandError(int argc, char** argv, const std::vector<Tool>& tools) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help" || arg == "--version") return std::nullopt;
+    if (arg.starts_with('-')) continue;
+    if (std::any_of(tools.begin(), tools.end(), [&](const Tool& tool) { return tool.name == arg; }))
+      return std::nullopt;
+    return "unknown command '" + std::string(arg) + "'";
+  }
+  std::string names;
+  for (const Tool& tool : tools)
+    names += (names.empty() ? "" : &tool == &tools.back() ? " or " : ", ") + tool.name;
+  return "a command is required: " + names;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" +
                    ExtensionList(".", ", ", ", ") + "), and the items of save games",
@@ -779,19 +797,8 @@ int Run(int argc, char** argv) {
     return UsageText(where(), e.what());
   });
 
-  // The command is the first argument that is no option, unless an option
-  // before it asks for the help or the version.
-  for (int i = 1; i <= argc; ++i) {
-    const std::string_view arg = i < argc ? argv[i] : "";
-    if (arg == "-h" || arg == "--help" || arg == "--version") break;
-    if (i < argc && arg.starts_with('-')) continue;
-    if (std::any_of(tools.begin(), tools.end(), [&](const Tool& tool) { return tool.name == arg; }))
-      break;
-    std::string names;
-    for (const Tool& tool : tools)
-      names += (names.empty() ? "" : &tool == &tools.back() ? " or " : ", ") + tool.name;
-    std::cerr << UsageText("itemtool", i < argc ? "unknown command '" + std::string(arg) + "'"
-                                                : "a command is required: " + names);
+  if (const auto error = CommandError(argc, argv, tools)) {
+    std::cerr << UsageText("itemtool", *error);
     return kUsageError;
   }
   try {

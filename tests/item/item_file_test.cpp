@@ -151,8 +151,9 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   auto loaded = LoadITM(Path("short.ITM"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::TooShort);
-  EXPECT_EQ(loaded.error().Message(),
-            PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400 bytes");
+  EXPECT_EQ(
+      loaded.error().Message(),
+      PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400 bytes");
 
   WriteBytes(Path("empty.DIE"), {});
   EXPECT_EQ(LoadDIE(Path("empty.DIE")).error().reason,
