@@ -43,6 +43,15 @@ struct UsageError {
   std::string message;
 };
 
+// What a usage error prints: the program (and its command), what is wrong
+// (its words from the user escaped for a terminal), and where to read more.
+// "itemtool show: FILE is required\nRun 'itemtool show --help' for ...\n".
+std::string UsageText(const std::string& where, std::string what) {
+  if (what.size() > 1 && what[0] >= 'A' && what[0] <= 'Z' && what[1] >= 'a' && what[1] <= 'z')
+    what[0] = static_cast<char>(what[0] - 'A' + 'a');  // "The following..." but "FILE is..."
+  return where + ": " + TerminalText(what) + "\nRun '" + where + " --help' for more information.\n";
+}
+
 // The formats' extensions, lower-case, as the options take them: "itm|die|mif"
 // with `separator` "|"; "itm, die or mif" with ", " and " or ".
 std::string FormatList(std::string_view separator, std::string_view last_separator) {
@@ -65,18 +74,24 @@ void ReportFileError(const Error& error) {
   std::cerr << "itemtool: " << ForTerminal(error.Message()) << '\n';
 }
 
-// The item in the file, read in `format`. Bytes read as DIE that begin with
-// another format's header are read as asked, with a warning that names what
-// they are.
+// The item in the file, read in `format`. A wrong header that is another
+// format's says which. Bytes read as DIE that begin with another format's
+// header are read as asked, with a warning that names what they are.
 Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
   Result<ItemRecord> loaded = Load(format, path);
-  if (!loaded || format != ItemFormat::DIE) return loaded;
-  const auto start = ReadPrefix(path, FileLength(ItemFormat::DIE));
-  if (!start) return loaded;
-  if (const auto real = FormatFromHeader(start.value())) {
-    std::cerr << "itemtool: warning: " << ForTerminal(PathText(path)) << ": this file is "
-              << AFileOf(*real) << " (." << Info(*real).extension << "), read as DIE as asked\n";
+  const bool wrong_header = !loaded && loaded.error().code == ErrorCode::InvalidFormat;
+  if (!wrong_header && (!loaded || format != ItemFormat::DIE)) return loaded;
+  const auto start = ReadPrefix(path, FileLength(format));
+  const auto real = start ? FormatFromHeader(start.value()) : std::nullopt;
+  if (!real) return loaded;
+  const std::string what = AFileOf(*real) + " (." + std::string(Info(*real).extension) + ")";
+  if (wrong_header) {
+    Error error = loaded.error();
+    error.reason += " This file is " + what + ".";
+    return error;
   }
+  std::cerr << "itemtool: warning: " << ForTerminal(PathText(path)) << ": this file is " << what
+            << ", read as DIE as asked\n";
   return loaded;
 }
 
@@ -348,12 +363,13 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   std::vector<Job> jobs;
   if (!outDir) {
     if (files.size() != 2)
-      throw UsageError{"convert takes INPUT and OUTPUT, or --out-dir DIR and the inputs"};
+      throw UsageError{"INPUT OUTPUT are required, or --out-dir DIR and INPUT..."};
     jobs.push_back({PathFromUtf8(files[0]), FormatFor(from, PathFromUtf8(files[0]), "--from"),
                     PathFromUtf8(files[1]), FormatFor(to, PathFromUtf8(files[1]), "--to")});
   } else {
     if (outDir->empty()) throw UsageError{"--out-dir needs a folder; it was given an empty text"};
     if (to.empty()) throw UsageError{"--out-dir needs --to " + FormatList("|", "|")};
+    if (files.empty()) throw UsageError{"--out-dir needs INPUT..."};
     const ItemFormat target = *FormatFromExtension(to);
     for (const std::string& file : files) {
       const fs::path input = PathFromUtf8(file);
@@ -586,7 +602,7 @@ int SetFields(const Options& o) {
     if (assignment.find('=') == std::string::npos)
       throw UsageError{"'" + assignment + "' has no '=': give NAME=VALUE"};
 
-  auto loaded = Load(from, input);
+  auto loaded = LoadItem(from, input);
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -653,7 +669,17 @@ void ExtractOptions(CLI::App& command, Options& options) {
   command.add_option("ID", options.files, "The items' ids (default: every extractable item)");
 }
 
+// convert's usage names its two forms.
+class ConvertUsage final : public CLI::Formatter {
+ public:
+  std::string make_usage(const CLI::App* /*command*/, std::string name) const override {
+    return "Usage: " + name + " [OPTIONS] INPUT OUTPUT\n       " + name +
+           " [OPTIONS] --out-dir DIR INPUT...\n";
+  }
+};
+
 void ConvertOptions(CLI::App& command, Options& options) {
+  command.formatter(std::make_shared<ConvertUsage>());
   const auto formatCheck = CLI::IsMember(FormatNames(), CLI::ignore_case);
   command
       .add_option("--from", options.from, "Format of the input(s) (default: from the extension)")
@@ -662,8 +688,8 @@ void ConvertOptions(CLI::App& command, Options& options) {
       ->transform(formatCheck);
   command.add_option("--out-dir", options.outDir,
                      "Write each INPUT here, named after it with the new extension");
-  command.add_option("FILES", options.files, "INPUT OUTPUT, or with --out-dir: INPUT...")
-      ->required();
+  // Their number is checked once --out-dir is known.
+  command.add_option("FILES", options.files, "INPUT OUTPUT, or with --out-dir: INPUT...");
 }
 
 void SetOptions(CLI::App& command, Options& options) {
@@ -724,6 +750,24 @@ std::vector<Tool> Tools() {
   };
 }
 
+// What is wrong with the command the arguments name, if anything. The
+// command is the first argument that is no option, unless an option before
+// it asks for the help or the version.
+std::optional<std::string> CommandError(int argc, char** argv, const std::vector<Tool>& tools) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help" || arg == "--version") return std::nullopt;
+    if (arg.starts_with('-')) continue;
+    if (std::any_of(tools.begin(), tools.end(), [&](const Tool& tool) { return tool.name == arg; }))
+      return std::nullopt;
+    return "unknown command '" + std::string(arg) + "'";
+  }
+  std::string names;
+  for (const Tool& tool : tools)
+    names += (names.empty() ? "" : &tool == &tools.back() ? " or " : ", ") + tool.name;
+  return "a command is required: " + names;
+}
+
 int Run(int argc, char** argv) {
   CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" +
                    ExtensionList(".", ", ", ", ") + "), and the items of save games",
@@ -742,9 +786,21 @@ int Run(int argc, char** argv) {
 #ifndef _WIN32
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, reported as one
 #endif
-  app.failure_message([](const CLI::App* failed, const CLI::Error& e) {
-    return ForTerminal(CLI::FailureMessage::simple(failed, e));
+  // The command that was being read names where a usage error is.
+  const auto where = [&commands] {
+    std::string text = "itemtool";
+    for (const CLI::App* command : commands)
+      if (command->parsed()) text += " " + command->get_name();
+    return text;
+  };
+  app.failure_message([&where](const CLI::App* /*app*/, const CLI::Error& e) {
+    return UsageText(where(), e.what());
   });
+
+  if (const auto error = CommandError(argc, argv, tools)) {
+    std::cerr << UsageText("itemtool", *error);
+    return kUsageError;
+  }
   try {
     app.parse(argc, argv);
     for (std::size_t i = 0; i < tools.size(); ++i)
@@ -760,7 +816,7 @@ int Run(int argc, char** argv) {
     app.exit(e);
     return kUsageError;
   } catch (const UsageError& e) {
-    std::cerr << "itemtool: " << ForTerminal(e.message) << '\n';
+    std::cerr << UsageText(where(), e.message);
     return kUsageError;
   }
 }

@@ -37,6 +37,14 @@ static_assert(InFormatOrder(), "one row per format, in the order of the formats'
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// "an ITM", "an MIF", "a DIE": the extension spoken letter by letter (or as
+// the word it spells), with the article its first sound takes.
+std::string WithArticle(std::string_view extension) {
+  const bool vowel_sound =
+      std::string_view("AEFHILMNORSX").find(extension.front()) != std::string_view::npos;
+  return (vowel_sound ? "an " : "a ") + std::string(extension);
+}
+
 }  // namespace
 
 const FormatInfo& Info(ItemFormat format) { return kInfo[static_cast<std::size_t>(format) - 1]; }
@@ -96,9 +104,8 @@ Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes)
   if (bytes.size() < length) {
     return Error{ErrorCode::TooShort,
                  {},
-                 "is " + std::to_string(bytes.size()) + " bytes; an " +
-                     std::string(info.extension) + " item file holds at least " +
-                     std::to_string(length)};
+                 "is " + std::to_string(bytes.size()) + " bytes; " + WithArticle(info.extension) +
+                     " item file holds at least " + std::to_string(length) + " bytes"};
   }
   RecordImage image;
   const auto record = bytes.subspan(headerSize, kRecordSize);

@@ -46,4 +46,14 @@ std::string_view DefaultExtension(FileDialog::Form form, int filter_index) {
   return filter && filter->format ? Info(*filter->format).extension : std::string_view();
 }
 
+std::filesystem::path NameForFilter(const std::filesystem::path& name, FileDialog::Form form,
+                                    int filter_index) {
+  const auto filter = FilterAt(form, filter_index);
+  const auto named = FormatFromPath(name);
+  if (!filter || !filter->format || !named || named == filter->format) return name;
+  std::filesystem::path renamed = name;
+  renamed.replace_extension(Info(*filter->format).extension);
+  return renamed;
+}
+
 }  // namespace itemview::ui

@@ -5,6 +5,7 @@
 // position of the filter in that form's list.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,12 @@ int FilterIndexOf(FileDialog::Form form, ItemFormat format);
 // The extension given to a name typed without one under this filter ("ITM");
 // empty when the filter names no single format.
 std::string_view DefaultExtension(FileDialog::Form form, int filter_index);
+
+// The name a file dialog shows once this filter is chosen: a name that ends
+// in another format's extension (any case) ends in the filter's instead
+// ("Sword.MIF" under the ITM filter is "Sword.ITM"); any other name, and any
+// name under a filter of no single format, stays as it is.
+std::filesystem::path NameForFilter(const std::filesystem::path& name, FileDialog::Form form,
+                                    int filter_index);
 
 }  // namespace itemview::ui

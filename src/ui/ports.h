@@ -61,6 +61,9 @@ class MainView {
   // one closed.
   virtual void ShowDetails(const Details& details) = 0;
   virtual void RefreshDetails(const Details& details) = 0;
+  // Closes the Details window when it is open. Closed any other way (Esc,
+  // its close button), it tells ItemViewPresenter::DetailsClosed.
+  virtual void CloseDetails() = 0;
 
   // Enables or disables a command's menu item and its shortcut keys, and
   // shows a check mark beside the item or none.

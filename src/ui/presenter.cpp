@@ -26,6 +26,11 @@ constexpr std::string_view kOtherFormat = "Other Item Format";
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
+std::string NoFormatInName(const std::filesystem::path& path) {
+  return PathText(path) + ": the format cannot be told from the name, which does not end in " +
+         ExtensionList(".", ", ", " or ");
+}
+
 }  // namespace
 
 void ItemViewPresenter::Form_Load(std::string_view commandLine) {
@@ -70,13 +75,31 @@ void ItemViewPresenter::Run(Command command) {
     case Command::Internet:
       return ports_.view.ShowSites();
     case Command::Details:
-      return ports_.view.ShowDetails(MakeDetails(CurrentItem()));
+      // Opens the Details window, or closes it again.
+      details_open_ = !details_open_;
+      if (details_open_)
+        ports_.view.ShowDetails(MakeDetails(CurrentItem()));
+      else
+        ports_.view.CloseDetails();
+      return ports_.view.EnableCommand(Command::Details, true, details_open_);
   }
 }
 
+void ItemViewPresenter::DetailsClosed() {
+  if (!details_open_) return;  // closed by its command, which said so
+  details_open_ = false;
+  ports_.view.EnableCommand(Command::Details, true, false);
+}
+
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
-  const auto format = FormatFromExtension(LastThreeUpper(text));
-  if (format && MayDiscard()) LoadAndShow(*format, PathFromUtf8(text));
+  const std::filesystem::path path = PathFromUtf8(text);
+  if (const auto format = FormatFromExtension(LastThreeUpper(text))) {
+    if (MayDiscard()) LoadAndShow(*format, path);
+    return;
+  }
+  // A file that is there, but whose name tells no format; any other text
+  // is no file and is ignored.
+  if (!text.empty() && ports_.files.Read(path, 0)) ShowError(kCannotLoad, NoFormatInName(path));
 }
 
 bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
@@ -119,8 +142,7 @@ void ItemViewPresenter::mnLoad_Click() {
   if (!filter) return;
   const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
   if (!format) {
-    return ShowError(kCannotLoad, PathText(choice.file_name) + ": the name does not end in " +
-                                      ExtensionList(".", ", ", " or "));
+    return ShowError(kCannotLoad, NoFormatInName(choice.file_name));
   }
   LoadAndShow(*format, choice.file_name);
 }
@@ -207,10 +229,12 @@ bool ItemViewPresenter::Save() {
 }
 
 bool ItemViewPresenter::SaveAs() {
-  // The dialog starts at the item's file, with the filter of its format.
+  // The dialog starts at the item's file, with the filter of its format, and
+  // the name ends in that format's extension.
+  const int own_filter = FilterIndexOf(FileDialog::Form::Save, *document_.format());
   const FileDialog::Choice choice = ports_.dialog.Show(
-      FileDialog::Form::Save, document_.file().parent_path(), document_.file().filename(),
-      FilterIndexOf(FileDialog::Form::Save, *document_.format()));
+      FileDialog::Form::Save, document_.file().parent_path(),
+      NameForFilter(document_.file().filename(), FileDialog::Form::Save, own_filter), own_filter);
   if (choice.file_name.empty()) return false;
   const auto filter = FilterAt(FileDialog::Form::Save, choice.filter_index);
   if (!filter) return false;
@@ -235,28 +259,42 @@ bool ItemViewPresenter::Write(const FileSource& target) {
 void ItemViewPresenter::LoadAndShow(ItemFormat format, const std::filesystem::path& path) {
   auto read = ports_.files.Read(path, FileLength(format));
   if (!read) return ShowError(kCannotLoad, read.error().Message());
-  const ItemFormat chosen = FormatToOpen(format, read.value());
-  if (chosen != format) {
-    read = ports_.files.Read(path, FileLength(chosen));
+  const std::string name = PathText(path);
+  const auto chosen = FormatToOpen(format, read.value(), name);
+  if (!chosen) return;
+  if (*chosen != format) {
+    read = ports_.files.Read(path, FileLength(*chosen));
     if (!read) return ShowError(kCannotLoad, read.error().Message());
   }
-  Take(chosen, read.value(), PathText(path), FileSource{path, chosen});
+  Take(*chosen, read.value(), name, FileSource{path, *chosen});
 }
 
 void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> bytes,
                              std::string_view name) {
   if (!MayDiscard()) return;
-  const ItemFormat chosen = FormatToOpen(format, bytes);
-  Take(chosen, bytes, name, BytesSource{std::string(name), chosen});
+  if (const auto chosen = FormatToOpen(format, bytes, name))
+    Take(*chosen, bytes, name, BytesSource{std::string(name), *chosen});
 }
 
-ItemFormat ItemViewPresenter::FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes) {
-  // DIE has no header of its own: bytes that begin with another format's
-  // would show that header as the record.
+std::optional<ItemFormat> ItemViewPresenter::FormatToOpen(ItemFormat asked,
+                                                          std::span<const std::uint8_t> bytes,
+                                                          std::string_view name) {
   const auto real = FormatFromHeader(bytes);
-  if (asked != ItemFormat::DIE || !real) return asked;
-  const std::string question = "This file is " + AFileOf(*real) + ". Open it as one?";
-  return ports_.ask.Ask(kOtherFormat, question, kYesNo) == AskPort::Answer::Yes ? *real : asked;
+  if (!real || *real == asked) return asked;
+  const bool yes = [&] {
+    // DIE has no header of its own: bytes that begin with another format's
+    // would show that header as the record.
+    if (asked == ItemFormat::DIE)
+      return ports_.ask.Ask(kOtherFormat, "This file is " + AFileOf(*real) + ". Open it as one?",
+                            kYesNo) == AskPort::Answer::Yes;
+    // A wrong header that is another format's: the program's own words, the
+    // file, what it is, and the way out.
+    const std::string text = "Invalid File Format!\n" + std::string(name) + ": This file is " +
+                             AFileOf(*real) + ".\nOpen it as " + AFileOf(*real) + "?";
+    return ports_.ask.Ask(kOtherFormat, text, kYesNo) == AskPort::Answer::Yes;
+  }();
+  if (yes) return real;
+  return asked == ItemFormat::DIE ? std::optional(asked) : std::nullopt;
 }
 
 void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> bytes,
@@ -266,12 +304,10 @@ void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> by
     // The item, the boxes and the title stay as they were.
     Error error = parsed.error();
     error.path = name;
-    if (error.code != ErrorCode::InvalidFormat) return ShowError(kCannotLoad, error.Message());
-    // The program's own words first, then the file, and what it is instead.
-    std::string text = error.reason + "\n" + error.path;
-    if (const auto other = FormatFromHeader(bytes))
-      text += ": This file is a " + std::string(Info(*other).description) + ".";
-    return ShowError(kCannotLoad, text);
+    // A wrong header: the program's own words first, then the file.
+    return ShowError(kCannotLoad, error.code == ErrorCode::InvalidFormat
+                                      ? error.reason + "\n" + error.path
+                                      : error.Message());
   }
   document_.Open(parsed.value(), std::move(source));
   ShowItem();

@@ -34,6 +34,9 @@ class ItemViewPresenter {
 
   // A command of the menus or of its shortcut key.
   void Run(Command command);
+  // The Details window was closed other than by its command (Esc, its close
+  // button): the command is no longer checked.
+  void DetailsClosed();
   void mnLoad_Click();
   // Save: the item back to the file it came from, in its format; an item
   // from anywhere else is saved as Save As does.
@@ -65,7 +68,8 @@ class ItemViewPresenter {
   bool EditMode() const { return edit_mode_; }
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
-  // MIF, any case); any other text is ignored.
+  // MIF, any case). Of any other text, one that names a file says that the
+  // file's format cannot be told from its name; the rest is ignored.
   void LoadByLastThree(std::string_view text);
 
   // Whether a file of this name may be dropped: its name ends in a format's
@@ -100,10 +104,12 @@ class ItemViewPresenter {
 
  private:
   void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
-  // The format to read `bytes` in: the one asked for, or the one their
-  // header names when the user agrees to it (bytes asked for as DIE that
-  // begin with the ITM or MIF header).
-  ItemFormat FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes);
+  // The format to read `bytes` (from `name`) in: the one asked for, or the
+  // one their header names when that is another and the user agrees to it.
+  // Bytes asked for as DIE are read as DIE when the user does not; a header
+  // wrong for ITM or MIF is then not read at all (none).
+  std::optional<ItemFormat> FormatToOpen(ItemFormat asked, std::span<const std::uint8_t> bytes,
+                                         std::string_view name);
   // The item in `bytes` becomes the current one, from `source`, or the error
   // is shown and everything stays as it was.
   void Take(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name,
@@ -128,6 +134,7 @@ class ItemViewPresenter {
   // and the title's mark.
   std::map<Command, std::pair<bool, bool>> shown_commands_;
   std::optional<bool> shown_modified_;
+  bool details_open_ = false;  // and View > Item Details checked
 };
 
 }  // namespace itemview::ui

@@ -668,23 +668,28 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
   const Case cases[] = {
       {{"--help"}, 0, ""},
       {{"--version"}, 0, ""},
-      {{}, 2, "subcommand"},
-      {{"frobnicate"}, 2, ""},
+      {{}, 2, "a command is required"},
+      {{"frobnicate"}, 2, "unknown command"},
       {{"show"}, 2, "FILE"},
       {{"show", Path("notes.txt").string()}, 2, "cannot tell the format"},
       {{"show", "--format", "zip", Sample("ShortSword.ITM")}, 2, "zip"},
       {{"show", Path("missing.DIE").string()}, 1, "missing.DIE: No such file or directory"},
       {{"show", Path("short.ITM").string()},
        1,
-       "is 100 bytes; an ITM item file holds at least 400"},
-      {{"show", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
+       "is 100 bytes; an ITM item file holds at least 400 bytes\n"},
+      {{"show", "--format", "mif", Sample("ShortSword.ITM")},
+       1,
+       ": Invalid File Format! This file is a Trader Item Format file (.ITM).\n"},
       {{"describe"}, 2, "FILE"},
       {{"describe", Path("notes.txt").string()}, 2, "cannot tell the format"},
       {{"describe", Path("missing.DIE").string()}, 1, "missing.DIE: No such file or directory"},
       {{"describe", Path("short.ITM").string()}, 1, "is 100 bytes"},
       {{"describe", "--json", "--format", "die", Sample("ShortSword.ITM")}, 0, ""},
       {{"describe", "--format", "mif", Sample("ShortSword.ITM")}, 1, "Invalid File Format!"},
-      {{"convert", Sample("ShortSword.ITM")}, 2, "INPUT and OUTPUT"},
+      {{"convert", Sample("ShortSword.ITM")}, 2, "INPUT OUTPUT"},
+      {{"convert", "--from", "itm", Sample("ShortSword.MIF"), Path("x.DIE").string()},
+       1,
+       ": Invalid File Format! This file is a Mandrak's Item File (.MIF).\n"},
       {{"convert", "--out-dir", Path("o").string(), Sample("ShortSword.ITM")}, 2, "--to"},
       {{"convert", Sample("ShortSword.ITM"), Path("no-such-dir/x.DIE").string()}, 1, "x.DIE"},
   };
@@ -698,6 +703,55 @@ TEST_F(Itemtool, ExitStatusesTellSuccessFileErrorsAndUsageErrors) {
       EXPECT_FALSE(run.out.empty()) << line;
     }
   }
+}
+
+// A usage error is the program's own words, in lines that end in a newline:
+// what is wrong, where (the command), and where to read more. Only the
+// user's text in it is escaped for the terminal.
+TEST_F(Itemtool, UsageErrorsAreReadableLines) {
+  const auto more = [](const std::string& where) {
+    return "\nRun '" + where + " --help' for more information.\n";
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{},
+       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+           more("itemtool")},
+      {{"--json"},
+       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+           more("itemtool")},
+      {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
+      {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
+      {{"show"}, "itemtool show: FILE is required" + more("itemtool show")},
+      {{"dump", "--format", "zip", "x.ITM"},
+       "itemtool dump: --format: zip not in {itm,die,mif}" + more("itemtool dump")},
+      {{"describe", "--bogus", "x.ITM"},
+       "itemtool describe: the following argument was not expected: --bogus" +
+           more("itemtool describe")},
+      {{"show", "notes.txt"},
+       "itemtool show: cannot tell the format of 'notes.txt' from its extension; name it with "
+       "--format itm|die|mif" +
+           more("itemtool show")},
+      {{"convert"},
+       "itemtool convert: INPUT OUTPUT are required, or --out-dir DIR and INPUT..." +
+           more("itemtool convert")},
+      {{"convert", "--out-dir", "o", "--to", "itm"},
+       "itemtool convert: --out-dir needs INPUT..." + more("itemtool convert")},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = Tool(c.args);
+    const std::string line = c.args.empty() ? "" : c.args[0];
+    EXPECT_EQ(run.status, 2) << line;
+    EXPECT_EQ(run.err, c.err) << line;
+    EXPECT_EQ(run.out, "") << line;
+  }
+  // convert's usage names the same two forms.
+  EXPECT_NE(Tool({"convert", "--help"})
+                .out.find("Usage: itemtool convert [OPTIONS] INPUT OUTPUT\n"
+                          "       itemtool convert [OPTIONS] --out-dir DIR INPUT...\n"),
+            std::string::npos);
 }
 
 // Saves made here: a retail single-player game with an item in each kind of

@@ -151,12 +151,13 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   auto loaded = LoadITM(Path("short.ITM"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::TooShort);
-  EXPECT_EQ(loaded.error().Message(),
-            PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400");
+  EXPECT_EQ(
+      loaded.error().Message(),
+      PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400 bytes");
 
   WriteBytes(Path("empty.DIE"), {});
   EXPECT_EQ(LoadDIE(Path("empty.DIE")).error().reason,
-            "is 0 bytes; an DIE item file holds at least 368");
+            "is 0 bytes; a DIE item file holds at least 368 bytes");
 
   // A header present in full but wrong is a wrong header, not a short file.
   WriteBytes(Path("wrong.MIF"), Bytes(30, 'x'));

@@ -63,6 +63,7 @@ class FakeView : public MainView {
     details = shown;
     log.push_back("refresh details");
   }
+  void CloseDetails() override { log.push_back("close details"); }
   void CopyText(std::string_view text) override {
     copied = text;
     log.push_back("copy");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -58,6 +59,32 @@ TEST(FileFilters, OpenOffersAllItemFilesFirstSaveTheFormatsOnly) {
     }
     EXPECT_EQ(DefaultExtension(c.form, c.index), c.extension) << c.index;
   }
+}
+
+// A name that ends in another format's extension takes the chosen filter's;
+// other names, and names under All item files, stay.
+TEST(FileFilters, ANameTakesTheChosenFiltersExtension) {
+  using enum FileDialog::Form;
+  const struct {
+    std::filesystem::path name;
+    FileDialog::Form form;
+    int index;
+    std::filesystem::path shown;
+  } cases[] = {
+      {"Sword.MIF", Save, 1, "Sword.ITM"},
+      {"Sword.itm", Save, 2, "Sword.DIE"},
+      {"my.items/Sword.die", Save, 3, "my.items/Sword.MIF"},
+      {"Sword.mif", Save, 3, "Sword.mif"},  // already the filter's: its case stays
+      {"Sword.ITM.bak", Save, 3, "Sword.ITM.bak"},
+      {"Sword", Save, 1, "Sword"},  // the default extension adds it on saving
+      {"Swordmif", Save, 1, "Swordmif"},
+      {"Sword.DIE", Open, 1, "Sword.DIE"},  // all item files
+      {"Sword.DIE", Open, 4, "Sword.MIF"},
+      {"Sword.DIE", Save, 0, "Sword.DIE"},
+      {"", Save, 1, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(NameForFilter(c.name, c.form, c.index), c.shown) << c.name << " " << c.index;
 }
 
 TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {

@@ -4,6 +4,7 @@
 #include "ui/win32/frm_item_view.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <gtest/gtest.h>
 #include <oleacc.h>
 #include <shlobj.h>
@@ -722,11 +723,20 @@ TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {
   dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
   Command(frmItemView::CommandId(ui::Command::Load));
   window.Show(SW_SHOWNORMAL);
-  const fs::path bad = Write("bad.itm", ItemFormat::MIF, ItemRecord{});
+  const fs::path bad = dir / "bad.itm";
+  testing::WriteBytes(bad, testing::Bytes(400, 'x'));
   dialog.next = {bad, 2};
   Command(frmItemView::CommandId(ui::Command::Load));
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(bad) +
-                                                     ": This file is a Mandrak's Item File."});
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(bad)});
+  // Another format's file asks whether to open it as that; No keeps the item.
+  const fs::path mif = Write("mif.itm", ItemFormat::MIF, ItemRecord{});
+  dialog.next = {mif, 2};
+  Command(frmItemView::CommandId(ui::Command::Load));
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].text, "Invalid File Format!\n" + PathText(mif) +
+                                   ": This file is a Mandrak's Item File.\n"
+                                   "Open it as a Mandrak's Item File?");
+  EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_FALSE(window.ended());
   ASSERT_TRUE(IsWindow(window.hwnd()));
   EXPECT_TRUE(IsWindowVisible(window.hwnd()));
@@ -1113,7 +1123,8 @@ std::string ClipboardText() {
   return text;
 }
 
-// Ctrl+D twice opens one Details window; it follows each load, its title
+// Ctrl+D opens the Details window, View > Item Details checked while it is
+// open, and the command closes it again; it follows each load, its title
 // painted in the item's colour; Ctrl+C copies the selected rows.
 TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   const ItemRecord sword = testing::MagicSword(), armor = testing::UniqueArmor();
@@ -1130,12 +1141,23 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   SetKeyboardState(keys);
   EXPECT_TRUE(TranslateAcceleratorW(window.hwnd(), window.accelerators(), &ctrl_d));
   Pump();
-  HWND first = window.details().hwnd();
-  ASSERT_NE(first, nullptr);
+  const auto checked = [&] {
+    return (GetMenuState(GetMenu(window.hwnd()), static_cast<UINT>(details_id), MF_BYCOMMAND) &
+            MF_CHECKED) != 0;
+  };
+  ASSERT_NE(window.details().hwnd(), nullptr);
+  EXPECT_TRUE(checked());
   Command(details_id);
   Pump();
+  EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_EQ(CountWindowsOfClass(L"frmDetails"), 0);
+  EXPECT_FALSE(checked());
+  Command(details_id);
+  Pump();
+  HWND first = window.details().hwnd();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(checked());
   EXPECT_EQ(CountWindowsOfClass(L"frmDetails"), 1);
-  EXPECT_EQ(window.details().hwnd(), first);
   EXPECT_EQ(TextOf(first), "Item Details");
   EXPECT_EQ(GetWindow(first, GW_OWNER), window.hwnd());
 
@@ -1189,13 +1211,16 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   MapWindowPoints(nullptr, first, reinterpret_cast<POINT*>(&list_at), 2);
   EXPECT_EQ(list_at.top, Pixels(armor_area, window.details().dpi()));
 
-  // Closed, it stays closed through a load; the command opens a new one.
+  // Closed by its close button, it is unchecked and stays closed through a
+  // load; the command opens a new one.
   SendMessageW(first, WM_CLOSE, 0, 0);
   EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_FALSE(checked());
   Command(frmItemView::CommandId(ui::Command::Load));
   EXPECT_EQ(window.details().hwnd(), nullptr);
   Command(details_id);
   ASSERT_NE(window.details().hwnd(), nullptr);
+  EXPECT_TRUE(checked());
   EXPECT_EQ(CellText(window.details().list(), 19, 3), "The Gladiator's Bane");
   // Beside the main window, never over it.
   RECT main_at{}, details_at{}, both{};
@@ -1217,6 +1242,56 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   EXPECT_TRUE(IsDialogMessageW(window.details().hwnd(), &esc));
   Pump();
   EXPECT_EQ(window.details().hwnd(), nullptr);
+  EXPECT_FALSE(checked());
+}
+
+// The real Save dialog: the name it offers ends in the chosen filter's
+// extension when it opens, and again each time the user picks a filter.
+struct SaveDialogSeen {
+  std::vector<std::string> names;  // at the start, then after each pick
+  int waits = 0;
+};
+SaveDialogSeen save_dialog_seen;
+
+TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
+  save_dialog_seen = {};
+  // Run from the dialog's own message loop: reads the name, picks DIE and
+  // then MIF as a user does, and cancels.
+  SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+          wchar_t name[16];
+          GetClassNameW(window, name, 16);
+          if (std::wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+          // NOLINTNEXTLINE(performance-no-int-to-ptr): where to put it, passed as the parameter
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&dialog));
+    if (dialog == nullptr && ++save_dialog_seen.waits < 100) return;
+    KillTimer(nullptr, timer);
+    if (dialog == nullptr) return;
+    HWND name_box =
+        GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
+    HWND types = GetDlgItem(dialog, cmb1);
+    save_dialog_seen.names.push_back(TextOf(name_box));
+    for (const WPARAM type : {WPARAM{1}, WPARAM{2}}) {
+      SendMessageW(types, CB_SETCURSEL, type, 0);
+      for (const int picked : {CBN_SELCHANGE, CBN_SELENDOK})
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, static_cast<WORD>(picked)),
+                     reinterpret_cast<LPARAM>(types));
+      save_dialog_seen.names.push_back(TextOf(name_box));
+    }
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  ItemFileDialog cdItem;
+  const ui::FileDialog::Choice choice = cdItem.Show(
+      ui::FileDialog::Form::Save, fs::temp_directory_path(), "Sword.MIF", 1);  // the ITM filter
+  EXPECT_EQ(choice.file_name, fs::path());
+  EXPECT_EQ(save_dialog_seen.names,
+            (std::vector<std::string>{"Sword.ITM", "Sword.DIE", "Sword.MIF"}));
 }
 
 }  // namespace

@@ -141,8 +141,11 @@ TEST_F(PresenterTest, TheLoadFilterChoosesTheReaderAndAllItemFilesTheExtension) 
       {.file = itm, .filter = 3, .read_as = ItemFormat::DIE, .table = "49"},
       {.file = upper, .filter = 1, .read_as = ItemFormat::MIF, .table = "255"},
       {.file = itm, .filter = 1, .read_as = ItemFormat::DIE, .table = "49"},  // the name decides
-      {.file = mif, .filter = 1, .message = ": This file is a Mandrak's Item File."},
-      {.file = die, .filter = 1, .message = ": the name does not end in .ITM, .DIE or .MIF"},
+      {.file = mif, .filter = 1},  // asks to open it as MIF; closing the question answers No
+      {.file = die,
+       .filter = 1,
+       .message = ": the format cannot be told from the name, which does not end in .ITM, .DIE "
+                  "or .MIF"},
       {.file = itm, .filter = 0},
       {.file = itm, .filter = 5},
       {.file = itm, .filter = -1},
@@ -171,26 +174,19 @@ TEST_F(PresenterTest, TheLoadFilterChoosesTheReaderAndAllItemFilesTheExtension) 
   }
 }
 
-// Whichever way a file of the wrong format comes (the Load dialog, a drop,
-// the command line, bytes), the program says so in its own words, names the
-// file and the format it is, and goes on with the item it had.
-TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
-  const ItemRecord other = testing::MagicSword();
-  const auto itm = FileImage(ItemFormat::ITM, other);
+// Whichever way a file with a wrong header that is no other format's comes
+// (the Load dialog, a drop, the command line, bytes), the program says so in
+// its own words, names the file, and goes on with the item it had.
+TEST_F(PresenterTest, AWrongHeaderIsSaidAndKeepsTheItem) {
   struct Case {
     std::string what;
     Bytes bytes;
     ItemFormat read_as;
-    std::string after_path;
   };
   const Case cases[] = {
-      {"a DIE file read as ITM", FileImage(ItemFormat::DIE, other), ItemFormat::ITM, ""},
-      {"an MIF file read as ITM", FileImage(ItemFormat::MIF, other), ItemFormat::ITM,
-       ": This file is a Mandrak's Item File."},
-      {"an ITM file read as MIF", itm, ItemFormat::MIF, ": This file is a Trader Item Format."},
-      {"the ITM header alone read as MIF", Bytes(itm.begin(), itm.begin() + 32), ItemFormat::MIF,
-       ": This file is a Trader Item Format."},
-      {"30 bytes of x read as MIF", Bytes(30, 'x'), ItemFormat::MIF, ""},
+      {"a DIE file read as ITM", FileImage(ItemFormat::DIE, testing::MagicSword()),
+       ItemFormat::ITM},
+      {"30 bytes of x read as MIF", Bytes(30, 'x'), ItemFormat::MIF},
   };
   const auto load_sword = [&] {
     Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
@@ -201,7 +197,7 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
   for (const Case& c : cases) {
     const fs::path file = dir / ("wrong" + extension[static_cast<int>(c.read_as)]);
     files.files[file] = c.bytes;
-    const std::string expected = "Invalid File Format!\n" + PathText(file) + c.after_path;
+    const std::string expected = "Invalid File Format!\n" + PathText(file);
     const std::function<void()> ways[] = {
         [&] {
           Choose(file, static_cast<int>(c.read_as) + 1);
@@ -230,58 +226,99 @@ TEST_F(PresenterTest, AWrongHeaderSaysWhatTheFileIsAndKeepsTheItem) {
   }
 }
 
-// DIE has no header: bytes asked for as DIE that begin with the ITM or MIF
-// header are another format's file. Whichever way they come, the program
-// asks; Yes reads them in their own format, No (or closing the box) as DIE.
-TEST_F(PresenterTest, BytesOpenedAsDieWithAnotherFormatsHeaderAskWhichToUse) {
+// Bytes that begin with another format's header than the one asked for
+// are that format's file. Whichever way they come, the program asks whether
+// to open them as that format, and Yes does. DIE has no header: No (or
+// closing the box) reads them as DIE as asked. For ITM and MIF the question
+// is the wrong header's message, and No leaves everything as it was.
+TEST_F(PresenterTest, BytesWithAnotherFormatsHeaderAskToOpenThemAsThatFormat) {
   const ItemRecord sword = Sword();
+  const auto yes = AskPort::Answer::Yes;
+  const auto no = AskPort::Answer::No;
   struct Case {
-    ItemFormat real;
+    ItemFormat asked, real;
     AskPort::Answer answer;
-    std::string question;
-    ItemFormat read_as;
+    std::string question;               // "%" stands for the file's name
+    std::optional<ItemFormat> read_as;  // none: the item before stays
   };
-  const std::string itm = "This file is a Trader Item Format file. Open it as one?";
-  const std::string mif = "This file is a Mandrak's Item File. Open it as one?";
+  const std::string itm_for_die = "This file is a Trader Item Format file. Open it as one?";
+  const std::string mif_for_die = "This file is a Mandrak's Item File. Open it as one?";
+  const std::string itm_for_mif =
+      "Invalid File Format!\n%: This file is a Trader Item Format file.\n"
+      "Open it as a Trader Item Format file?";
+  const std::string mif_for_itm =
+      "Invalid File Format!\n%: This file is a Mandrak's Item File.\n"
+      "Open it as a Mandrak's Item File?";
   const Case cases[] = {
-      {ItemFormat::ITM, AskPort::Answer::Yes, itm, ItemFormat::ITM},
-      {ItemFormat::ITM, AskPort::Answer::No, itm, ItemFormat::DIE},
-      {ItemFormat::MIF, AskPort::Answer::Yes, mif, ItemFormat::MIF},
-      {ItemFormat::MIF, AskPort::Answer::No, mif, ItemFormat::DIE},
+      {ItemFormat::DIE, ItemFormat::ITM, yes, itm_for_die, ItemFormat::ITM},
+      {ItemFormat::DIE, ItemFormat::ITM, no, itm_for_die, ItemFormat::DIE},
+      {ItemFormat::DIE, ItemFormat::MIF, yes, mif_for_die, ItemFormat::MIF},
+      {ItemFormat::DIE, ItemFormat::MIF, no, mif_for_die, ItemFormat::DIE},
+      // The ITM file (400 bytes) is longer than what is read of a MIF (394).
+      {ItemFormat::MIF, ItemFormat::ITM, yes, itm_for_mif, ItemFormat::ITM},
+      {ItemFormat::MIF, ItemFormat::ITM, no, itm_for_mif, std::nullopt},
+      {ItemFormat::ITM, ItemFormat::MIF, yes, mif_for_itm, ItemFormat::MIF},
+      {ItemFormat::ITM, ItemFormat::MIF, no, mif_for_itm, std::nullopt},
   };
+  const std::string extension[] = {"", "ITM", "DIE", "MIF"};
+  const ItemRecord before = testing::MagicSword();
   for (const Case& c : cases) {
-    const fs::path file = Write("other.DIE", c.real, sword);
+    const fs::path file = Write("other." + extension[static_cast<int>(c.asked)], c.real, sword);
     const Bytes bytes = files.files[file];
     const std::function<void()> ways[] = {
         [&] {
-          Choose(file, 3);  // the DIE filter
+          Choose(file, static_cast<int>(c.asked) + 1);  // the asked format's filter
           presenter.mnLoad_Click();
         },
         [&] { presenter.Drop({file}); },
         [&] { presenter.LoadByLastThree(PathText(file)); },
-        [&] { presenter.Open(ItemFormat::DIE, bytes, PathText(file)); },
+        [&] { presenter.Open(c.asked, bytes, PathText(file)); },
     };
     for (const auto& way : ways) {
       ask = {};
       ask.answers = {c.answer};
-      presenter.Open(ItemFormat::MIF, FileImage(ItemFormat::MIF, ItemRecord{}), "empty.mif");
+      presenter.Open(ItemFormat::MIF, FileImage(ItemFormat::MIF, before), "before.mif");
+      view.log.clear();
       way();
-      const std::string what = std::string(Info(c.real).extension) + " " +
-                               (c.answer == AskPort::Answer::Yes ? "Yes" : "No");
-      const FakeAsk::Asked asked{
-          "Other Item Format", c.question, {AskPort::Answer::Yes, AskPort::Answer::No}};
+      const std::string what = extension[static_cast<int>(c.real)] + " as " +
+                               extension[static_cast<int>(c.asked)] +
+                               (c.answer == yes ? " Yes" : " No");
+      std::string question = c.question;
+      if (const auto at = question.find('%'); at != std::string::npos)
+        question.replace(at, 1, PathText(file));
+      const FakeAsk::Asked asked{"Other Item Format", question, {yes, no}};
       EXPECT_EQ(ask.asked, std::vector{asked}) << what;
-      EXPECT_EQ(presenter.Document().format(), c.read_as) << what;
-      // The header read as record bytes, or the item itself.
-      EXPECT_EQ(presenter.CurrentItem() == sword, c.read_as == c.real) << what;
       EXPECT_TRUE(messages.shown.empty()) << what;
+      if (c.read_as) {
+        EXPECT_EQ(presenter.Document().format(), c.read_as) << what;
+        // The item itself, or the header read as record bytes.
+        EXPECT_EQ(presenter.CurrentItem() == sword, c.read_as == c.real) << what;
+      } else {
+        EXPECT_EQ(presenter.Document().source(),
+                  (ItemSource{BytesSource{"before.mif", ItemFormat::MIF}}))
+            << what;
+        EXPECT_EQ(presenter.CurrentItem(), before) << what;
+        EXPECT_EQ(view.log, std::vector<std::string>{}) << what << ": nothing on screen changes";
+      }
     }
   }
-  // A DIE file and a header asked for by its own filter ask nothing.
+  // A file of the format asked for asks nothing.
   ask = {};
-  presenter.Open(ItemFormat::DIE, FileImage(ItemFormat::DIE, sword), "sword.die");
-  presenter.Open(ItemFormat::ITM, FileImage(ItemFormat::ITM, sword), "sword.itm");
+  for (const ItemFormat format : kFormats)
+    presenter.Open(format, FileImage(format, sword), "sword");
   EXPECT_TRUE(ask.asked.empty());
+  EXPECT_EQ(presenter.CurrentItem(), sword);
+
+  // Yes to a format whose file would be longer than the bytes: the bytes are
+  // too few for it, and that is said.
+  const Bytes itm = FileImage(ItemFormat::ITM, sword);
+  const Bytes header_only(itm.begin(), itm.begin() + 32);
+  ask = {};
+  ask.answers = {yes};
+  presenter.Open(ItemFormat::MIF, header_only, "header.mif");
+  EXPECT_EQ(messages.shown,
+            std::vector<std::string>{
+                "header.mif: is 32 bytes; an ITM item file holds at least 400 bytes"});
   EXPECT_EQ(presenter.CurrentItem(), sword);
 }
 
@@ -295,7 +332,7 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   const std::pair<fs::path, std::string> cases[] = {
       {dir / "missing.itm", PathText(dir / "missing.itm") + ": No such file or directory"},
       {dir / "short.die",
-       PathText(dir / "short.die") + ": is 100 bytes; an DIE item file holds at least 368"},
+       PathText(dir / "short.die") + ": is 100 bytes; a DIE item file holds at least 368 bytes"},
       {dir, "/items: Is a directory"},
   };
   for (const auto& [bad, said] : cases) {
@@ -377,6 +414,15 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
                                               {Save, dir / "other", "Copy.ITM", 1},
                                               {Open, dir / "other", "", 0}}));
   EXPECT_EQ(messages.shown.size(), 2u) << "the missing file and the missing folder";
+
+  // A MIF file named .ITM, read with the MIF filter: the name offered ends
+  // in .MIF, the filter's extension.
+  dialog.shown.clear();
+  Choose(Write("looks like.ITM", ItemFormat::MIF, Sword()), 4);
+  presenter.mnLoad_Click();
+  Choose({}, 0);
+  presenter.mnSaveItem_Click();
+  EXPECT_EQ(dialog.shown.back(), (Shown{Save, dir, "looks like.MIF", 3}));
 }
 
 TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
@@ -435,11 +481,13 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
   Write("my items/Sword.itm", ItemFormat::ITM, Sword());
   Write("my items/Sword.DIE", ItemFormat::DIE, Sword());
   Write("Swordmif", ItemFormat::MIF, Sword());
+  Write("Sword.txt", ItemFormat::ITM, Sword());
   const std::string base = PathText(dir) + "/";
   struct Case {
     std::string commandLine;
     bool quits = false;
     bool loads = false;
+    bool says = false;  // that the file's format cannot be told from its name
   };
   const Case cases[] = {
       {.commandLine = ""},
@@ -457,11 +505,15 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
       {.commandLine = base + "my items/Sword.itm "},                         // ends in a blank
       {.commandLine = "/x"},
       {.commandLine = "M"},
+      {.commandLine = base + "Sword.txt", .says = true},  // a file, but of no format by its name
+      {.commandLine = base + "my items"},                 // a folder
+      {.commandLine = base + "Sword.tx"},                 // no file
   };
   for (const Case& c : cases) {
     FakeView fresh;
+    FakeMessages said;
     ItemViewPresenter p(
-        {fresh, dialog, messages, ask, files, [&fresh] { fresh.log.push_back("register"); }});
+        {fresh, dialog, said, ask, files, [&fresh] { fresh.log.push_back("register"); }});
     p.Form_Load(c.commandLine);
     ASSERT_FALSE(fresh.log.empty());
     EXPECT_EQ(fresh.log[0], "register") << c.commandLine;
@@ -472,8 +524,11 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
     if (c.loads) {
       EXPECT_EQ(p.CurrentItem(), Sword()) << c.commandLine;
     }
+    const std::vector<std::string> says = {
+        c.commandLine +
+        ": the format cannot be told from the name, which does not end in .ITM, .DIE or .MIF"};
+    EXPECT_EQ(said.shown, c.says ? says : std::vector<std::string>{}) << c.commandLine;
   }
-  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
@@ -501,10 +556,10 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
 }
 
 TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineOpensTheWindowEmpty) {
-  const fs::path path = Write("bad.MIF", ItemFormat::ITM, Sword());
+  const fs::path path = dir / "bad.MIF";
+  files.files[path] = Bytes(400, 'x');
   presenter.Form_Load(PathText(path));
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(path) +
-                                                     ": This file is a Trader Item Format."});
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid File Format!\n" + PathText(path)});
   EXPECT_EQ(view.quits, 0);
   EXPECT_TRUE(view.top.has_value());
   EXPECT_TRUE(view.boxes.empty());
@@ -566,7 +621,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
       {Command::About, {"about"}},
       {Command::Internet, {"sites"}},
       {Command::Exit, {"quit"}},
-      {Command::Details, {"details"}},
+      {Command::Details, {"details", "enable Details checked"}},
       {Command::CopyDescription, {"copy"}},
       {Command::Load, {}},
       {Command::SaveItem, {}},
@@ -587,6 +642,24 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   EXPECT_EQ(view.copied, DescriptionText(Sword()));
 }
 
+// View > Item Details opens the Details window and is checked while it is
+// open; the command again closes it. Closed any other way, it is unchecked.
+TEST_F(PresenterTest, ItemDetailsIsCheckedWhileTheWindowIsOpen) {
+  const std::pair<std::function<void()>, std::vector<std::string>> steps[] = {
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+      {[&] { presenter.Run(Command::Details); }, {"close details", "enable Details"}},
+      {[&] { presenter.DetailsClosed(); }, {}},  // as the window goes, after its command
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+      {[&] { presenter.DetailsClosed(); }, {"enable Details"}},  // Esc, its close button
+      {[&] { presenter.Run(Command::Details); }, {"details", "enable Details checked"}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    view.log.clear();
+    steps[i].first();
+    EXPECT_EQ(view.log, steps[i].second) << "step " << i;
+  }
+}
+
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
   auto image = FileImage(ItemFormat::MIF, Sword());
   presenter.Open(ItemFormat::MIF, image, "dropped.mif");
@@ -596,7 +669,7 @@ TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
   image.resize(100);
   presenter.Open(ItemFormat::MIF, image, "cut.mif");
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0], "cut.mif: is 100 bytes; an MIF item file holds at least 394");
+  EXPECT_EQ(messages.shown[0], "cut.mif: is 100 bytes; an MIF item file holds at least 394 bytes");
   EXPECT_EQ(presenter.CurrentItem(), Sword()) << "the item on screen stays";
 }
 

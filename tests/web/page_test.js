@@ -131,28 +131,47 @@ test("every sample shows as itemtool shows it, and saves as itemtool converts it
   }
 });
 
-// An ITM or MIF file named .DIE is shown as DIE, as asked, with the
-// question inline; its button opens the same file as what it is.
-test("another format's file named .DIE asks inline and opens as that format", async () => {
+// A file of another format than its name says asks inline, and its button
+// opens the same file as what it is. Named .DIE it is shown as DIE, as
+// asked, meanwhile; named .ITM or .MIF its header is wrong, and the item
+// shown before stays.
+test("another format's file asks inline and opens as that format", async () => {
   const question = () => page.evaluate(() => ({
     hidden: document.getElementById("question").hidden,
     text: document.getElementById("questionText").textContent,
     button: document.getElementById("openAs").textContent,
   }));
-  for (const extension of ["ITM", "MIF"]) {
-    const sample = samples.find((s) => s.endsWith("." + extension));
-    const file = path.join(work, "Really" + extension + ".DIE");
-    fs.copyFileSync(sample, file);
+  const sample = (extension) => samples.find((s) => s.endsWith("." + extension));
+  const cases = [
+    { real: "ITM", name: "ReallyITM.DIE", text: "This file is a Trader Item Format file. Open it as one?" },
+    { real: "MIF", name: "ReallyMIF.DIE", text: "This file is a Mandrak's Item File. Open it as one?" },
+    {
+      real: "MIF",
+      name: "Mandrak.ITM",
+      text: "Invalid File Format!\nMandrak.ITM: This file is a Mandrak's Item File.\n" +
+        "Open it as a Mandrak's Item File?",
+    },
+    {
+      real: "ITM",
+      name: "Trader.MIF",
+      text: "Invalid File Format!\nTrader.MIF: This file is a Trader Item Format file.\n" +
+        "Open it as a Trader Item Format file?",
+    },
+  ];
+  for (const { real, name, text } of cases) {
+    await pick(page, sample("DIE"));
+    const before = await shown();
+    const file = path.join(work, name);
+    fs.copyFileSync(sample(real), file);
     await pick(page, file);
-    const kind = extension === "ITM" ? "a Trader Item Format file" : "a Mandrak's Item File";
-    assert.deepEqual(await question(),
-      { hidden: false, text: "This file is " + kind + ". Open it as one?", button: "Open as " + extension });
-    expectItem(await shown(), file);  // as DIE, as itemtool reads it
+    assert.deepEqual(await question(), { hidden: false, text, button: "Open as " + real }, name);
+    if (name.endsWith(".DIE")) expectItem(await shown(), file);  // as DIE, as itemtool reads it
+    else assert.deepEqual(await shown(), before, name);
     await page.click("#openAs");
     await page.waitForFunction(() => document.getElementById("question").hidden);
-    expectItem(await shown(), sample);
+    expectItem(await shown(), sample(real));
   }
-  await pick(page, samples.find((s) => s.endsWith(".DIE")));
+  await pick(page, sample("DIE"));
   assert.equal((await question()).hidden, true, "a DIE file asks nothing");
 });
 
@@ -161,18 +180,10 @@ test("files the page cannot show leave the item and say why inline", async () =>
   const itm = fs.readFileSync(good);
   const wrongHeader = Buffer.from(itm);
   wrongHeader[0] ^= 0xff;
-  const mif = fs.readFileSync(samples.find((s) => s.endsWith(".MIF")));
-  // A wrong header is said in the program's own words, then the file, and
-  // which format's header it carries, as the desktop's box says it; other
-  // errors name the file.
+  // A wrong header is said in the program's own words, then the file, as
+  // the desktop's box says it; other errors name the file.
   const cases = [
     { what: "wrong header", name: "Wrong.ITM", bytes: wrongHeader, said: "Invalid File Format!\nWrong.ITM" },
-    {
-      what: "another format's header",
-      name: "Mandrak.ITM",
-      bytes: mif,
-      said: "Invalid File Format!\nMandrak.ITM: This file is a Mandrak's Item File.",
-    },
     { what: "empty", name: "Empty.MIF", bytes: Buffer.alloc(0) },
     { what: "ends in the record", name: "Short.die", bytes: itm.subarray(0, 200) },
     { what: "no item extension", name: "Notes.txt", bytes: itm },

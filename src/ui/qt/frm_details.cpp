@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -101,8 +102,9 @@ void GameBoxArea::paintEvent(QPaintEvent*) {
 // The table's column that edit mode lets the user type into.
 constexpr int kValueColumn = 3;
 
-frmDetails::frmDetails(QWidget* owner, EditMember edit)
+frmDetails::frmDetails(QWidget* owner, EditMember edit, std::function<void()> closed)
     : QWidget(owner, Qt::Window),
+      closed_(std::move(closed)),
       edit_(std::move(edit)),
       area_(new GameBoxArea(this)),
       table_(new FieldTable(this, [this] { CopySelection(); })) {
@@ -218,6 +220,11 @@ void frmDetails::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void frmDetails::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted() && closed_) closed_();
 }
 
 void frmDetails::CopySelection() {

@@ -34,7 +34,8 @@ class frmDetails final : public QWidget {
   // A value typed into the table for the member at `row`: taken, or why not.
   using EditMember = std::function<Status(std::size_t row, const std::string& text)>;
 
-  frmDetails(QWidget* owner, EditMember edit);
+  // `closed` runs when the window closes (Esc, its close button, close()).
+  frmDetails(QWidget* owner, EditMember edit, std::function<void()> closed);
   // A value still being typed goes with the window.
   ~frmDetails() override;
 
@@ -52,11 +53,13 @@ class frmDetails final : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CopySelection();
   void CommitCell(int row, int column);
 
+  std::function<void()> closed_;
   ui::Details details_;
   EditMember edit_;
   bool editable_ = false;

@@ -103,10 +103,17 @@ QFileDialog& ItemFileDialog::dialog() {
   if (dialog_) return *dialog_;
   dialog_ = new QFileDialog(owner_);
   dialog_->setObjectName(QStringLiteral("cdItem"));
-  // A name typed without an extension gets the chosen filter's.
+  // A name typed without an extension gets the chosen filter's; in the Save
+  // form, one that ends in another format's extension takes the filter's.
   QObject::connect(dialog_, &QFileDialog::filterSelected, dialog_, [this](const QString& filter) {
     const int index = static_cast<int>(dialog_->nameFilters().indexOf(filter)) + 1;
     dialog_->setDefaultSuffix(Q(ui::DefaultExtension(form_, index)));
+    const QStringList typed = dialog_->selectedFiles();
+    if (form_ != Form::Save || typed.isEmpty()) return;
+    const std::filesystem::path name =
+        std::filesystem::path(PathText(typed.constFirst())).filename();
+    const std::filesystem::path renamed = ui::NameForFilter(name, form_, index);
+    if (renamed != name) dialog_->selectFile(QFile::decodeName(renamed.c_str()));
   });
   return *dialog_;
 }
@@ -128,7 +135,7 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   cdItem.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   cdItem.setOption(QFileDialog::DontConfirmOverwrite, false);
   if (!folder.empty()) cdItem.setDirectory(QFile::decodeName(folder.c_str()));
-  cdItem.selectFile(QFile::decodeName(name.c_str()));
+  cdItem.selectFile(QFile::decodeName((open ? name : ui::NameForFilter(name, form, last)).c_str()));
   if (cdItem.exec() != QDialog::Accepted || cdItem.selectedFiles().isEmpty()) return {};
   const int index = static_cast<int>(cdItem.nameFilters().indexOf(cdItem.selectedNameFilter())) + 1;
   (open ? open_index_ : save_index_) = index;
@@ -253,9 +260,12 @@ void frmItemView::ShowSites() {
 
 void frmItemView::ShowDetails(const ui::Details& details) {
   if (!details_) {
-    details_ = new frmDetails(this, [this](std::size_t row, const std::string& text) {
-      return presenter_.EditMember(row, text);
-    });
+    details_ = new frmDetails(
+        this,
+        [this](std::size_t row, const std::string& text) {
+          return presenter_.EditMember(row, text);
+        },
+        [this] { presenter_.DetailsClosed(); });
     details_->SetEditable(presenter_.EditMode());
   }
   details_->SetDetails(details);
@@ -264,6 +274,10 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_) details_->SetDetails(details);
+}
+
+void frmItemView::CloseDetails() {
+  if (details_) details_->close();
 }
 
 void frmItemView::SetTitle(std::string_view text) {

@@ -86,6 +86,7 @@ class frmItemView final : public QMainWindow,
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void CloseDetails() override;
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void CopyText(std::string_view text) override;
   void Quit() override;

@@ -46,7 +46,10 @@ using Json = nlohmann::ordered_json;
 // a wrong file leaves the page and its item as they were.
 class PageView final : public MainView {
  public:
-  void SetTitle(std::string_view text) override { title = text; }
+  void SetTitle(std::string_view text) override {
+    title = text;
+    ++items_shown;
+  }
   void SetModified(bool value) override { modified = value; }
   void SetEditable(bool value) override { editable = value; }
   void SetBoxText(BoxId box, std::string_view text) override {
@@ -64,6 +67,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void CloseDetails() override {}              // the page shows the details always
   void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   void EnableCommand(Command command, bool enabled, bool checked) override {
     commands[command] = {enabled, checked};
@@ -75,6 +79,7 @@ class PageView final : public MainView {
   std::map<Command, std::pair<bool, bool>> commands;  // enabled, checked
   std::map<std::string, std::string> boxes;
   Details details{};
+  std::size_t items_shown = 0;
 };
 
 // The page picks files to open itself. A save is a download: it is named
@@ -329,9 +334,10 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 // extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
 // stays), else the title, the box texts, the title's colour name, the
-// Details window's contents and the name saves download under, and with
-// bytes of another format opened as asked the question whether to open them
-// as that format instead and its extension: "question", "open_as".
+// Details window's contents and the name saves download under. Bytes of
+// another format than the one asked for add the question whether to open
+// them as that format and its extension: "question", "open_as"; as DIE they
+// are shown as asked, as ITM or MIF they are not shown ("message" is "").
 EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
                                                const char* extension, const std::uint8_t* bytes,
                                                std::size_t size) {
@@ -353,6 +359,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   page.files.name.clear();
   const AskPort::Answer answer = page.ask.changes_answer;  // for this open only
   const std::span<const std::uint8_t> content(bytes, size);
+  const std::size_t shown = page.view.items_shown;
   page.presenter.Open(*format, content, file);
   page.ask.changes_answer = AskPort::Answer::Cancel;
   // The item on screen has changes and stays: the page asks about them.
@@ -363,9 +370,14 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
     if (!page.files.name.empty()) reply["download"] = page.files.name;
     return Reply(reply);
   }
-  page.dialog.base = SaveBaseName(file);
-  Json reply = ItemJson(page);
-  reply["save_name"] = page.dialog.base;
+  Json reply = Json::object();
+  if (page.view.items_shown == shown) {
+    reply["message"] = "";  // a question answered No: the item on screen stays
+  } else {
+    page.dialog.base = SaveBaseName(file);
+    reply = ItemJson(page);
+    reply["save_name"] = page.dialog.base;
+  }
   if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;

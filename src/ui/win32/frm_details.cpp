@@ -330,6 +330,7 @@ LRESULT frmDetails::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       editor_ = nullptr;  // goes with the list
       editing_row_ = -1;
       list_ = nullptr;
+      if (closed_) closed_();
       return 0;
     default:
       return Window::HandleMessage(message, wparam, lparam);

@@ -29,6 +29,9 @@ class frmDetails final : public Window {
   void Show(HWND owner, const ui::Details& details, int copy_command);
   // New contents for the open window.
   void SetDetails(const ui::Details& details);
+  // What runs when the window is closed (Esc, its close button, with its
+  // owner), if anything.
+  void OnClosed(std::function<void()> closed) { closed_ = std::move(closed); }
 
   // A value typed into the table for the member at `row`: taken, or why not.
   using EditMember = std::function<Status(std::size_t row, const std::string& text)>;
@@ -56,6 +59,7 @@ class frmDetails final : public Window {
   void EndEdit(bool commit);
   static LRESULT CALLBACK EditorProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam);
 
+  std::function<void()> closed_;
   ui::Details details_;
   HWND list_ = nullptr;
   int copy_command_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/win32/frm_item_view.h"
 
 #include <commctrl.h>
+#include <dlgs.h>
 #include <shellapi.h>
 
 #include <algorithm>
@@ -171,11 +172,24 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
     const auto* notify = reinterpret_cast<const OFNOTIFYW*>(lparam);
     if (notify->hdr.code == CDN_TYPECHANGE) {
       // A name typed without an extension gets the chosen filter's.
+      HWND box = GetParent(dialog);
       const Form form = notify->lpOFN->lCustData == 0 ? Form::Open : Form::Save;
-      const std::wstring extension =
-          Widen(ui::DefaultExtension(form, static_cast<int>(notify->lpOFN->nFilterIndex)));
-      SendMessageW(GetParent(dialog), CDM_SETDEFEXT, 0,
-                   reinterpret_cast<LPARAM>(extension.c_str()));
+      const int index = static_cast<int>(notify->lpOFN->nFilterIndex);
+      const std::wstring extension = Widen(ui::DefaultExtension(form, index));
+      SendMessageW(box, CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(extension.c_str()));
+      // In the Save form, a name that ends in another format's extension
+      // takes the filter's.
+      std::array<wchar_t, MAX_PATH> typed{};
+      if (form == Form::Save && SendMessageW(box, CDM_GETSPEC, typed.size(),
+                                             reinterpret_cast<LPARAM>(typed.data())) > 0) {
+        const std::filesystem::path name(typed.data());
+        const std::filesystem::path renamed = ui::NameForFilter(name, form, index);
+        // The name's box is the combo box cmb13 or, in older dialogs, edt1.
+        if (renamed != name)
+          for (const int control : {cmb13, edt1})
+            SendMessageW(box, CDM_SETCONTROLTEXT, static_cast<WPARAM>(control),
+                         reinterpret_cast<LPARAM>(renamed.c_str()));
+      }
     }
   }
   return 0;
@@ -192,10 +206,14 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   ofn_.lCustData = static_cast<LPARAM>(form);
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
-  // The dialog opens in the folder given, with the name given typed in.
+  // The dialog opens in the folder given, with the name given typed in; in
+  // the Save form it ends in the chosen filter's extension.
   initial_folder_ = folder.native();
   ofn_.lpstrInitialDir = initial_folder_.empty() ? nullptr : initial_folder_.c_str();
-  const std::wstring& typed = name.native();
+  const std::wstring typed =
+      (form == Form::Save ? ui::NameForFilter(name, form, static_cast<int>(ofn_.nFilterIndex))
+                          : name)
+          .native();
   file_.fill(L'\0');
   std::copy_n(typed.begin(), std::min(typed.size(), file_.size() - 1), file_.begin());
   SetDefaultExtension(form, ofn_.nFilterIndex);
@@ -218,9 +236,11 @@ frmItemView::frmItemView(Options options)
   details_.SetEditor([this](std::size_t row, const std::string& text) {
     return presenter_.EditMember(row, text);
   });
+  details_.OnClosed([this] { presenter_.DetailsClosed(); });
 }
 
 frmItemView::~frmItemView() {
+  details_.OnClosed({});  // the presenter goes before the Details window
   if (hwnd()) DestroyWindow(hwnd());
   if (accelerators_) DestroyAcceleratorTable(accelerators_);
 }
@@ -528,6 +548,10 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_.hwnd()) details_.SetDetails(details);
+}
+
+void frmItemView::CloseDetails() {
+  if (details_.hwnd()) DestroyWindow(details_.hwnd());
 }
 
 void frmItemView::OnDropFiles(HDROP drop) {

@@ -428,8 +428,9 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(price->toolTip(), QString());
   }
 
-  // Ctrl+D twice opens one Details window; it follows each load, its title
-  // painted in the item's colour; Ctrl+C copies the selected rows.
+  // Ctrl+D opens the Details window, View > Item Details checked while it is
+  // open, and closes it again; it follows each load, its title painted in
+  // the item's colour; Ctrl+C copies the selected rows.
   void detailsWindowFollowsTheItem() {
     auto w = Make();
     const QString sword = dir_.filePath("magic.die"), armor = dir_.filePath("unique.die");
@@ -443,10 +444,21 @@ class FrmItemViewTest : public QObject {
     Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_D));
     QPointer<qt::frmDetails> first = w->view->details();
     QVERIFY(first && first->isVisible());
+    QAction* mnDetails = w->view->findChild<QAction*>("mnDetails");
+    QVERIFY(mnDetails->isChecked());
+    // Ctrl+D in the Details window closes it.
+    QApplication::setActiveWindow(first);
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    QTest::keySequence(first, QKeySequence(Qt::CTRL | Qt::Key_D));
+    QTRY_VERIFY(first.isNull());
+    QVERIFY(!mnDetails->isChecked());
+    w->view->activateWindow();  // no window is active once the active one is gone
     Press(*w->view, Qt::Key_D);
     Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_D));
+    first = w->view->details();
+    QVERIFY(first && first->isVisible());
+    QVERIFY(mnDetails->isChecked());
     QCOMPARE(w->view->findChildren<QWidget*>("frmDetails").size(), 1);
-    QVERIFY(w->view->details() == first);
     QCOMPARE(first->windowTitle(), QString("Item Details"));
     // Beside the main window, never over it.
     QVERIFY(!first->frameGeometry().intersects(w->view->frameGeometry()));
@@ -487,14 +499,22 @@ class FrmItemViewTest : public QObject {
     QVERIFY(first->area()->height() > one_box);
     QCOMPARE(table->selectionModel()->selectedRows().size(), 2);
 
-    // Closed, it stays closed through a load; the menu opens a new one.
+    // Closed by its close button, it is unchecked and stays closed through a
+    // load; the menu opens a new one.
     first->close();
     QTRY_VERIFY(first.isNull());
+    QVERIFY(!mnDetails->isChecked());
     w->view->findChild<QAction*>("mnLoad")->trigger();
     QVERIFY(!w->view->details());
-    w->view->findChild<QAction*>("mnDetails")->trigger();
-    QVERIFY(w->view->details() && w->view->details()->isVisible());
-    QCOMPARE(w->view->details()->table()->item(19, 3)->text(), QString("The Gladiator's Bane"));
+    mnDetails->trigger();
+    QPointer<qt::frmDetails> again = w->view->details();
+    QVERIFY(again && again->isVisible());
+    QVERIFY(mnDetails->isChecked());
+    QCOMPARE(again->table()->item(19, 3)->text(), QString("The Gladiator's Bane"));
+    // Esc closes it too, and unchecks it.
+    QTest::keyClick(again->table(), Qt::Key_Escape);
+    QTRY_VERIFY(again.isNull());
+    QVERIFY(!mnDetails->isChecked());
   }
 
   void sitesList() {
@@ -542,8 +562,10 @@ class FrmItemViewTest : public QObject {
   }
   // cdItem, the real dialog: each form has its filters and keeps the one
   // chosen in it last; a name typed without extension gets the filter's; it
-  // opens in the folder and with the name it is given. All item files lists
-  // every item file, whatever the case of its extension, and nothing else.
+  // opens in the folder and with the name it is given, which in the Save
+  // form ends in the chosen filter's extension, at the start and whenever
+  // another filter is chosen. All item files lists every item file,
+  // whatever the case of its extension, and nothing else.
   void fileDialogFormsAndFilters() {
     auto w = Make(true);
     qt::ItemFileDialog& cdItem = w->view->cdItem();
@@ -561,11 +583,13 @@ class FrmItemViewTest : public QObject {
                             "Mandrak's Item File (*.MIF)"}));
       QCOMPARE(dialog.selectedNameFilter(), QString("Trader Item Format (*.ITM)"));
       QCOMPARE(dialog.directory().absolutePath(), QDir(dir_.path()).absolutePath());
-      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.DIE")});
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.ITM")});
       auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
       QVERIFY(types);
-      QTest::keyClick(types, Qt::Key_Down);  // as the user picks the third
-      QTest::keyClick(types, Qt::Key_Down);
+      QTest::keyClick(types, Qt::Key_Down);  // as the user picks the second
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.DIE")});
+      QTest::keyClick(types, Qt::Key_Down);  // and the third
+      QCOMPARE(dialog.selectedFiles(), QStringList{dir_.filePath("Sword.MIF")});
       dialog.selectFile(dir_.filePath("sword"));
       static_cast<QDialog&>(dialog).accept();  // as the Save button does
     });
@@ -639,31 +663,56 @@ class FrmItemViewTest : public QObject {
     QVERIFY2(text.contains(path), qPrintable(text));
   }
   // A file of the wrong format: the real message box, titled and iconed as
-  // an error, then the same window with the same item.
+  // an error; one that is another format's file: the real question whether
+  // to open it as that, and No. Then the same window with the same item.
   void aWrongHeaderIsAnErrorAndTheWindowGoesOn() {
-    auto w = Make(false, true);
+    auto w = Make(false, true, true);
     w->view->Form_Load(SaveSample("good.DIE", ItemFormat::DIE).toStdString());
     ShowActive(*w->view);
-    const QString bad = SaveSample("bad.ITM", ItemFormat::MIF);
-    w->dialog.next = {bad.toStdString(), 2};
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(box);
-      title = box->windowTitle();
-      text = box->text();
-      icon = box->icon();
-      box->accept();
-    });
-    QTest::keySequence(w->view.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
-    QCOMPARE(title, QString("Cannot Load Item"));
-    QCOMPARE(text, "Invalid File Format!\n" + bad + ": This file is a Mandrak's Item File.");
-    QCOMPARE(icon, QMessageBox::Critical);
-    QVERIFY(!w->view->ended());
-    QVERIFY(w->view->isVisible());
-    QCOMPARE(w->view->Box("tbIname")->text(), QString("Sword of Test"));
-    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
+    const QString bad = dir_.filePath("bad.ITM");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(400, 'x'));
+    file.close();
+    const QString mif = SaveSample("mif.ITM", ItemFormat::MIF);
+    const struct {
+      QString file, title, text;
+      QMessageBox::Icon icon;
+      QStringList buttons;
+    } cases[] = {
+        {bad, "Cannot Load Item", "Invalid File Format!\n" + bad, QMessageBox::Critical, {"OK"}},
+        {mif,
+         "Other Item Format",
+         "Invalid File Format!\n" + mif +
+             ": This file is a Mandrak's Item File.\nOpen it as a Mandrak's Item File?",
+         QMessageBox::Question,
+         {"No", "Yes"}},
+    };
+    for (const auto& c : cases) {
+      w->dialog.next = {c.file.toStdString(), 2};  // ITM
+      QString title, text;
+      QStringList buttons;
+      QMessageBox::Icon icon = QMessageBox::NoIcon;
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* shown : box->buttons()) buttons << shown->text().remove('&');
+        box->button(box->buttons().size() == 1 ? QMessageBox::Ok : QMessageBox::No)->click();
+      });
+      w->view->findChild<QAction*>("mnLoad")->trigger();
+      buttons.sort();
+      QCOMPARE(title, c.title);
+      QCOMPARE(text, c.text);
+      QCOMPARE(icon, c.icon);
+      QCOMPARE(buttons, c.buttons);
+      QVERIFY(!w->view->ended());
+      QVERIFY(w->view->isVisible());
+      QCOMPARE(w->view->Box("tbIname")->text(), QString("Sword of Test"));
+      QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
+    }
   }
   // An ITM file named .DIE: the real question, with Yes and No; Yes reads
   // it as ITM, No and Esc as DIE (the header then is record bytes, and the
