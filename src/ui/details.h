@@ -99,6 +99,9 @@ struct GameBox {
 };
 
 struct Details {
+  // The item as the game describes it, texts in Windows-1252 as Describe
+  // gives them: what the boxes and the dropped lines show.
+  Description description;
   // The info box, then the unique box beside it if any; the area is what
   // holds them, margins included; the table starts below it.
   std::vector<GameBox> boxes;
@@ -110,6 +113,8 @@ struct Details {
   int dropped_top = 0;
   int area_width = 0, area_height = 0;
   std::vector<DetailsRow> rows;  // one per member of the game's layout, in offset order
+  // The same members as read, their numbers as numbers: rows[i] shows members[i].
+  std::vector<LayoutRow> members;
 };
 
 // What the Details window shows for this record.
