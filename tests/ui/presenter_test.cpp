@@ -70,7 +70,13 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   // box shows it, not the raw 64 bytes.
   std::vector<std::string> expected = {"enable SaveItem",
                                        "title Quib's Item Viewer - Brutal Long Sword of Gore"};
-  for (const BoxId box : kShowItemOrder) expected.push_back("box " + std::string(box.name()));
+  for (const char* box : {"tbIname",  "tbUName",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon",
+                          "tbABon",   "tbArmor",  "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon",
+                          "tbSpell",  "tbInvGfx", "tbUPrice", "tbIPrice", "tbDColor", "tbPut",
+                          "tbDStat",  "tbHP",     "tbMana",   "tbPrefix", "tbSuffix", "tbTable",
+                          "tbFir",    "tbLit",    "tbMag",    "tbFirMin", "tbFirMax", "tbLitMin",
+                          "tbLitMax", "tbCurChr", "tbMaxChr", "tbCurDur", "tbMaxDur", "tbExtra"})
+    expected.push_back("box " + std::string(box));
   expected.push_back("refresh details");  // an open Details window follows
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
