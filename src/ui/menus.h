@@ -42,22 +42,44 @@ struct Menu {
 };
 
 inline constexpr std::array<MenuItem, 4> kFileMenu = {{
-    {"mnLoad", "&Load Item...", {'L', 0}, Command::Load, {'O', 0}},
-    {"mnSaveItem", "&Save Item...", {'S', 0}, Command::SaveItem},
-    {"mnSep", "", {}, Command::Exit},
-    {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
+    {.name = "mnLoad",
+     .caption = "&Load Item...",
+     .shortcut = {.ctrl_letter = 'L'},
+     .command = Command::Load,
+     .also = {.ctrl_letter = 'O'}},
+    {.name = "mnSaveItem",
+     .caption = "&Save Item...",
+     .shortcut = {.ctrl_letter = 'S'},
+     .command = Command::SaveItem},
+    {.name = "mnSep", .caption = "", .shortcut = {}, .command = Command::Exit},
+    {.name = "mnExit",
+     .caption = "E&xit",
+     .shortcut = {.ctrl_letter = 'Q'},
+     .command = Command::Exit},
 }};
 // Copy Description puts the item's description, as `itemtool describe`
 // prints it, on the clipboard.
 inline constexpr std::array<MenuItem, 1> kEditMenu = {{
-    {"mnCopyDescription", "Copy &Description", {'C', 0, true}, Command::CopyDescription},
+    {.name = "mnCopyDescription",
+     .caption = "Copy &Description",
+     .shortcut = {.ctrl_letter = 'C', .shift = true},
+     .command = Command::CopyDescription},
 }};
 inline constexpr std::array<MenuItem, 1> kViewMenu = {{
-    {"mnDetails", "Item &Details", {'D', 0}, Command::Details},
+    {.name = "mnDetails",
+     .caption = "Item &Details",
+     .shortcut = {.ctrl_letter = 'D'},
+     .command = Command::Details},
 }};
 inline constexpr std::array<MenuItem, 2> kHelpMenu = {{
-    {"mnAbout", "&About", {0, 1}, Command::About},
-    {"mnInternet", "&Internet Sites To Visit", {0, 3}, Command::Internet},
+    {.name = "mnAbout",
+     .caption = "&About",
+     .shortcut = {.function_key = 1},
+     .command = Command::About},
+    {.name = "mnInternet",
+     .caption = "&Internet Sites To Visit",
+     .shortcut = {.function_key = 3},
+     .command = Command::Internet},
 }};
 inline constexpr std::array<Menu, 4> kMenus = {{
     {"mnFile", "&File", kFileMenu},
