@@ -587,7 +587,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   ASSERT_TRUE(view.details);
   EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");
   EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
-  EXPECT_EQ(view.copied, DescriptionText(Sword()));
+  EXPECT_EQ(view.copied, "Long Sword\n");
 }
 
 TEST_F(PresenterTest, BytesOpenLikeAFileAndTheirErrorsNameThem) {
