@@ -28,6 +28,8 @@
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "save/save_game.h"
+#include "ui/details.h"
+#include "ui/details_json.h"
 #include "ui/layout.h"
 
 namespace {
@@ -213,38 +215,15 @@ void Dump(const ItemRecord& record, bool json) {
 }
 
 // describe: the item as the game shows it (title, detail lines, the unique
-// box), and with --json also every member of the game's layout.
+// box); --json prints the Details window's data, every member of the game's
+// layout among it.
 void DescribeItem(const ItemRecord& record, bool json) {
-  const Description d = Describe(record);
   if (json) {
-    Json lines = Json::array();
-    for (const std::string& line : d.lines) lines.push_back(Windows1252ToUtf8(line));
-    Json unique = nullptr;
-    if (d.unique) {
-      Json uniqueLines = Json::array();
-      for (const std::string& line : d.unique->lines)
-        uniqueLines.push_back(Windows1252ToUtf8(line));
-      unique = Json{{"name", Windows1252ToUtf8(d.unique->name)}, {"lines", uniqueLines}};
-    }
-    Json fields = Json::array();
-    for (const LayoutRow& row : LayoutRows(record)) {
-      Json value = row.number ? Json(*row.number) : Json(Windows1252ToUtf8(row.value));
-      fields.push_back(Json{{"offset", row.field->offset},
-                            {"size", row.field->size},
-                            {"name", row.field->name},
-                            {"value", std::move(value)},
-                            {"meaning", Windows1252ToUtf8(row.meaning)}});
-    }
-    std::cout << Json{{"title", Windows1252ToUtf8(d.title)},
-                      {"color", ColorName(d.color)},
-                      {"lines", lines},
-                      {"unique", unique},
-                      {"fields", fields}}
-                     .dump(2)
-              << '\n';
+    std::cout << ui::DetailsJson(ui::MakeDetails(record)).dump(2) << '\n';
     return;
   }
-  for (const std::string& line : DescriptionLines(d)) std::cout << Printable(line) << '\n';
+  for (const std::string& line : DescriptionLines(Describe(record)))
+    std::cout << Printable(line) << '\n';
 }
 
 // What was printed reached its reader, or the failure is an error: a full

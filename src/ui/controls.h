@@ -17,8 +17,10 @@ struct Font {
 
 // The control font of the main window's boxes and labels, and of the small
 // windows' texts and buttons.
-inline constexpr Font kControlFont = {"MS Sans Serif", 8.0, false, "Tahoma"};
-inline constexpr Font kDialogFont = {"Tahoma", 8.25, false, "Tahoma"};
+inline constexpr Font kControlFont = {
+    .face = "MS Sans Serif", .points = 8.0, .bold = false, .fallback = "Tahoma"};
+inline constexpr Font kDialogFont = {
+    .face = "Tahoma", .points = 8.25, .bold = false, .fallback = "Tahoma"};
 
 enum class ControlKind { Label, Picture, Button, List };
 

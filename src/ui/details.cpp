@@ -105,7 +105,8 @@ Rgb TitleRgb(TitleColor color) {
 
 Details MakeDetails(const ItemRecord& record) {
   Details details;
-  const Description description = Describe(record);
+  details.description = Describe(record);
+  const Description& description = details.description;
   const GameBox& info =
       details.boxes.emplace_back(InfoBox(description, kDetailsMargin, kDetailsMargin));
   int right = info.frame.left + info.frame.width;
@@ -126,7 +127,8 @@ Details MakeDetails(const ItemRecord& record) {
   details.area_width = right + kDetailsMargin;
   details.area_height = bottom + kDetailsMargin;
 
-  for (const LayoutRow& row : LayoutRows(record))
+  details.members = LayoutRows(record);
+  for (const LayoutRow& row : details.members)
     details.rows.push_back({std::to_string(row.field->offset), std::to_string(row.field->size),
                             std::string(row.field->name), Windows1252ToUtf8(row.value),
                             Windows1252ToUtf8(row.meaning), std::string(BoxCaption(row.box))});

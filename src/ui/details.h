@@ -39,7 +39,8 @@ inline constexpr int kGameLineHeight = 16 * kGamePixel;
 inline constexpr int kGameBoxGap = 8 * kGamePixel;
 
 // One font for every line, as the game has; small like the game's.
-inline constexpr Font kGameFont = {"Tahoma", 8.0, false, "DejaVu Sans"};
+inline constexpr Font kGameFont = {
+    .face = "Tahoma", .points = 8.0, .bold = false, .fallback = "DejaVu Sans"};
 
 struct Rgb {
   std::uint8_t red, green, blue;
@@ -65,12 +66,12 @@ struct DetailsColumn {
   bool numeric;  // right-aligned
 };
 inline constexpr std::array<DetailsColumn, 6> kDetailsColumns = {{
-    {"Offset", 690, true},
-    {"Size", 570, true},
-    {"Name", 1620, false},
-    {"Value", 2250, false},
-    {"Meaning", 4650, false},
-    {"Box", 2100, false},
+    {.caption = "Offset", .width = 690, .numeric = true},
+    {.caption = "Size", .width = 570, .numeric = true},
+    {.caption = "Name", .width = 1620, .numeric = false},
+    {.caption = "Value", .width = 2250, .numeric = false},
+    {.caption = "Meaning", .width = 4650, .numeric = false},
+    {.caption = "Box", .width = 2100, .numeric = false},
 }};
 using DetailsRow = std::array<std::string, kDetailsColumns.size()>;
 
@@ -99,6 +100,9 @@ struct GameBox {
 };
 
 struct Details {
+  // The item as the game describes it, texts in Windows-1252 as Describe
+  // gives them: what the boxes and the dropped lines show.
+  Description description;
   // The info box, then the unique box beside it if any; the area is what
   // holds them, margins included; the table starts below it.
   std::vector<GameBox> boxes;
@@ -110,6 +114,8 @@ struct Details {
   int dropped_top = 0;
   int area_width = 0, area_height = 0;
   std::vector<DetailsRow> rows;  // one per member of the game's layout, in offset order
+  // The same members as read, their numbers as numbers: rows[i] shows members[i].
+  std::vector<LayoutRow> members;
 };
 
 // What the Details window shows for this record.

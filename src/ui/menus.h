@@ -56,29 +56,64 @@ struct Menu {
 
 // Save writes the item back to its file; Save As (mnSaveItem) asks where.
 inline constexpr std::array<MenuItem, 5> kFileMenu = {{
-    {"mnLoad", "&Load Item...", {'L', 0}, Command::Load, {'O', 0}},
-    {"mnSave", "&Save", {'S', 0}, Command::Save},
-    {"mnSaveItem", "Save &As...", {'S', 0, true}, Command::SaveItem},
-    {"mnSep", "", {}, Command::Exit},
-    {"mnExit", "E&xit", {'Q', 0}, Command::Exit},
+    {.name = "mnLoad",
+     .caption = "&Load Item...",
+     .shortcut = {.ctrl_letter = 'L'},
+     .command = Command::Load,
+     .also = {.ctrl_letter = 'O'}},
+    {.name = "mnSave",
+     .caption = "&Save",
+     .shortcut = {.ctrl_letter = 'S'},
+     .command = Command::Save},
+    {.name = "mnSaveItem",
+     .caption = "Save &As...",
+     .shortcut = {.ctrl_letter = 'S', .shift = true},
+     .command = Command::SaveItem},
+    {.name = "mnSep", .caption = "", .shortcut = {}, .command = Command::Exit},
+    {.name = "mnExit",
+     .caption = "E&xit",
+     .shortcut = {.ctrl_letter = 'Q'},
+     .command = Command::Exit},
 }};
 // Edit Item is checked while the boxes and the Details table take typing.
 // Copy Description puts the item's description, as `itemtool describe`
 // prints it, on the clipboard.
 inline constexpr std::array<MenuItem, 6> kEditMenu = {{
-    {"mnUndo", "&Undo", {'Z', 0}, Command::Undo},
-    {"mnRedo", "&Redo", {'Y', 0}, Command::Redo, {'Z', 0, true}},
-    {"mnEditSep", "", {}, Command::EditMode},
-    {"mnEditItem", "&Edit Item", {'E', 0}, Command::EditMode},
-    {"mnCopySep", "", {}, Command::CopyDescription},
-    {"mnCopyDescription", "Copy &Description", {'C', 0, true}, Command::CopyDescription},
+    {.name = "mnUndo",
+     .caption = "&Undo",
+     .shortcut = {.ctrl_letter = 'Z'},
+     .command = Command::Undo},
+    {.name = "mnRedo",
+     .caption = "&Redo",
+     .shortcut = {.ctrl_letter = 'Y'},
+     .command = Command::Redo,
+     .also = {.ctrl_letter = 'Z', .shift = true}},
+    {.name = "mnEditSep", .caption = "", .shortcut = {}, .command = Command::EditMode},
+    {.name = "mnEditItem",
+     .caption = "&Edit Item",
+     .shortcut = {.ctrl_letter = 'E'},
+     .command = Command::EditMode},
+    {.name = "mnCopySep", .caption = "", .shortcut = {}, .command = Command::CopyDescription},
+    {.name = "mnCopyDescription",
+     .caption = "Copy &Description",
+     .shortcut = {.ctrl_letter = 'C', .shift = true},
+     .command = Command::CopyDescription},
 }};
 inline constexpr std::array<MenuItem, 1> kViewMenu = {{
-    {"mnDetails", "Item &Details", {'D', 0}, Command::Details},
+    {.name = "mnDetails",
+     .caption = "Item &Details",
+     .shortcut = {.ctrl_letter = 'D'},
+     .command = Command::Details},
 }};
 inline constexpr std::array<MenuItem, 2> kHelpMenu = {{
-    {"mnAbout", "&About", {0, 1}, Command::About},
-    {"mnInternet", "&Internet Sites To Visit", {0, 3}, Command::Internet},
+    {.name = "mnAbout",
+     .caption = "&About",
+     .shortcut = {.function_key = 1},
+     .command = Command::About},
+    {.name = "mnInternet",
+     .caption = "&Internet Sites To Visit",
+     .shortcut = {.function_key = 3},
+     .command = Command::Internet},
 }};
 inline constexpr std::array<Menu, 4> kMenus = {{
     {"mnFile", "&File", kFileMenu},

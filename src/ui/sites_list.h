@@ -19,17 +19,40 @@ inline constexpr std::array<std::string_view, 5> kSites = {
 };
 
 inline constexpr std::array<Control, 3> kSitesControls = {{
-    {"lbSites", ControlKind::List, "", 0, 0, 3975, 1035},
-    {"btnOk", ControlKind::Button, "&Ok", 120, 1200, 1215, 375},
-    {"btnVisit", ControlKind::Button, "&Visit", 2640, 1200, 1215, 375, &kDialogFont, false, false,
-     false},
+    {.name = "lbSites",
+     .kind = ControlKind::List,
+     .text = "",
+     .left = 0,
+     .top = 0,
+     .width = 3975,
+     .height = 1035},
+    {.name = "btnOk",
+     .kind = ControlKind::Button,
+     .text = "&Ok",
+     .left = 120,
+     .top = 1200,
+     .width = 1215,
+     .height = 375},
+    {.name = "btnVisit",
+     .kind = ControlKind::Button,
+     .text = "&Visit",
+     .left = 2640,
+     .top = 1200,
+     .width = 1215,
+     .height = 375,
+     .enabled = false},
 }};
 
 // A fixed border, the system menu with minimize and close, the program's icon.
-inline constexpr SmallWindow kSitesList = {"frmInter", "Internet Sites To Visit...",
-                                           3990,       1665,
-                                           true,       true,
-                                           false,      kSitesControls,
-                                           "lbSites",  "btnOk"};
+inline constexpr SmallWindow kSitesList = {.name = "frmInter",
+                                           .title = "Internet Sites To Visit...",
+                                           .client_width = 3990,
+                                           .client_height = 1665,
+                                           .title_bar_buttons = true,
+                                           .program_icon = true,
+                                           .sizable = false,
+                                           .controls = kSitesControls,
+                                           .focus = "lbSites",
+                                           .closes = "btnOk"};
 
 }  // namespace itemview::ui

@@ -135,39 +135,85 @@ TEST_F(Itemtool, DescribePrintsTheGamesLinesForTheSamples) {
   }
 }
 
-TEST_F(Itemtool, DescribeJsonNamesEveryByteInOffsetOrder) {
+// describe --json prints the Details window's data: the game's description,
+// its boxes as drawn, the lines it drops and every member of its layout,
+// numbers as numbers.
+TEST_F(Itemtool, DescribeJsonGivesTheDetailsWindowsData) {
+  using nlohmann::json;
   const Outcome run = Tool({"describe", "--json", Sample("GladiatorsBane.ITM")});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto json = nlohmann::json::parse(run.out);
-  EXPECT_EQ(json["title"], "The Gladiator's Bane");
-  EXPECT_EQ(json["color"], "gold");
-  EXPECT_EQ(json["lines"],
-            nlohmann::json({"armor: 25  Dur: 135/135", "unique item", "Required: 20 Str"}));
-  EXPECT_EQ(json["unique"]["name"], "The Gladiator's Bane");
-  EXPECT_EQ(json["unique"]["lines"].size(), 4u);
+  const json bane = json::parse(run.out);
+  EXPECT_EQ(bane["title"], "The Gladiator's Bane");
+  EXPECT_EQ(bane["color"], "gold");
+  EXPECT_EQ(bane["lines"], json({"armor: 25  Dur: 135/135", "unique item", "Required: 20 Str"}));
+  EXPECT_EQ(bane["unique"],
+            json::parse(R"({"name": "The Gladiator's Bane", "lines": ["armor class: 25",
+                "-2 damage from enemies", "high durability", "-3 to all attributes"]})"));
+  EXPECT_EQ(bane["dropped"], json::array());
+  // The info box (288 by 60 game pixels of 15 twips) with four lines in
+  // gold, and the unique box (271 by 303) beside it with its divider.
+  ASSERT_EQ(bane["boxes"].size(), 2u);
+  const json& info = bane["boxes"][0];
+  EXPECT_EQ(info["frame"],
+            json::parse(R"({"left": 120, "top": 120, "width": 4320, "height": 900})"));
+  EXPECT_TRUE(info["divider"].is_null());
+  ASSERT_EQ(info["lines"].size(), 4u);
+  EXPECT_EQ(info["lines"][0], json::parse(R"({"text": "The Gladiator's Bane", "color": "#d8b870",
+                                               "left": 0, "width": 4320, "top": 15})"));
+  EXPECT_EQ(info["lines"][3]["text"], "Required: 20 Str");
+  EXPECT_EQ(info["lines"][3]["top"], 675);
+  const json& unique = bane["boxes"][1];
+  EXPECT_EQ(unique["frame"],
+            json::parse(R"({"left": 4560, "top": 120, "width": 4065, "height": 4545})"));
+  EXPECT_EQ(unique["divider"],
+            json::parse(R"({"left": 30, "top": 1095, "width": 3990, "height": 45})"));
+  EXPECT_EQ(unique["lines"][1], json::parse(R"({"text": "armor class: 25", "color": "#ffffff",
+                                                 "left": 120, "width": 3855, "top": 2070})"));
 
-  std::size_t next = 0;  // the fields cover the record, back to back
-  for (const auto& field : json["fields"]) {
+  // The members cover the record back to back, each with its box's caption.
+  const json& fields = bane["fields"];
+  ASSERT_EQ(fields.size(), 74u);
+  std::size_t next = 0;
+  for (const json& field : fields) {
     EXPECT_EQ(field["offset"], next) << field;
-    EXPECT_EQ(field.size(), 5u) << field;  // offset, size, name, value, meaning
+    EXPECT_EQ(field.size(), 6u) << field;  // offset, size, name, value, meaning, box
     next += field["size"].get<std::size_t>();
   }
   EXPECT_EQ(next, 368u);
-  const auto& fields = json["fields"];
   const auto member = [&](const std::string& name) {
-    for (const auto& field : fields)
+    for (const json& field : fields)
       if (field["name"] == name) return field;
-    return nlohmann::json();
+    return json();
   };
-  EXPECT_EQ(member("_iIName")["value"], "The Gladiator's Bane");
+  EXPECT_EQ(member("_iSeed"), json::parse(R"({"offset": 0, "size": 4, "name": "_iSeed",
+      "value": 727769349, "meaning": "seed the item's random attributes were drawn from",
+      "box": ""})"));
+  EXPECT_EQ(member("_iIName"), json::parse(R"({"offset": 125, "size": 64, "name": "_iIName",
+      "value": "The Gladiator's Bane", "meaning": "name once identified",
+      "box": "Identified Name"})"));
   EXPECT_EQ(member("_iPLGetHit")["value"], -2);
   EXPECT_EQ(member("_iUid")["meaning"], "row of the unique item table: The Gladiator's Bane");
   EXPECT_EQ(member("_iMagical")["meaning"], "quality: unique");
 
   const Outcome plain = Tool({"describe", "--json", Sample("ShortSword.DIE")});
-  const auto sword = nlohmann::json::parse(plain.out);
+  const json sword = json::parse(plain.out);
   EXPECT_EQ(sword["color"], "white");
   EXPECT_TRUE(sword["unique"].is_null());
+  ASSERT_EQ(sword["boxes"].size(), 1u);
+  EXPECT_EQ(sword["boxes"][0]["lines"][0]["color"], "#ffffff");
+
+  // A fifth detail line: in "lines", not in the box, listed in "dropped".
+  ASSERT_EQ(Tool({"set", Sample("StaffOfFirebolt.ITM"), "_iMagical=1", "_iIdentified=1",
+                  "_iPrePower=15", "_iSufPower=47", "--out", Path("five.ITM").string()})
+                .status,
+            0);
+  const json staff = json::parse(Tool({"describe", "--json", Path("five.ITM").string()}).out);
+  EXPECT_EQ(staff["color"], "blue");
+  EXPECT_EQ(staff["lines"], json({"damage: 2-4  Dur: 20/25", "Charges: 37/45", "Extra charges",
+                                  "you can't heal", "Required: 15 Mag"}));
+  EXPECT_EQ(staff["boxes"][0]["lines"].size(), 5u);
+  EXPECT_EQ(staff["boxes"][0]["lines"][4]["text"], "you can't heal");
+  EXPECT_EQ(staff["dropped"], json({"Required: 15 Mag"}));
 }
 
 TEST_F(Itemtool, ConvertKeepsTheRecordBytes) {

@@ -99,23 +99,22 @@ TEST(FieldTable, MatchesTheRecordLayoutRowForRow) {
 // Each member reads the bytes at its own offset: a record image whose bytes
 // are all different shows which bytes landed in which member.
 TEST(FieldTable, MembersReadTheBytesAtTheirOffsets) {
-  RecordImage image{};
+  RecordImage image{};  // byte i is i * 7 + 3, modulo 256
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + 3);
   const ItemRecord r = FromImage(image);
-  const auto i32 = [&](std::size_t offset) { return Int32FromBytes(image.data() + offset); };
 
-  EXPECT_EQ(r.Table, image[4]);
-  EXPECT_EQ(r.DColor, image[60]);
-  EXPECT_EQ(r.UName[0], image[61]);
-  EXPECT_EQ(r.IName[63], image[188]);
-  EXPECT_EQ(r.Raw191, image[191]);
-  EXPECT_EQ(r.MinDam, i32(204));
-  EXPECT_EQ(r.Mana, i32(284));
-  EXPECT_EQ(r.HP, i32(288));
-  EXPECT_EQ(r.Raw296[11], image[307]);
-  EXPECT_EQ(r.Prefix, image[332]);
-  EXPECT_EQ(r.Suffix, image[333]);
-  EXPECT_EQ(r.Raw361[6], image[367]);
+  EXPECT_EQ(r.Table, 31);            // byte 4
+  EXPECT_EQ(r.DColor, 167);          // byte 60
+  EXPECT_EQ(r.UName[0], 174);        // byte 61
+  EXPECT_EQ(r.IName[63], 39);        // byte 188
+  EXPECT_EQ(r.Raw191, 60);           // byte 191
+  EXPECT_EQ(r.MinDam, -1398432105);  // bytes 204 to 207: 97 9E A5 AC
+  EXPECT_EQ(r.Mana, -589967673);     // bytes 284 to 287: C7 CE D5 DC
+  EXPECT_EQ(r.HP, -118363421);       // bytes 288 to 291: E3 EA F1 F8
+  EXPECT_EQ(r.Raw296[11], 104);      // byte 307
+  EXPECT_EQ(r.Prefix, 23);           // byte 332
+  EXPECT_EQ(r.Suffix, 30);           // byte 333
+  EXPECT_EQ(r.Raw361[6], 12);        // byte 367
   EXPECT_EQ(ToImage(r), image);
 }
 

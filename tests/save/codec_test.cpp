@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace itemview::save {
 namespace {
 
 TEST(Codec, DecodesWithItsOwnPasswordOnly) {
-  for (const std::size_t size : {1U, 63U, 64U, 65U, 1266U}) {
+  // Whole blocks of 64 bytes, then 8 more.
+  const std::pair<std::size_t, std::size_t> sizes[] = {
+      {1, 72}, {63, 72}, {64, 72}, {65, 136}, {1266, 1288}};
+  for (const auto& [size, encoded_size] : sizes) {
     std::vector<std::uint8_t> plain(size);
     std::iota(plain.begin(), plain.end(), std::uint8_t{7});
     for (const Password& password : kPasswords) {
       const auto encoded = Encode(plain, password.text);
-      EXPECT_EQ(encoded.size(), (size + 63) / 64 * 64 + 8);
+      EXPECT_EQ(encoded.size(), encoded_size);
       for (const Password& other : kPasswords) {
         const auto decoded = Decode(encoded, other.text);
         if (other.text == password.text) {

@@ -228,10 +228,22 @@ TEST(Registry, WritesOnlyValuesThatDiffer) {
     bool writes;
   };
   const Case cases[] = {
-      {"same text", kRegSz, std::string("DiabloItem\0", 11), false},
-      {"other text", kRegSz, std::string("Other\0", 6), true},
-      {"text without its NUL", kRegSz, "DiabloItem", true},
-      {"same bytes of another type", kRegBinary, std::string("DiabloItem\0", 11), true},
+      {.what = "same text",
+       .storedType = kRegSz,
+       .stored = std::string("DiabloItem\0", 11),
+       .writes = false},
+      {.what = "other text",
+       .storedType = kRegSz,
+       .stored = std::string("Other\0", 6),
+       .writes = true},
+      {.what = "text without its NUL",
+       .storedType = kRegSz,
+       .stored = "DiabloItem",
+       .writes = true},
+      {.what = "same bytes of another type",
+       .storedType = kRegBinary,
+       .stored = std::string("DiabloItem\0", 11),
+       .writes = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -140,6 +140,20 @@ TEST(LabelFitScale, ShrinksByTheWorstCaptionAndNeverGrows) {
   EXPECT_DOUBLE_EQ(FitScale(100, 50), 1.0);
 }
 
+// Tab runs through the boxes column by column, top to bottom in each column
+// and frame; the windows follow kTabOrder.
+TEST(Layout, TheTabOrderRunsColumnByColumn) {
+  std::vector<std::string_view> order;
+  for (const BoxId box : kTabOrder) order.push_back(box.name());
+  EXPECT_EQ(order, (std::vector<std::string_view>{
+                       "tbUName",  "tbIname",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon",
+                       "tbArmor",  "tbABon",   "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon",
+                       "tbInvGfx", "tbUPrice", "tbIPrice", "tbSpell",  "tbDColor", "tbPut",
+                       "tbDStat",  "tbHP",     "tbMana",   "tbPrefix", "tbSuffix", "tbTable",
+                       "tbFir",    "tbLit",    "tbMag",    "tbFirMin", "tbFirMax", "tbLitMin",
+                       "tbLitMax", "tbCurDur", "tbMaxDur", "tbCurChr", "tbMaxChr", "tbExtra"}));
+}
+
 // The client area holds every frame whole, its border too: a frame ends at
 // least a pixel before the client area does.
 TEST(Layout, TheClientAreaHoldsEveryFrameWhole) {
@@ -153,6 +167,9 @@ TEST(TitleFor, AddsTheNameOnlyWhenThereIsOne) {
   EXPECT_EQ(TitleFor(""), "Quib's Item Viewer");
   EXPECT_EQ(TitleFor("Axe"), "Quib's Item Viewer - Axe");
 }
+
+// The item's colours on the game's dark box.
+constexpr Rgb kWhite = {255, 255, 255}, kBlue = {128, 128, 255}, kGold = {216, 184, 112};
 
 // An identified unique armor whose name has a Windows-1252 letter.
 ItemRecord Bane() {
@@ -193,7 +210,8 @@ std::vector<std::string> Texts(const GameBox& box) {
   return texts;
 }
 
-int Middle(const GameLine& line) { return line.top + kGameLineHeight / 2; }
+// A line's middle: half its height of 16 game pixels below its top.
+int Middle(const GameLine& line) { return line.top + 120; }
 
 // The info box is the game's, 288 by 60 pixels: the title and at most four
 // detail lines, all in the item's colour, across the whole box, spread the
@@ -202,60 +220,65 @@ int Middle(const GameLine& line) { return line.top + kGameLineHeight / 2; }
 TEST(Details, TheInfoBoxShowsWhatTheGameShowsInTheItemsColour) {
   struct Case {
     ItemRecord record;
-    std::size_t shown;  // detail lines in the box
+    std::vector<std::string> box;  // the title, then the detail lines in the box
     Rgb color;
   };
   const Case cases[] = {
-      {testing::Item({}, "Buckler", ""), 0, TitleRgb(TitleColor::White)},
-      {testing::Item({{"_iClass", 2}, {"_iAC", 3}}, "Buckler", ""), 1, TitleRgb(TitleColor::White)},
-      {testing::Item({{"_iClass", 2}, {"_iAC", 3}, {"_iMinStr", 5}}, "Buckler", ""), 2,
-       TitleRgb(TitleColor::White)},
-      {testing::Item({{"_iMagical", 1}, {"_iClass", 2}, {"_iMinStr", 5}}, "Buckler", ""), 3,
-       TitleRgb(TitleColor::Blue)},
-      {Bane(), 3, TitleRgb(TitleColor::Gold)},
-      {FiveLineStaff(), 4, TitleRgb(TitleColor::Blue)},
+      {.record = testing::Item({}, "Buckler", ""), .box = {"Buckler"}, .color = kWhite},
+      {.record = testing::Item({{"_iClass", 2}, {"_iAC", 3}}, "Buckler", ""),
+       .box = {"Buckler", "armor: 3  Dur: 0/0"},
+       .color = kWhite},
+      {.record = testing::Item({{"_iClass", 2}, {"_iAC", 3}, {"_iMinStr", 5}}, "Buckler", ""),
+       .box = {"Buckler", "armor: 3  Dur: 0/0", "Required: 5 Str"},
+       .color = kWhite},
+      {.record = testing::Item({{"_iMagical", 1}, {"_iClass", 2}, {"_iMinStr", 5}}, "Buckler", ""),
+       .box = {"Buckler", "armor: 0  Dur: 0/0", "Not Identified", "Required: 5 Str"},
+       .color = kBlue},
+      {.record = Bane(),
+       .box = {"The Gladiator's Ban\u00e9", "armor: 25  Dur: 135/135", "unique item",
+               "Required: 20 Str"},
+       .color = kGold},
+      {.record = FiveLineStaff(),
+       .box = {"Plentiful Short Staff of Thorns", "damage: 2-4  Dur: 25/25", "Charges: 20/40",
+               "Extra charges", "you can't heal"},
+       .color = kBlue},
   };
-  int last_spacing = 60 * kGamePixel;
+  int last_spacing = 900;
   for (const Case& c : cases) {
-    const Description description = Describe(c.record);
     const Details details = MakeDetails(c.record);
     const GameBox& info = details.boxes.at(0);
-    const std::string title = description.title;
-    EXPECT_EQ(info.frame,
-              (GameRect{kDetailsMargin, kDetailsMargin, 288 * kGamePixel, 60 * kGamePixel}))
-        << title;
+    const std::string& title = c.box.front();
+    const std::size_t shown = c.box.size() - 1;                       // detail lines
+    EXPECT_EQ(info.frame, (GameRect{120, 120, 4320, 900})) << title;  // 288 by 60 game pixels
     EXPECT_FALSE(info.divider) << title;
-    std::vector<std::string> shown = {Windows1252ToUtf8(title)};
-    for (std::size_t i = 0; i < c.shown; ++i) shown.push_back(description.lines.at(i));
-    EXPECT_EQ(Texts(info), shown) << title;
+    EXPECT_EQ(Texts(info), c.box) << title;
     for (const GameLine& line : info.lines) {
       EXPECT_EQ(line.color, c.color) << line.text;
       EXPECT_EQ(line.left, 0) << line.text;
-      EXPECT_EQ(line.width, info.frame.width) << line.text;
+      EXPECT_EQ(line.width, 4320) << line.text;
       EXPECT_GT(Middle(line), 0) << line.text;
-      EXPECT_LT(Middle(line), info.frame.height) << line.text;
+      EXPECT_LT(Middle(line), 900) << line.text;
     }
     // Evenly spread (to a pixel), closer the more lines; the block centred.
     const int first = Middle(info.lines.front()), last = Middle(info.lines.back());
-    EXPECT_LE(std::abs((first + last) / 2 - info.frame.height / 2), 2 * kGamePixel) << title;
-    if (c.shown > 0 && c.record != Bane()) {  // Bane has as many as the buckler before it
-      const int spacing = (last - first) / static_cast<int>(c.shown);
+    EXPECT_LE(std::abs((first + last) / 2 - 450), 30) << title;  // two game pixels
+    if (shown > 0 && c.record != Bane()) {  // Bane has as many as the buckler before it
+      const int spacing = (last - first) / static_cast<int>(shown);
       EXPECT_LT(spacing, last_spacing) << title;
       last_spacing = spacing;
       for (std::size_t i = 1; i < info.lines.size(); ++i)
-        EXPECT_NEAR(Middle(info.lines[i]) - Middle(info.lines[i - 1]), spacing, kGamePixel)
-            << title;
+        EXPECT_NEAR(Middle(info.lines[i]) - Middle(info.lines[i - 1]), spacing, 15) << title;
     }
-    EXPECT_EQ(details.dropped.empty(), description.lines.size() <= 4) << title;
+    EXPECT_EQ(details.dropped.empty(), c.record != FiveLineStaff()) << title;
   }
 
   // The staff's fifth line is listed beneath the box, the area holding it
   // and its caption.
   const Details staff = MakeDetails(FiveLineStaff());
   EXPECT_EQ(staff.dropped, std::vector<std::string>{"Required: 15 Mag"});
-  EXPECT_EQ(staff.dropped_top, kDetailsMargin + 60 * kGamePixel + kGameBoxGap);
-  EXPECT_EQ(staff.area_height, staff.dropped_top + 2 * kGameLineHeight + kDetailsMargin);
-  EXPECT_EQ(staff.area_width, kDetailsMargin + 288 * kGamePixel + kDetailsMargin);
+  EXPECT_EQ(staff.dropped_top, 1140);  // the box's bottom (1020) and the gap of 8 game pixels
+  EXPECT_EQ(staff.area_height, 1740);  // two lines of 16 game pixels, the margin of 120
+  EXPECT_EQ(staff.area_width, 4560);
 }
 
 // The unique box is the game's, 271 by 303 pixels, beside the info box: the
@@ -274,24 +297,25 @@ TEST(Details, TheUniqueBoxIsLaidOutAsTheGameLaysIt) {
   for (const Details* details : {&bane, &aut, &rainbow}) {
     ASSERT_EQ(details->boxes.size(), 2u);
     const GameBox &info = details->boxes[0], &unique = details->boxes[1];
-    EXPECT_EQ(unique.frame, (GameRect{info.frame.left + info.frame.width + kGameBoxGap,
-                                      kDetailsMargin, 271 * kGamePixel, 303 * kGamePixel}));
-    EXPECT_EQ(details->area_width, unique.frame.left + unique.frame.width + kDetailsMargin);
-    EXPECT_EQ(details->area_height, unique.frame.top + unique.frame.height + kDetailsMargin);
+    EXPECT_EQ(info.frame, (GameRect{120, 120, 4320, 900}));
+    // 8 game pixels right of the info box; 271 by 303 game pixels.
+    EXPECT_EQ(unique.frame, (GameRect{4560, 120, 4065, 4545}));
+    EXPECT_EQ(details->area_width, 8745);  // the margin of 120 on the right
+    EXPECT_EQ(details->area_height, 4785);
     ASSERT_TRUE(unique.divider);
     const GameLine& name = unique.lines.at(0);
-    EXPECT_EQ(name.color, TitleRgb(TitleColor::Gold));
+    EXPECT_EQ(name.color, kGold);
     EXPECT_LT(Middle(name), unique.divider->top);
     EXPECT_GT(unique.lines.at(1).top, unique.divider->top + unique.divider->height);
     for (std::size_t i = 1; i < unique.lines.size(); ++i) {
-      EXPECT_EQ(unique.lines[i].color, kGameTextColor) << unique.lines[i].text;
+      EXPECT_EQ(unique.lines[i].color, kWhite) << unique.lines[i].text;
       if (i > 1) {
-        EXPECT_EQ(unique.lines[i].top - unique.lines[i - 1].top, 24 * kGamePixel);
+        EXPECT_EQ(unique.lines[i].top - unique.lines[i - 1].top, 360);  // 24 game pixels
       }
     }
     for (const GameLine& line : unique.lines) {
-      EXPECT_EQ(line.left, 8 * kGamePixel) << line.text;
-      EXPECT_EQ(line.width, 257 * kGamePixel) << line.text;
+      EXPECT_EQ(line.left, 120) << line.text;    // 8 game pixels
+      EXPECT_EQ(line.width, 3855) << line.text;  // 257
     }
   }
   EXPECT_EQ(
@@ -305,7 +329,7 @@ TEST(Details, TheUniqueBoxIsLaidOutAsTheGameLaysIt) {
   };
   EXPECT_EQ(middle(bane.boxes[1]), middle(aut.boxes[1]));
   ASSERT_EQ(rainbow.boxes[1].lines.size(), 6u);
-  EXPECT_EQ(rainbow.boxes[1].lines[1].top, middle(aut.boxes[1]) - 60 * kGamePixel);
+  EXPECT_EQ(rainbow.boxes[1].lines[1].top, middle(aut.boxes[1]) - 900);  // 60 game pixels
 }
 
 // Copy Description: the text `itemtool describe` prints, in UTF-8.
@@ -345,20 +369,20 @@ TEST(Details, OpensBesideTheMainWindow) {
 }
 
 TEST(Details, TitleColoursAreDistinctAndReadableOnTheDarkBox) {
-  const Rgb white = TitleRgb(TitleColor::White), blue = TitleRgb(TitleColor::Blue),
-            gold = TitleRgb(TitleColor::Gold);
-  EXPECT_EQ(white, kGameTextColor);
-  EXPECT_NE(blue, white);
-  EXPECT_NE(gold, white);
-  EXPECT_NE(gold, blue);
-  for (const Rgb c : {white, blue, gold})
-    EXPECT_GT(c.red + c.green + c.blue, 3 * (kGameBoxBackground.red + 100));
+  EXPECT_EQ(TitleRgb(TitleColor::White), kWhite);
+  EXPECT_EQ(TitleRgb(TitleColor::Blue), kBlue);
+  EXPECT_EQ(TitleRgb(TitleColor::Gold), kGold);
+  EXPECT_EQ(kGameBoxBackground, (Rgb{16, 16, 16}));
+  for (const TitleColor color : {TitleColor::White, TitleColor::Blue, TitleColor::Gold}) {
+    const Rgb c = TitleRgb(color);  // each part 100 brighter than the box's, on average
+    EXPECT_GT(c.red + c.green + c.blue, 3 * (16 + 100)) << ColorName(color);
+  }
   // A magic item has one box, its title blue.
   const Details magic = MakeDetails(
       testing::Item({{"_iMagical", 1}, {"_iIdentified", 1}}, "Ring", "Ring of Testing"));
   EXPECT_EQ(magic.boxes.size(), 1u);
   EXPECT_EQ(magic.boxes.at(0).lines.at(0).text, "Ring of Testing");
-  EXPECT_EQ(magic.boxes.at(0).lines.at(0).color, blue);
+  EXPECT_EQ(magic.boxes.at(0).lines.at(0).color, kBlue);
 }
 
 TEST(Details, OneRowPerMemberWithTheBoxThatShowsIt) {

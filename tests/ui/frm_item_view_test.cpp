@@ -15,12 +15,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "io/path_text.h"
-#include "item/display.h"
 #include "item/field_table.h"
 #include "item/game_layout.h"
 #include "item/item_file.h"
@@ -70,6 +71,17 @@ void ExpectCentred(HWND window) {
   EXPECT_NEAR((r.top + r.bottom) / 2.0, GetSystemMetrics(SM_CYSCREEN) / 2.0, 1.0);
 }
 
+// What the boxes show for Sword(), and for the blank item.
+const std::map<std::string_view, std::string> kSwordShows = {{"tbIname", "Caf\u00e9 Sword"},
+                                                             {"tbUName", "Sword"},
+                                                             {"tbMinDam", "-3"},
+                                                             {"tbTable", "255"},
+                                                             {"tbHP", "1.5"},
+                                                             {"tbMana", "1.015625"},
+                                                             {"tbFir", "11"},
+                                                             {"tbInvGfx", "61"}};
+const std::map<std::string_view, std::string> kBlankShows = {{"tbIname", ""}, {"tbUName", ""}};
+
 ItemRecord Sword() {
   ItemRecord r;
   itemview::testing::SetText(r.IName, "Caf\xE9 Sword");  // é in Windows-1252
@@ -112,11 +124,12 @@ class FrmItemViewTest : public ::testing::Test {
 
   void Command(int id) { SendMessageW(window.hwnd(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
 
-  void ExpectShows(const ItemRecord& record) {
-    for (const FieldDesc& field : kFields) {
-      if (!field.shown()) continue;
-      EXPECT_EQ(TextOf(window.Box(field.box)), Windows1252ToUtf8(DisplayText(record, field)))
-          << field.box;
+  // Every box shows its text in `shown`, or "0".
+  void ExpectShows(const std::map<std::string_view, std::string>& shown) {
+    for (const BoxId box : ui::kTabOrder) {
+      const auto text = shown.find(box.name());
+      EXPECT_EQ(TextOf(window.Box(box.name())), text == shown.end() ? "0" : text->second)
+          << box.name();
     }
   }
 
@@ -276,7 +289,7 @@ TEST_F(FrmItemViewTest, LoadFillsEveryBoxAndTheTitle) {
   Command(frmItemView::CommandId(ui::Command::Load));
   ASSERT_EQ(dialog.forms, std::vector<ui::FileDialog::Form>{ui::FileDialog::Form::Open});
   EXPECT_TRUE(messages.shown.empty());
-  ExpectShows(Sword());
+  ExpectShows(kSwordShows);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Caf\xC3\xA9 Sword");
   EXPECT_EQ(TextOf(window.Box("tbHP")), "1.5");
   EXPECT_EQ(TextOf(window.Box("tbMana")), "1.015625");
@@ -340,7 +353,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   EXPECT_FALSE(fs::exists(target)) << "nothing loaded, nothing to save";
   dialog.next = {Write("sword.itm", ItemFormat::ITM, Sword()), 2};
   EXPECT_TRUE(press({'O', true}));
-  ExpectShows(Sword());
+  ExpectShows(kSwordShows);
   dialog.next = {target, 3};
   press({'S', true});  // nothing to save: the item is as its file holds it
   EXPECT_FALSE(fs::exists(target));
@@ -348,7 +361,7 @@ TEST_F(FrmItemViewTest, ShortcutKeysRunTheirMenuCommands) {
   EXPECT_EQ(testing::ReadBytes(target), FileImage(ItemFormat::MIF, Sword()));
   dialog.next = {Write("other.itm", ItemFormat::ITM, ItemRecord{}), 2};
   EXPECT_TRUE(press({'L', true}));
-  ExpectShows(ItemRecord{});
+  ExpectShows(kBlankShows);
   EXPECT_FALSE(press({'L', false})) << "L alone is typing";
   EXPECT_FALSE(press({'O', false}));
   using Form = ui::FileDialog::Form;
@@ -430,10 +443,14 @@ TEST_F(FrmItemViewTest, SmallWindowsCloseWithEscAndEnterAndKeepTheirSize) {
     bool closes;
   };
   const Case cases[] = {
-      {ui::Command::About, 0, VK_ESCAPE, true},    {ui::Command::About, 0, VK_RETURN, true},
-      {ui::Command::About, 0, 'V', false},         {ui::Command::Internet, 0, VK_ESCAPE, true},
-      {ui::Command::Internet, 0, VK_RETURN, true}, {ui::Command::Internet, 1, VK_RETURN, true},
-      {ui::Command::Internet, 1, VK_ESCAPE, true}, {ui::Command::Internet, 0, 'V', false},
+      {.command = ui::Command::About, .tabs = 0, .key = VK_ESCAPE, .closes = true},
+      {.command = ui::Command::About, .tabs = 0, .key = VK_RETURN, .closes = true},
+      {.command = ui::Command::About, .tabs = 0, .key = 'V', .closes = false},
+      {.command = ui::Command::Internet, .tabs = 0, .key = VK_ESCAPE, .closes = true},
+      {.command = ui::Command::Internet, .tabs = 0, .key = VK_RETURN, .closes = true},
+      {.command = ui::Command::Internet, .tabs = 1, .key = VK_RETURN, .closes = true},
+      {.command = ui::Command::Internet, .tabs = 1, .key = VK_ESCAPE, .closes = true},
+      {.command = ui::Command::Internet, .tabs = 0, .key = 'V', .closes = false},
   };
   const auto key = [](WPARAM code) {
     MSG msg{GetFocus(), WM_KEYDOWN, code, 0, 0, {}};
@@ -740,7 +757,7 @@ TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {
   EXPECT_FALSE(window.ended());
   ASSERT_TRUE(IsWindow(window.hwnd()));
   EXPECT_TRUE(IsWindowVisible(window.hwnd()));
-  ExpectShows(Sword());
+  ExpectShows(kSwordShows);
   EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
   MSG msg;
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop goes on";
@@ -766,7 +783,7 @@ TEST_F(FrmItemViewTest, FormLoadRegistersCentresAndLoadsTheCommandLine) {
   EXPECT_EQ(registrations, 1);
   EXPECT_FALSE(window.ended());
   ExpectCentred(window.hwnd());
-  ExpectShows(Sword());
+  ExpectShows(kSwordShows);
   EXPECT_FALSE(IsWindowVisible(window.hwnd())) << "shown only after the handler";
 }
 
@@ -901,12 +918,36 @@ TEST_F(FrmItemViewTest, TheAcceptCursorShowsOnlyForItemFiles) {
     DWORD shown;
   };
   const Case cases[] = {
-      {"an .ITM", {sword}, true, kAnyEffect, DROPEFFECT_COPY},
-      {"a .die, lower case", {die}, true, kAnyEffect, DROPEFFECT_COPY},
-      {"a .txt", {notes}, true, kAnyEffect, DROPEFFECT_NONE},
-      {"a .txt, then an item", {notes, die}, true, kAnyEffect, DROPEFFECT_COPY},
-      {"an item the source only lets move", {sword}, true, DROPEFFECT_MOVE, DROPEFFECT_NONE},
-      {"a text, no file list", {}, false, kAnyEffect, DROPEFFECT_NONE},
+      {.what = "an .ITM",
+       .names = {sword},
+       .file_list = true,
+       .allowed = kAnyEffect,
+       .shown = DROPEFFECT_COPY},
+      {.what = "a .die, lower case",
+       .names = {die},
+       .file_list = true,
+       .allowed = kAnyEffect,
+       .shown = DROPEFFECT_COPY},
+      {.what = "a .txt",
+       .names = {notes},
+       .file_list = true,
+       .allowed = kAnyEffect,
+       .shown = DROPEFFECT_NONE},
+      {.what = "a .txt, then an item",
+       .names = {notes, die},
+       .file_list = true,
+       .allowed = kAnyEffect,
+       .shown = DROPEFFECT_COPY},
+      {.what = "an item the source only lets move",
+       .names = {sword},
+       .file_list = true,
+       .allowed = DROPEFFECT_MOVE,
+       .shown = DROPEFFECT_NONE},
+      {.what = "a text, no file list",
+       .names = {},
+       .file_list = false,
+       .allowed = kAnyEffect,
+       .shown = DROPEFFECT_NONE},
   };
   for (const Case& c : cases) {
     DraggedData data(c.names, c.file_list);
@@ -946,7 +987,7 @@ TEST_F(FrmItemViewTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   EXPECT_EQ(effect, DWORD{DROPEFFECT_COPY});
   EXPECT_TRUE(messages.shown.empty()) << "nothing is shown before the drop has returned";
   Pump();
-  ExpectShows(Sword());
+  ExpectShows(kSwordShows);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0], "One item opens at a time. These files were not opened:\n" +
                                    PathText(notes) + "\n" + PathText(names[2]));

@@ -70,7 +70,13 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
   // The title follows the name as the box shows it, not the raw 64 bytes;
   // then the first item makes Save and editing possible.
   std::vector<std::string> expected = {"title Quib's Item Viewer - Brutal Long Sword of Gore"};
-  for (const BoxId box : kShowItemOrder) expected.push_back("box " + std::string(box.name()));
+  for (const char* box : {"tbIname",  "tbUName",  "tbMinDam", "tbMaxDam", "tbToHit",  "tbDamBon",
+                          "tbABon",   "tbArmor",  "tbStrBon", "tbMagBon", "tbDexBon", "tbVitBon",
+                          "tbSpell",  "tbInvGfx", "tbUPrice", "tbIPrice", "tbDColor", "tbPut",
+                          "tbDStat",  "tbHP",     "tbMana",   "tbPrefix", "tbSuffix", "tbTable",
+                          "tbFir",    "tbLit",    "tbMag",    "tbFirMin", "tbFirMax", "tbLitMin",
+                          "tbLitMax", "tbCurChr", "tbMaxChr", "tbCurDur", "tbMaxDur", "tbExtra"})
+    expected.push_back("box " + std::string(box));
   expected.push_back("refresh details");  // an open Details window follows
   expected.insert(expected.end(), {"enable Save", "enable SaveItem", "disable Undo", "disable Redo",
                                    "enable EditMode", "not modified"});
@@ -639,7 +645,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
   ASSERT_TRUE(view.details);
   EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");
   EXPECT_EQ(view.details->rows.at(0)[2], "_iSeed");
-  EXPECT_EQ(view.copied, DescriptionText(Sword()));
+  EXPECT_EQ(view.copied, "Long Sword\n");
 }
 
 // View > Item Details opens the Details window and is checked while it is

@@ -63,10 +63,13 @@ function expectItem(seen, file) {
   assert.deepEqual(seen.lines, lines);
   assert.deepEqual(seen.dropped, game.lines.length > 4 ? ["Not shown by the game:", ...game.lines.slice(4)] : []);
   assert.equal(seen.color, game.color);
-  assert.deepEqual(seen.rows.map((row) => row.slice(0, 5)),
-    game.fields.map((f) => [String(f.offset), String(f.size), f.name, String(f.value), f.meaning]));
+  assert.deepEqual(seen.rows, game.fields.map((f) => [f.offset, f.size, f.name, f.value, f.meaning, f.box].map(String)));
   assert.equal(seen.message, "");
 }
+
+// The drawn boxes' outer sizes in pixels, their borders included.
+const boxSizes = () => page.evaluate(() => [...document.querySelectorAll(".gamebox")].map((box) =>
+  [box.offsetWidth, box.offsetHeight]));
 
 // Clicks `button` and waits for the download it starts: the name the page
 // gave it and its bytes (saved under the download's id, so that no two
@@ -129,6 +132,34 @@ test("every sample shows as itemtool shows it, and saves as itemtool converts it
       assert.ok(saved.bytes.equals(fs.readFileSync(reference)), sample + " saved as " + extension);
     }
   }
+});
+
+test("the game's boxes, the dropped lines and the table show the item's own values", async () => {
+  await pick(page, path.join(root, "samples", "GladiatorsBane.MIF"));
+  const bane = await shown();
+  assert.equal(bane.color, "gold");
+  assert.deepEqual(bane.lines, ["The Gladiator's Bane", "armor: 25  Dur: 135/135", "unique item", "Required: 20 Str",
+    "The Gladiator's Bane", "armor class: 25", "-2 damage from enemies", "high durability", "-3 to all attributes"]);
+  assert.deepEqual(bane.dropped, []);
+  assert.deepEqual(await boxSizes(), [[288, 60], [271, 303]], "the game's boxes at the game's size");
+  assert.equal(bane.rows.length, 74);
+  assert.deepEqual(bane.rows[0], ["0", "4", "_iSeed", "727769349", "seed the item's random attributes were drawn from", ""]);
+  assert.deepEqual(bane.rows.find((row) => row[2] === "_iIName"),
+    ["125", "64", "_iIName", "The Gladiator's Bane", "name once identified", "Identified Name"]);
+  assert.deepEqual(bane.rows.find((row) => row[2] === "_iPLGetHit").slice(3, 6),
+    ["-2", "damage points added to each hit taken", ""]);
+
+  // A magic staff with five detail lines: the fifth is listed beneath the box.
+  const staff = path.join(work, "FiveLines.ITM");
+  execFileSync(itemtool, ["set", path.join(root, "samples", "StaffOfFirebolt.ITM"), "_iMagical=1", "_iIdentified=1",
+    "_iPrePower=15", "_iSufPower=47", "--out", staff]);
+  await pick(page, staff);
+  const five = await shown();
+  assert.equal(five.color, "blue");
+  assert.deepEqual(five.lines,
+    ["Short Staff of Firebolt", "damage: 2-4  Dur: 20/25", "Charges: 37/45", "Extra charges", "you can't heal"]);
+  assert.deepEqual(five.dropped, ["Not shown by the game:", "Required: 15 Mag"]);
+  assert.deepEqual(await boxSizes(), [[288, 60]]);
 });
 
 // A file of another format than its name says asks inline, and its button
@@ -270,10 +301,9 @@ test("the game box: a line too wide starts at the box's left edge, cut at its ri
   const sample = samples.find((s) => s.endsWith(".DIE"));
   const bytes = Buffer.from(fs.readFileSync(sample));
   const name = "W".repeat(63);
-  const offset = json("describe", sample).fields.find((f) => f.name === "_iIName").offset;
-  bytes.fill(0, offset, offset + 64);
-  bytes.write(name, offset, "latin1");
-  bytes.writeInt32LE(1, json("describe", sample).fields.find((f) => f.name === "_iIdentified").offset);
+  bytes.fill(0, 125, 125 + 64);  // _iIName
+  bytes.write(name, 125, "latin1");
+  bytes.writeInt32LE(1, 56);  // _iIdentified
   const file = path.join(work, "Wide.DIE");
   fs.writeFileSync(file, bytes);
   await pick(page, file);

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "io/path_text.h"
-#include "item/describe.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/details.h"
+#include "ui/details_json.h"
 #include "ui/file_filters.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
@@ -167,16 +167,6 @@ const char* Reply(const Json& json) {
   return ThePage().reply.c_str();
 }
 
-std::string Hex(Rgb color) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string text = "#";
-  for (const std::uint8_t part : {color.red, color.green, color.blue}) {
-    text += kDigits[part >> 4];
-    text += kDigits[part & 15];
-  }
-  return text;
-}
-
 // A caption with an access key ("&About") as its text and its key.
 Json Caption(std::string_view caption) {
   std::string text;
@@ -206,28 +196,6 @@ Json MenuItemJson(Command command) {
   return nullptr;
 }
 
-Json RectJson(const GameRect& rect) {
-  return Json{
-      {"left", rect.left}, {"top", rect.top}, {"width", rect.width}, {"height", rect.height}};
-}
-
-Json DetailsJson(const Details& details) {
-  Json boxes = Json::array();
-  for (const GameBox& box : details.boxes) {
-    Json lines = Json::array();
-    for (const GameLine& line : box.lines)
-      lines.push_back(Json{{"text", line.text},
-                           {"color", Hex(line.color)},
-                           {"left", line.left},
-                           {"width", line.width},
-                           {"top", line.top}});
-    boxes.push_back(Json{{"frame", RectJson(box.frame)},
-                         {"divider", box.divider ? RectJson(*box.divider) : Json(nullptr)},
-                         {"lines", lines}});
-  }
-  return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
-}
-
 // What the page shows of the item and of its editing: the title and the
 // modified mark, the boxes, the game's and the table's contents, edit mode
 // and which commands can run; with a file just written, the name to
@@ -248,7 +216,6 @@ Json ItemJson(Page& page) {
              {"commands", commands},
              {"boxes", view.boxes},
              {"description", DescriptionText(page.presenter.CurrentItem())},
-             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
              {"details", DetailsJson(view.details)}};
   if (!page.files.name.empty()) reply["download"] = page.files.name;
   return reply;
@@ -309,8 +276,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
   const Json game{{"line_height", kGameLineHeight},
                   {"gap", kGameBoxGap},
                   {"dropped_caption", kDroppedCaption},
-                  {"background", Hex(kGameBoxBackground)},
-                  {"border", Hex(kGameBoxBorder)}};
+                  {"background", ColorHex(kGameBoxBackground)},
+                  {"border", ColorHex(kGameBoxBorder)}};
   return Reply(Json{{"title", TitleFor("")},
                     {"details_title", kDetailsTitle},
                     {"twips_per_pixel", kTwipsPerPixel},
@@ -333,11 +300,13 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 // UTF-8) in the format with this extension ("ITM"), or the one the name's
 // extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
-// stays), else the title, the box texts, the title's colour name, the
-// Details window's contents and the name saves download under. Bytes of
-// another format than the one asked for add the question whether to open
-// them as that format and its extension: "question", "open_as"; as DIE they
-// are shown as asked, as ITM or MIF they are not shown ("message" is "").
+// stays), else the title, the box texts, the description Copy Description
+// copies, the Details window's contents (as `itemtool describe --json`
+// prints them), the state of editing and the name saves download under.
+// Bytes of another format than the one asked for add the question whether
+// to open them as that format and its extension: "question", "open_as"; as
+// DIE they are shown as asked, as ITM or MIF they are not shown ("message"
+// is "").
 EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
                                                const char* extension, const std::uint8_t* bytes,
                                                std::size_t size) {

@@ -33,7 +33,7 @@ for block in shown.split("\n\n")[1:]:
     rows = [line.strip() for line in block.splitlines() if line.strip()]
     groups.append([tuple(re.split(r"(?<=:)\s+", row, maxsplit=1) + [""])[:2] for row in rows])
 with open(layout_h, encoding="utf-8") as f:
-    group_names = re.findall(r'\{"fr\w+", "([^"]+)",', f.read())
+    group_names = re.findall(r'\{\.name = "fr\w+", \.caption = "([^"]+)",', f.read())
 assert len(groups) == 12 and len(group_names) == 12, (len(groups), group_names)
 
 desktop = pyatspi.Registry.getDesktop(0)  # starts the accessibility bus first
