@@ -11,7 +11,16 @@
 
 namespace itemview::ui {
 
-enum class Command { Load, SaveItem, Exit, CopyDescription, About, Internet, Details };
+enum class Command {
+  Load,
+  OpenSaveGame,
+  SaveItem,
+  Exit,
+  CopyDescription,
+  About,
+  Internet,
+  Details
+};
 
 // Ctrl plus a letter (with Shift too where `shift`), or a function key alone.
 struct Shortcut {
@@ -41,8 +50,9 @@ struct Menu {
   std::span<const MenuItem> items;
 };
 
-inline constexpr std::array<MenuItem, 4> kFileMenu = {{
+inline constexpr std::array<MenuItem, 5> kFileMenu = {{
     {"mnLoad", "&Load Item...", {'L', 0}, Command::Load, {'O', 0}},
+    {"mnOpenSaveGame", "Open Save &Game...", {'G', 0}, Command::OpenSaveGame},
     {"mnSaveItem", "&Save Item...", {'S', 0}, Command::SaveItem},
     {"mnSep", "", {}, Command::Exit},
     {"mnExit", "E&xit", {'Q', 0}, Command::Exit},

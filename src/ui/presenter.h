@@ -14,6 +14,7 @@
 
 #include "item/item_file.h"
 #include "item/item_record.h"
+#include "save/save_game.h"
 #include "ui/item_document.h"
 #include "ui/menus.h"
 #include "ui/ports.h"
@@ -31,6 +32,7 @@ class ItemViewPresenter {
   // A command of the menus or of its shortcut key.
   void Run(Command command);
   void mnLoad_Click();
+  void mnOpenSaveGame_Click();
   void mnSaveItem_Click();
   void mnExit_Click();
 
@@ -40,12 +42,13 @@ class ItemViewPresenter {
   bool MayClose();
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
-  // MIF, any case); any other text is ignored.
+  // MIF, any case), or opens the save game it names (".sv", any case); any
+  // other text is ignored.
   void LoadByLastThree(std::string_view text);
 
   // Whether a file of this name may be dropped: its name ends in a format's
-  // extension (.ITM, .DIE, .MIF), any case. A front-end shows the accept cursor only when one of
-  // the dragged files may.
+  // extension (.ITM, .DIE, .MIF) or a save's (.sv), any case. A front-end shows the accept cursor
+  // only when one of the dragged files may.
   static bool Droppable(const std::filesystem::path& file);
   // Files dropped on the window, in their order: the first that may be
   // dropped is opened by its extension; one warning names all the others.
@@ -68,6 +71,24 @@ class ItemViewPresenter {
   // is open.
   void ShowItem();
 
+  // Reads the save game at `path` (never writing it) and shows its items in
+  // the Save Game window; an error is shown in a message box and the item
+  // shown stays.
+  void OpenSaveGame(const std::filesystem::path& path);
+  // The same for a save's bytes handed over whole (the page's file), under
+  // the name they came with.
+  void OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name);
+  // Makes the item `id` of the open save the current item and shows it, as
+  // loading a file does; the title names the save and the item. An id of no
+  // item, or of one held only packed, changes nothing.
+  void ShowSaveItem(std::string_view id);
+  // Asks for a folder and writes every item of the open save that can be
+  // taken out into it, as ITM files named as `itemtool extract` names them;
+  // one message lists what could not be written.
+  void ExportAll();
+  // The save game open in the Save Game window, if any.
+  const save::SaveGame* OpenSave() const { return save_ ? &save_->game : nullptr; }
+
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.
   const ItemDocument& Document() const { return document_; }
@@ -87,8 +108,19 @@ class ItemViewPresenter {
   bool SaveAs();
   void ShowError(std::string_view title, std::string_view text);
 
+  // The Save dialog's folder and file name for the current item.
+  std::filesystem::path ItemFolder() const;
+  std::filesystem::path SuggestedName(ItemFormat format) const;
+  void TakeSave(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
+
+  struct OpenedSave {
+    std::filesystem::path path;  // the file, or the name of the bytes
+    save::SaveGame game;
+  };
+
   MainPorts ports_;
   ItemDocument document_;
+  std::optional<OpenedSave> save_;
 };
 
 }  // namespace itemview::ui

@@ -77,13 +77,13 @@ TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {
       texts.push_back(std::string(item.caption) + "\t" + ShortcutText(item.shortcut));
     }
   }
-  EXPECT_EQ(commands.size(), 7u);
-  EXPECT_EQ(shortcuts.size(), 8u) << "Ctrl+O loads as well";
+  EXPECT_EQ(commands.size(), 8u);
+  EXPECT_EQ(shortcuts.size(), 9u) << "Ctrl+O loads as well";
   EXPECT_EQ(ShortcutText(kFileMenu[0].also), "Ctrl+O");
-  EXPECT_EQ(texts, (std::vector<std::string>{"&Load Item...\tCtrl+L", "&Save Item...\tCtrl+S",
-                                             "E&xit\tCtrl+Q", "Copy &Description\tCtrl+Shift+C",
-                                             "Item &Details\tCtrl+D", "&About\tF1",
-                                             "&Internet Sites To Visit\tF3"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "&Load Item...\tCtrl+L", "Open Save &Game...\tCtrl+G",
+                       "&Save Item...\tCtrl+S", "E&xit\tCtrl+Q", "Copy &Description\tCtrl+Shift+C",
+                       "Item &Details\tCtrl+D", "&About\tF1", "&Internet Sites To Visit\tF3"}));
 }
 
 TEST(SmallWindows, CloseAndFocusNamedControls) {

@@ -59,6 +59,7 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
+  void ShowSaveGame(const SaveWindow& shown) override { save = shown; }
   void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   // The page offers its downloads once an item is shown.
   void EnableCommand(Command, bool, bool) override {}
@@ -67,6 +68,7 @@ class PageView final : public MainView {
   std::string title;
   std::map<std::string, std::string> boxes;
   Details details{};
+  SaveWindow save{};
 };
 
 // The page picks files itself; the presenter never asks.

@@ -107,6 +107,7 @@ class frmItemView final : public Window,
   void ShowSites() override;
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
+  void ShowSaveGame(const ui::SaveWindow&) override {}
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void CopyText(std::string_view text) override;
   void Quit() override;
