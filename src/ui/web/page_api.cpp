@@ -23,6 +23,7 @@
 #include "item/describe.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
+#include "save/save_items.h"
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/details.h"
@@ -31,6 +32,7 @@
 #include "ui/menus.h"
 #include "ui/ports.h"
 #include "ui/presenter.h"
+#include "ui/save_window.h"
 #include "ui/sites_list.h"
 
 namespace {
@@ -195,6 +197,26 @@ Json DetailsJson(const Details& details) {
   return Json{{"boxes", boxes}, {"dropped", details.dropped}, {"rows", details.rows}};
 }
 
+// The Save Game window as the page draws it: the hero, then each group's
+// rows with their ids, places, titles and colours.
+Json SaveJson(const SaveWindow& window) {
+  Json groups = Json::array();
+  for (const SaveGroup& group : window.groups) {
+    Json rows = Json::array();
+    for (const SaveRow& row : group.rows)
+      rows.push_back(Json{{"id", row.id},
+                          {"place", row.place},
+                          {"title", row.title},
+                          {"color", Hex(row.rgb())},
+                          {"greyed", row.greyed},
+                          {"reason", row.reason},
+                          {"name", row.AccessibleName(group.caption)}});
+    groups.push_back(Json{{"caption", group.caption}, {"rows", rows}});
+  }
+  return Json{
+      {"title", window.title}, {"hero", window.hero}, {"game", window.game}, {"groups", groups}};
+}
+
 // The longest file name the page takes, in UTF-8 bytes: far more than any
 // file system gives a file, and small beside the page's memory.
 constexpr std::size_t kNameLimit = 4096;
@@ -206,6 +228,16 @@ std::string SaveBaseName(std::string_view file) {
   const std::string_view base = dot == std::string_view::npos ? file : file.substr(0, dot);
   if (base.find_first_not_of('.') == std::string_view::npos) return "item";
   return std::string(base);
+}
+
+// The current item as the page shows it, downloaded under `save_name`.
+Json ItemReply(const Page& page, std::string save_name) {
+  return Json{{"title", page.view.title},
+              {"boxes", page.view.boxes},
+              {"description", DescriptionText(page.presenter.CurrentItem())},
+              {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
+              {"details", DetailsJson(page.view.details)},
+              {"save_name", std::move(save_name)}};
 }
 
 }  // namespace
@@ -263,6 +295,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"sites", sites},
                     {"formats", formats},
                     {"read_limit", read_limit},
+                    {"save_limit", save::kMaxSaveSize + 1},
+                    {"save_list", kSaveListName},
                     {"name_limit", kNameLimit}});
 }
 
@@ -270,10 +304,11 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 // UTF-8) in the format with this extension ("ITM"), or the one the name's
 // extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
-// stays), else the title, the box texts, the title's colour name, the
-// Details window's contents and the name saves download under, and with
-// bytes of another format opened as asked the question whether to open them
-// as that format instead and its extension: "question", "open_as".
+// stays); a save (a name ending in ".sv" with no extension given) replies
+// {"save": its items, as the Save Game window lists them} or the message; else the title, the box
+// texts, the title's colour name, the Details window's contents and the name saves download under,
+// and with bytes of another format opened as asked the question whether to open them as that format
+// instead and its extension: "question", "open_as".
 EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t name_size,
                                                const char* extension, const std::uint8_t* bytes,
                                                std::size_t size) {
@@ -284,27 +319,43 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
         Json{{"message", std::string(file.substr(0, 64)) + "...: the file name is longer than " +
                              std::to_string(kNameLimit) + " bytes"}});
   }
-  const auto format = FormatFromExtension(*extension != '\0' ? extension : LastThreeUpper(file));
-  if (!format) {
-    return Reply(Json{{"message", std::string(file) + ": not an item file (" +
-                                      ExtensionList("", ", ", " or ") + ")"}});
-  }
   page.messages.message.clear();
   page.ask.question.clear();
   const std::span<const std::uint8_t> content(bytes, size);
+  if (*extension == '\0' && LastThreeUpper(file) == ".SV") {
+    // A save game: its items, for the page to list.
+    page.presenter.OpenSaveGame(content, file);
+    if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
+    return Reply(Json{{"save", SaveJson(page.view.save)}});
+  }
+  const auto format = FormatFromExtension(*extension != '\0' ? extension : LastThreeUpper(file));
+  if (!format) {
+    return Reply(Json{{"message", std::string(file) + ": not an item file (" +
+                                      ExtensionList("", ", ", " or ") + ") or save (.sv)"}});
+  }
   page.presenter.Open(*format, content, file);
   if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
-  Json reply{{"title", page.view.title},
-             {"boxes", page.view.boxes},
-             {"description", DescriptionText(page.presenter.CurrentItem())},
-             {"color", ColorName(Describe(page.presenter.CurrentItem()).color)},
-             {"details", DetailsJson(page.view.details)},
-             {"save_name", SaveBaseName(file)}};
+  Json reply = ItemReply(page, SaveBaseName(file));
   if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
   }
   return Reply(reply);
+}
+
+// Shows the item `id` ("body:head") of the save opened last, as itemview_open
+// shows an item; it downloads under the name `itemtool extract` gives it.
+// {"message": ...} when the save has no such item, or holds it only packed.
+EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
+  Page& page = ThePage();
+  const save::SaveGame* game = page.presenter.OpenSave();
+  const save::SaveItem* item = game ? save::FindItem(*game, id) : nullptr;
+  if (item == nullptr || !item->extractable)
+    return Reply(Json{{"message", std::string(id) + ": no item of the save to show"}});
+  page.presenter.ShowSaveItem(id);
+  std::string name = save::ExtractName(*item, ItemFormat::ITM);
+  name.resize(name.rfind('.'));
+  return Reply(ItemReply(page, std::move(name)));
 }
 
 // What a drop of files with these names (UTF-8, one a line) does, as in the
