@@ -1164,6 +1164,27 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|2",
                                             "Ground, level 1|", "Long Sword of Testing|0"}));
   EXPECT_EQ(TextOf(GetWindow(list, GW_HWNDPREV)), "Items in the save:");
+  // A screen reader names the list, and a row by its place and title.
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  IAccessible* object = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+            S_OK);
+  const auto name_of = [object](LONG child) {
+    VARIANT which{};
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    object->get_accName(which, &text);
+    std::string name = text ? Narrow(text) : std::string();
+    SysFreeString(text);
+    return name;
+  };
+  EXPECT_EQ(name_of(CHILDID_SELF), "Items in the save");
+  EXPECT_EQ(name_of(2), "head: Helm");
+  EXPECT_EQ(name_of(3), "Inventory");
+  object->Release();
+  CoUninitialize();
 
   const auto select = [list](int row) {
     LVITEMW state{};
@@ -1180,12 +1201,10 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   select(5);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Long Sword of Testing");
   // Enter, as the message loop hands it over, shows the focused row.
-  SendMessageW(list, LVM_SETITEMSTATE, 1, [] {
-    static LVITEMW focused{};
-    focused.stateMask = LVIS_FOCUSED;
-    focused.state = LVIS_FOCUSED;
-    return reinterpret_cast<LPARAM>(&focused);
-  }());
+  LVITEMW focused{};
+  focused.stateMask = LVIS_FOCUSED;
+  focused.state = LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focused));
   SetFocus(list);
   MSG enter{list, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
   EXPECT_TRUE(IsDialogMessageW(save_window, &enter));

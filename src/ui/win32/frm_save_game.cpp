@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/win32/group_name.h"
+
 namespace itemview::win32 {
 
 namespace {
@@ -157,6 +159,15 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       list_ =
           AddControl(WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
                      WS_EX_CLIENTEDGE, kListId);
+      // Screen readers name the list, and each row as "place: title".
+      NameForScreenReaders(
+          list_,
+          {.name = Widen(ui::kSaveListName), .child_name = [this](LONG child) {
+             const auto index = static_cast<std::size_t>(child - 1);
+             if (child < 1 || index >= rows_.size()) return std::wstring();
+             const ListRow& at = rows_[index];
+             return Widen(at.row ? at.row->AccessibleName(at.group->caption) : at.group->caption);
+           }});
       const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
       SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
       SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(ui::kGameBoxBackground)));
