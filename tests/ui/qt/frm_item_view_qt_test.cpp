@@ -130,7 +130,7 @@ class FrmItemViewTest : public QObject {
                   "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))})
             : st::WriteArchive({encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
                                 encoded("game", st::MakeGame(game))});
-    const QString path = dir_.filePath(name);
+    QString path = dir_.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(bytes.data()),
