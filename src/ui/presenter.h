@@ -108,7 +108,8 @@ class ItemViewPresenter {
   bool SaveAs();
   void ShowError(std::string_view title, std::string_view text);
 
-  // The Save dialog's folder and file name for the current item.
+  // The folder the dialogs start in (the current item's file's, or its
+  // save's) and the Save dialog's name for the current item.
   std::filesystem::path ItemFolder() const;
   std::filesystem::path SuggestedName(ItemFormat format) const;
   void TakeSave(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
