@@ -5,16 +5,11 @@
 #include <fstream>
 #include <string>
 
-#include "save/codec.h"
 #include "save/save_writer.h"
 
 namespace {
 
 using namespace itemview::save::testing;
-
-InnerFile Encoded(std::string name, const Bytes& plain) {
-  return {std::move(name), itemview::save::Encode(plain, "xrgyrkj1")};
-}
 
 bool Write(const std::string& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary);

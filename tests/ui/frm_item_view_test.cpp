@@ -22,7 +22,6 @@
 #include "item/display.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
-#include "save/codec.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
@@ -243,9 +242,10 @@ TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   EXPECT_EQ(GetMenuItemID(view, 0),
             static_cast<UINT>(frmItemView::CommandId(ui::Command::Details)));
   EXPECT_EQ(item(file, 0), "&Load Item...\tCtrl+L");
-  EXPECT_EQ(item(file, 1), "&Save Item...\tCtrl+S");
-  EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(item(file, 3), "E&xit\tCtrl+Q");
+  EXPECT_EQ(item(file, 1), "Open Save &Game...\tCtrl+G");
+  EXPECT_EQ(item(file, 2), "&Save Item...\tCtrl+S");
+  EXPECT_TRUE(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(item(file, 4), "E&xit\tCtrl+Q");
   EXPECT_EQ(item(help, 0), "&About\tF1");
   EXPECT_EQ(item(help, 1), "&Internet Sites To Visit\tF3");
   EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::CommandId(ui::Command::Load)));
@@ -1122,17 +1122,14 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
 // every item into the folder chosen.
 TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   namespace st = save::testing;
-  const auto encoded = [](std::string name, const st::Bytes& plain) {
-    return st::InnerFile{std::move(name), save::Encode(plain, "xrgyrkj1")};
-  };
   st::GameContents game;
   game.hero = {{0, st::MakeRecord(50, "Helm", 100)}, {9, st::MakeRecord(135, "Club", 102)}};
   game.ground = {testing::MagicSword()};
   const fs::path full = dir / "hero.sv", packed = dir / "packed.sv";
-  testing::WriteBytes(full, st::WriteArchive({encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
-                                              encoded("game", st::MakeGame(game))}));
+  testing::WriteBytes(full, st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
+                                              st::Encoded("game", st::MakeGame(game))}));
   testing::WriteBytes(
-      packed, st::WriteArchive({encoded(
+      packed, st::WriteArchive({st::Encoded(
                   "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
   window.Show(SW_SHOWNORMAL);
   dialog.next = {full, 1};

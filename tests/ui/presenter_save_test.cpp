@@ -12,7 +12,6 @@
 
 #include "io/path_text.h"
 #include "item/item_file.h"
-#include "save/codec.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "ui/presenter.h"
@@ -22,11 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using save::testing::Bytes;
+using save::testing::Encoded;
 using save::testing::MakeRecord;
-
-save::testing::InnerFile Encoded(std::string name, const Bytes& plain) {
-  return {std::move(name), save::Encode(plain, "xrgyrkj1")};
-}
 
 class PresenterSaveTest : public ::testing::Test {
  protected:
@@ -220,7 +216,8 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
   EXPECT_EQ(messages.titles[0], "Items Not Exported");
   EXPECT_EQ(messages.shown[0].substr(0, messages.shown[0].find('\n')),
             "7 of 7 items were not exported:");
-  EXPECT_NE(messages.shown[0].find("/gone/premium-2-Cape.ITM: No such file"), std::string::npos)
+  const std::string cape = PathText(fs::path("/gone") / "premium-2-Cape.ITM");
+  EXPECT_NE(messages.shown[0].find(cape + ": No such file"), std::string::npos)
       << messages.shown[0];
 
   // A cancelled chooser writes nothing.

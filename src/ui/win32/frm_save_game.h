@@ -34,15 +34,14 @@ class frmSaveGame final : public Window {
 
   HWND list() const { return list_; }
   HWND export_button() const { return export_; }
-  // The row of the list at `index`: its group's caption row when `row` is
-  // null.
+
+ private:
+  // A row of the list: its group's caption row when `row` is null.
   struct ListRow {
     const ui::SaveGroup* group;
     const ui::SaveRow* row;
   };
-  std::vector<ListRow> rows() const { return rows_; }
 
- private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
   void Arrange();

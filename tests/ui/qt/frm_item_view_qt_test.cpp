@@ -31,7 +31,6 @@
 #include <vector>
 
 #include "item/item_file.h"
-#include "save/codec.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/items.h"
@@ -118,18 +117,15 @@ class FrmItemViewTest : public QObject {
   // sword on the ground, and a second hero's sword held only packed.
   QString WriteSave(const QString& name) {
     namespace st = itemview::save::testing;
-    const auto encoded = [](std::string inner, const st::Bytes& plain) {
-      return st::InnerFile{std::move(inner), itemview::save::Encode(plain, "xrgyrkj1")};
-    };
     st::GameContents game;
     game.hero = {{0, st::MakeRecord(50, "Helm", 100)}, {9, st::MakeRecord(135, "Club", 102)}};
     game.ground = {itemview::testing::MagicSword()};
     const st::Bytes bytes =
         name.startsWith("packed")
-            ? st::WriteArchive({encoded(
+            ? st::WriteArchive({st::Encoded(
                   "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))})
-            : st::WriteArchive({encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
-                                encoded("game", st::MakeGame(game))});
+            : st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
+                                st::Encoded("game", st::MakeGame(game))});
     QString path = dir_.filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
