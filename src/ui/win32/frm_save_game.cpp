@@ -148,40 +148,66 @@ void frmSaveGame::Arrange() {
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, place_width);
 }
 
+void frmSaveGame::CreateControls() {
+  hero_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kHeroId);
+  game_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kGameId);
+  // The label just before the list names it for screen readers.
+  caption_ = AddControl(L"STATIC", Widen(std::string(ui::kSaveListName) + ":"),
+                        SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kCaptionId);
+  list_ = AddControl(WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
+                     WS_EX_CLIENTEDGE, kListId);
+  // Screen readers name the list, and each row as "place: title".
+  NameForScreenReaders(list_, {.name = Widen(ui::kSaveListName), .child_name = [this](LONG child) {
+                                 const auto index = static_cast<std::size_t>(child - 1);
+                                 if (child < 1 || index >= rows_.size()) return std::wstring();
+                                 const ListRow& at = rows_[index];
+                                 return Widen(at.row ? at.row->AccessibleName(at.group->caption)
+                                                     : at.group->caption);
+                               }});
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(ui::kGameBoxBackground)));
+  const wchar_t* captions[] = {L"Item", L"Place"};
+  for (WPARAM c = 0; c < 2; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;  // the widths follow the window: Arrange
+    column.pszText = const_cast<wchar_t*>(captions[c]);
+    SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+  }
+  export_ =
+      AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
+}
+
+LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
+  if (header->code == NM_CUSTOMDRAW) return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+  if (header->code == LVN_ITEMCHANGED) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+        !(change->uOldState & LVIS_SELECTED))
+      Choose(change->iItem);
+  }
+  if (header->code == LVN_ITEMACTIVATE)
+    Choose(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+  if (header->code == LVN_GETINFOTIPW) {
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+    const auto index = static_cast<std::size_t>(tip->iItem);
+    const ui::SaveRow* row = index < rows_.size() ? rows_[index].row : nullptr;
+    if (row && row->greyed && tip->pszText && tip->cchTextMax > 0) {
+      const std::wstring reason = Widen(row->reason);
+      const std::size_t room = static_cast<std::size_t>(tip->cchTextMax) - 1;
+      const std::size_t count = std::min(reason.size(), room);
+      std::copy_n(reason.begin(), count, tip->pszText);
+      tip->pszText[count] = L'\0';
+    }
+  }
+  return 0;
+}
+
 LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_CREATE: {
-      hero_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kHeroId);
-      game_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kGameId);
-      // The label just before the list names it for screen readers.
-      caption_ = AddControl(L"STATIC", Widen(std::string(ui::kSaveListName) + ":"),
-                            SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kCaptionId);
-      list_ =
-          AddControl(WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
-                     WS_EX_CLIENTEDGE, kListId);
-      // Screen readers name the list, and each row as "place: title".
-      NameForScreenReaders(
-          list_,
-          {.name = Widen(ui::kSaveListName), .child_name = [this](LONG child) {
-             const auto index = static_cast<std::size_t>(child - 1);
-             if (child < 1 || index >= rows_.size()) return std::wstring();
-             const ListRow& at = rows_[index];
-             return Widen(at.row ? at.row->AccessibleName(at.group->caption) : at.group->caption);
-           }});
-      const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
-      SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-      SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(ui::kGameBoxBackground)));
-      const wchar_t* captions[] = {L"Item", L"Place"};
-      for (WPARAM c = 0; c < 2; ++c) {
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT;  // the widths follow the window: Arrange
-        column.pszText = const_cast<wchar_t*>(captions[c]);
-        SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
-      }
-      export_ = AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0,
-                           kExportId);
+    case WM_CREATE:
+      CreateControls();
       return 0;
-    }
     case WM_SIZE:
       Arrange();
       return 0;
@@ -203,30 +229,7 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lparam);
-      if (header->hwndFrom != list_) return 0;
-      if (header->code == NM_CUSTOMDRAW)
-        return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lparam));
-      if (header->code == LVN_ITEMCHANGED) {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lparam);
-        if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
-            !(change->uOldState & LVIS_SELECTED))
-          Choose(change->iItem);
-      }
-      if (header->code == LVN_ITEMACTIVATE)
-        Choose(reinterpret_cast<const NMITEMACTIVATE*>(lparam)->iItem);
-      if (header->code == LVN_GETINFOTIPW) {
-        auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(lparam);
-        const auto index = static_cast<std::size_t>(tip->iItem);
-        const ui::SaveRow* row = index < rows_.size() ? rows_[index].row : nullptr;
-        if (row && row->greyed && tip->pszText && tip->cchTextMax > 0) {
-          const std::wstring reason = Widen(row->reason);
-          const std::size_t room = static_cast<std::size_t>(tip->cchTextMax) - 1;
-          const std::size_t count = std::min(reason.size(), room);
-          std::copy_n(reason.begin(), count, tip->pszText);
-          tip->pszText[count] = L'\0';
-        }
-      }
-      return 0;
+      return header->hwndFrom == list_ ? OnListNotify(header) : 0;
     }
     case WM_DESTROY:
       ReleaseFonts();

@@ -44,6 +44,8 @@ class frmSaveGame final : public Window {
 
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
+  void CreateControls();
+  LRESULT OnListNotify(NMHDR* header);
   void Arrange();
   void Fill();
   void PlaceBeside(HWND owner);
