@@ -28,6 +28,7 @@
 #include "item/item_file.h"
 #include "itemview_version.h"
 #include "save/save_game.h"
+#include "save/save_items.h"
 #include "ui/details.h"
 #include "ui/details_json.h"
 #include "ui/layout.h"
@@ -257,22 +258,14 @@ Result<save::SaveGame> LoadSave(const std::string& file) {
   const std::size_t limit = ec ? save::kMaxSaveSize : static_cast<std::size_t>(size);
   const auto bytes = ReadPrefix(path, limit + 1);
   if (!bytes) return bytes.error();
-  auto read = save::ReadSave(bytes.value());
-  if (!read) return inSave(read.error());
-  return read;
-}
-
-const save::SaveItem* FindItem(const save::SaveGame& game, std::string_view id) {
-  for (const save::SaveItem& item : game.items)
-    if (item.id == id) return &item;
-  return nullptr;
+  return save::ReadNamedSave(bytes.value(), file);
 }
 
 // The record of item `id` in the save at `file`, or why there is none.
 Result<ItemRecord> LoadSaveItem(const std::string& file, const std::string& id) {
   const auto game = LoadSave(file);
   if (!game) return game.error();
-  const save::SaveItem* item = FindItem(game.value(), id);
+  const save::SaveItem* item = save::FindItem(game.value(), id);
   if (item == nullptr) return Error{ErrorCode::UnknownField, file, id + ": no such item"};
   if (!item->extractable)
     return Error{ErrorCode::InvalidValue, file, id + ": only packed: " + item->reason};
@@ -381,47 +374,6 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-// Where a save's item is, in words: "equipped: right hand", "inventory 3",
-// "ground of level 1, 7", "Griswold 2".
-std::string Place(const save::SaveItem& item) {
-  const std::string slot = std::to_string(item.slot);
-  switch (item.group) {
-    case save::Group::Body: {
-      std::string where = item.id.substr(item.id.find(':') + 1);
-      for (char& c : where) c = c == '-' ? ' ' : c;
-      return "equipped: " + where;
-    }
-    case save::Group::Inventory:
-      return "inventory " + slot;
-    case save::Group::Belt:
-      return "belt " + slot;
-    case save::Group::Cursor:
-      return "cursor";
-    case save::Group::Ground:
-      if (item.quest) return "ground of quest level " + std::to_string(item.level) + ", " + slot;
-      if (item.level == 0) return "ground of the town, " + slot;
-      return "ground of level " + std::to_string(item.level) + ", " + slot;
-    case save::Group::Premium:
-      return "Griswold " + slot;
-  }
-  return "";
-}
-
-// An item's title as describe gives it (Windows-1252) and its colour; a
-// packed-only item is named by its base item, coloured by its quality.
-std::pair<std::string, TitleColor> TitleOf(const save::SaveItem& item) {
-  if (item.extractable) {
-    const Description d = Describe(item.record);
-    return {d.title, d.color};
-  }
-  const std::string name =
-      item.packed && !item.packed->base_name.empty() ? item.packed->base_name : "unknown item";
-  const std::uint8_t quality = item.packed ? item.packed->quality : 0;
-  return {name, quality == 2   ? TitleColor::Gold
-                : quality == 1 ? TitleColor::Blue
-                               : TitleColor::White};
-}
-
 // items: the hero, the game's kind, then each item with its place and title.
 int ListItems(const std::string& file, bool json) {
   const auto loaded = LoadSave(file);
@@ -434,9 +386,9 @@ int ListItems(const std::string& file, bool json) {
   if (json) {
     Json items = Json::array();
     for (const save::SaveItem& item : game.items) {
-      const auto [title, color] = TitleOf(item);
+      const auto [title, color] = save::TitleOf(item);
       items.push_back(Json{{"id", item.id},
-                           {"place", Place(item)},
+                           {"place", save::Place(item)},
                            {"title", Windows1252ToUtf8(title)},
                            {"color", ColorName(color)},
                            {"extractable", item.extractable},
@@ -457,29 +409,14 @@ int ListItems(const std::string& file, bool json) {
             << '\n'
             << save::KindName(game.kind) << ", " << save::PlayersName(game.players) << " player\n";
   for (const save::SaveItem& item : game.items) {
-    std::string id = item.id, place = Place(item);
+    std::string id = item.id, place = save::Place(item);
     id.resize(std::max<std::size_t>(id.size(), 18), ' ');
     place.resize(std::max<std::size_t>(place.size(), 28), ' ');
-    std::cout << Printable(id) << place << Printable(TitleOf(item).first);
+    std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
     if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
     std::cout << '\n';
   }
   return FlushStandardOutput();
-}
-
-// Text that any file system of Windows or Linux takes as (part of) a name:
-// control characters and <>:"/\|?* become '_', as do the dots and spaces
-// Windows drops from a name's end.
-std::string FileNamePart(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F ||
-        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
-      c = '_';
-  }
-  for (auto end = text.rbegin(); end != text.rend() && (*end == '.' || *end == ' '); ++end)
-    *end = '_';
-  return text;
 }
 
 // extract: each extractable item named (all of them without IDs) into
@@ -503,7 +440,7 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
       if (item.extractable) chosen.push_back(&item);
   }
   for (const std::string& id : ids) {
-    const save::SaveItem* item = FindItem(game, id);
+    const save::SaveItem* item = save::FindItem(game, id);
     if (item == nullptr || !item->extractable) {
       ReportFileError(item == nullptr
                           ? Error{ErrorCode::UnknownField, file, id + ": no such item"}
@@ -514,37 +451,19 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
       chosen.push_back(item);
     }
   }
-  std::vector<Conversion> outputs;
-  for (const save::SaveItem* item : chosen) {
-    std::string id = item->id;
-    std::replace(id.begin(), id.end(), ':', '-');
-    const std::string name =
-        FileNamePart(id + "-" + Windows1252ToUtf8(Describe(item->record).title));
-    outputs.push_back(
-        {PathFromUtf8(file),
-         PathFromUtf8(outDir) / PathFromUtf8(name + "." + std::string(Info(target).extension))});
-  }
-  std::vector<bool> refused(outputs.size(), false);
-  for (const Clash& clash : OutputClashes(outputs)) {
-    ReportFileError(
-        Error{ErrorCode::Io, file, chosen[clash.conversion]->id + ": not extracted: " + clash.why});
-    refused[clash.conversion] = true;
-    status = kFileError;
-  }
   std::error_code ec;
   fs::create_directories(PathFromUtf8(outDir), ec);
   if (ec) {
     ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
     return kFileError;
   }
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
-    if (refused[i]) continue;
-    const Status saved = Save(target, outputs[i].output, chosen[i]->record);
-    if (!saved) {
-      ReportFileError(saved.error());
-      status = kFileError;
-    }
-  }
+  const auto failures =
+      save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
+                         [](const fs::path& path, std::span<const std::uint8_t> bytes) {
+                           return WriteFileSafely(path, bytes);
+                         });
+  for (const Error& failure : failures) ReportFileError(failure);
+  if (!failures.empty()) status = kFileError;
   return status;
 }
 

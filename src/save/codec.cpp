@@ -6,13 +6,6 @@
 
 namespace itemview::save {
 
-const std::array<Password, 4> kPasswords = {{
-    {Edition::Retail, Players::Single, "xrgyrkj1"},
-    {Edition::Retail, Players::Multi, "szqnlsk1"},
-    {Edition::Shareware, Players::Single, "adslhfb1"},
-    {Edition::Shareware, Players::Multi, "lshbkfg1"},
-}};
-
 namespace {
 
 using Block = std::array<std::uint32_t, 16>;

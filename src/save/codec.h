@@ -24,7 +24,12 @@ struct Password {
 };
 
 // The game's four passwords.
-extern const std::array<Password, 4> kPasswords;
+inline constexpr std::array<Password, 4> kPasswords = {{
+    {Edition::Retail, Players::Single, "xrgyrkj1"},
+    {Edition::Retail, Players::Multi, "szqnlsk1"},
+    {Edition::Shareware, Players::Single, "adslhfb1"},
+    {Edition::Shareware, Players::Multi, "lshbkfg1"},
+}};
 
 // The 20-byte state of the game's SHA-1 variant after one 64-byte block.
 using ShaState = std::array<std::uint32_t, 5>;

@@ -16,6 +16,8 @@ std::string FileFilter::Description(char separator) const {
 }
 
 std::vector<FileFilter> ItemFileFilters(FileDialog::Form form) {
+  if (form == FileDialog::Form::OpenSave) return {{"Save games", {"*.sv"}, std::nullopt}};
+  if (form == FileDialog::Form::Folder) return {};
   std::vector<FileFilter> filters;
   FileFilter all{"All item files", {}, std::nullopt};
   for (const ItemFormat format : kFormats) {

@@ -1,7 +1,8 @@
 // The filters of the file dialog cdItem, made from the formats' own table.
 // The Open form offers "All item files (*.ITM;*.DIE;*.MIF)" first, which
 // opens a file by its name's extension, then one filter per format; the Save
-// form offers the formats only. In either form a filter index is the 1-based
+// form offers the formats only. The form for saves offers "Save games
+// (*.sv)"; a folder chooser has none. In either form a filter index is the 1-based
 // position of the filter in that form's list.
 #pragma once
 

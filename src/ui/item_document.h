@@ -30,8 +30,16 @@ struct BytesSource {
   bool operator==(const BytesSource&) const = default;
 };
 
+// An item of a save game: the save's file (or the name of its bytes) and the
+// item's id in it ("body:head"). It has no item format of its own.
+struct SaveItemSource {
+  std::filesystem::path save;
+  std::string id;
+  bool operator==(const SaveItemSource&) const = default;
+};
+
 // Where the item came from; nothing before the first item.
-using ItemSource = std::variant<std::monostate, FileSource, BytesSource>;
+using ItemSource = std::variant<std::monostate, FileSource, BytesSource, SaveItemSource>;
 
 class ItemDocument {
  public:
@@ -39,7 +47,8 @@ class ItemDocument {
   bool empty() const { return std::holds_alternative<std::monostate>(source_); }
   const ItemRecord& record() const { return record_; }
   const ItemSource& source() const { return source_; }
-  // The format the item was read in, or written in last; none without an item.
+  // The format the item was read in, or written in last; none without an
+  // item or for an item of a save.
   std::optional<ItemFormat> format() const;
   // The file the item was read from or written to last; empty for any
   // other source.

@@ -14,6 +14,7 @@ namespace itemview::ui {
 // SaveItem is Save As: the Save dialog, whatever the item's source.
 enum class Command {
   Load,
+  OpenSaveGame,
   Save,
   SaveItem,
   Exit,
@@ -55,12 +56,16 @@ struct Menu {
 };
 
 // Save writes the item back to its file; Save As (mnSaveItem) asks where.
-inline constexpr std::array<MenuItem, 5> kFileMenu = {{
+inline constexpr std::array<MenuItem, 6> kFileMenu = {{
     {.name = "mnLoad",
      .caption = "&Load Item...",
      .shortcut = {.ctrl_letter = 'L'},
      .command = Command::Load,
      .also = {.ctrl_letter = 'O'}},
+    {.name = "mnOpenSaveGame",
+     .caption = "Open Save &Game...",
+     .shortcut = {.ctrl_letter = 'G'},
+     .command = Command::OpenSaveGame},
     {.name = "mnSave",
      .caption = "&Save",
      .shortcut = {.ctrl_letter = 'S'},

@@ -18,6 +18,7 @@
 #include "item/field_table.h"
 #include "ui/details.h"
 #include "ui/menus.h"
+#include "ui/save_window.h"
 
 namespace itemview::ui {
 
@@ -65,6 +66,13 @@ class MainView {
   // its close button), it tells ItemViewPresenter::DetailsClosed.
   virtual void CloseDetails() = 0;
 
+  // The Save Game window, beside the main one: shows it with these contents
+  // (a save's items), creating it when it is not open (it exists at most
+  // once) and bringing it to the front. Choosing a row (selecting it, or
+  // Enter) calls ItemViewPresenter::ShowSaveItem with the row's id, and its
+  // "Export All..." button ItemViewPresenter::ExportAll.
+  virtual void ShowSaveGame(const SaveWindow& window) = 0;
+
   // Enables or disables a command's menu item and its shortcut keys, and
   // shows a check mark beside the item or none.
   virtual void EnableCommand(Command command, bool enabled, bool checked) = 0;
@@ -78,15 +86,16 @@ class MainView {
   virtual void Quit() = 0;
 };
 
-// The file dialog cdItem: Open or Save form, with the filters of
-// ItemFileFilters(form). It opens in `folder` with `name` typed in (either
+// The file dialog cdItem: Open or Save form for items, the Open form for
+// saves, or a chooser of a folder, with the filters of ItemFileFilters(form)
+// (none for a folder). It opens in `folder` with `name` typed in (either
 // may be empty: the dialog's own choice). A cancelled dialog gives an empty
 // file name; a filter index is the 1-based position of a filter in the
 // form's list. It opens with the filter at `filter_index` chosen, or with the
 // one chosen in this form last when that is 0.
 class FileDialog {
  public:
-  enum class Form { Open, Save };
+  enum class Form { Open, Save, OpenSave, Folder };
   struct Choice {
     std::filesystem::path file_name;
     int filter_index = 0;

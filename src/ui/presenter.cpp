@@ -9,6 +9,7 @@
 #include "item/edit.h"
 #include "item/field_table.h"
 #include "item/game_layout.h"
+#include "save/save_items.h"
 #include "ui/command_line.h"
 #include "ui/file_filters.h"
 #include "ui/layout.h"
@@ -23,6 +24,11 @@ constexpr std::string_view kCannotSave = "Cannot Save Item";
 constexpr std::string_view kNotOpened = "Files Not Opened";
 constexpr std::string_view kSaveChanges = "Save Changes";
 constexpr std::string_view kOtherFormat = "Other Item Format";
+constexpr std::string_view kCannotOpenSave = "Cannot Open Save Game";
+constexpr std::string_view kNotExported = "Items Not Exported";
+
+// A save game's name ends in ".sv", in any case.
+bool IsSaveName(std::string_view text) { return text.size() >= 3 && LastThreeUpper(text) == ".SV"; }
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
@@ -58,6 +64,8 @@ void ItemViewPresenter::Run(Command command) {
       return mnLoad_Click();
     case Command::Save:
       return mnSave_Click();
+    case Command::OpenSaveGame:
+      return mnOpenSaveGame_Click();
     case Command::SaveItem:
       return mnSaveItem_Click();
     case Command::Exit:
@@ -92,6 +100,7 @@ void ItemViewPresenter::DetailsClosed() {
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
+  if (IsSaveName(text)) return OpenSaveGame(PathFromUtf8(text));
   const std::filesystem::path path = PathFromUtf8(text);
   if (const auto format = FormatFromExtension(LastThreeUpper(text))) {
     if (MayDiscard()) LoadAndShow(*format, path);
@@ -103,7 +112,7 @@ void ItemViewPresenter::LoadByLastThree(std::string_view text) {
 }
 
 bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
-  return FormatFromPath(file).has_value();
+  return FormatFromPath(file).has_value() || IsSaveName(PathText(file.extension()));
 }
 
 ItemViewPresenter::DropPlan ItemViewPresenter::PlanDrop(
@@ -121,22 +130,28 @@ ItemViewPresenter::DropPlan ItemViewPresenter::PlanDrop(
   if (!others.empty())
     plan.warning = (plan.open ? "One item opens at a time. These files were not opened:"
                               : "These are not item files (" + ExtensionList(".", ", ", ", ") +
-                                    ") and were not opened:") +
+                                    ") or saves (.sv) and were not opened:") +
                    others;
   return plan;
 }
 
 void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
   const DropPlan plan = PlanDrop(files);
-  if (plan.open && MayDiscard()) LoadAndShow(*FormatFromPath(files[*plan.open]), files[*plan.open]);
+  if (plan.open) {
+    const std::filesystem::path& file = files[*plan.open];
+    if (const auto format = FormatFromPath(file)) {
+      if (MayDiscard()) LoadAndShow(*format, file);
+    } else {
+      OpenSaveGame(file);
+    }
+  }
   if (!plan.warning.empty())
     ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened, plan.warning);
 }
 
 void ItemViewPresenter::mnLoad_Click() {
   if (!MayDiscard()) return;
-  const FileDialog::Choice choice =
-      ports_.dialog.Show(FileDialog::Form::Open, document_.file().parent_path(), {}, 0);
+  const FileDialog::Choice choice = ports_.dialog.Show(FileDialog::Form::Open, ItemFolder(), {}, 0);
   if (choice.file_name.empty()) return;
   const auto filter = FilterAt(FileDialog::Form::Open, choice.filter_index);
   if (!filter) return;
@@ -154,6 +169,78 @@ void ItemViewPresenter::mnSave_Click() {
 bool ItemViewPresenter::CanSave() const {
   // Nothing to do for an item just as its file holds it.
   return !document_.empty() && (document_.modified() || document_.file().empty());
+}
+
+void ItemViewPresenter::mnOpenSaveGame_Click() {
+  const std::filesystem::path folder = save_ ? save_->path.parent_path() : ItemFolder();
+  const FileDialog::Choice choice = ports_.dialog.Show(FileDialog::Form::OpenSave, folder, {}, 0);
+  if (!choice.file_name.empty()) OpenSaveGame(choice.file_name);
+}
+
+void ItemViewPresenter::OpenSaveGame(const std::filesystem::path& path) {
+  // One byte more than any save, so that a larger file is refused.
+  const auto read = ports_.files.Read(path, save::kMaxSaveSize + 1);
+  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
+  TakeSave(read.value(), path);
+}
+
+void ItemViewPresenter::OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name) {
+  TakeSave(bytes, PathFromUtf8(name));
+}
+
+void ItemViewPresenter::TakeSave(std::span<const std::uint8_t> bytes,
+                                 const std::filesystem::path& path) {
+  auto read = save::ReadNamedSave(bytes, PathText(path));
+  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
+  save_ = OpenedSave{path, std::move(read.value())};
+  ports_.view.ShowSaveGame(MakeSaveWindow(save_->game, PathText(path.filename())));
+}
+
+// The one place where an item of a save becomes the current item.
+void ItemViewPresenter::ShowSaveItem(std::string_view id) {
+  if (!save_) return;
+  const save::SaveItem* item = save::FindItem(save_->game, id);
+  if (item == nullptr || !item->extractable) return;
+  if (!MayDiscard()) return;
+  document_.Open(item->record, SaveItemSource{save_->path, item->id});
+  ShowItem();
+  ShowState();
+}
+
+void ItemViewPresenter::ExportAll() {
+  if (!save_) return;
+  const FileDialog::Choice choice =
+      ports_.dialog.Show(FileDialog::Form::Folder, save_->path.parent_path(), {}, 0);
+  if (choice.file_name.empty()) return;
+  std::vector<const save::SaveItem*> items;
+  for (const save::SaveItem& item : save_->game.items)
+    if (item.extractable) items.push_back(&item);
+  const auto failures = save::ExtractItems(
+      items, save_->path, choice.file_name, ItemFormat::ITM,
+      [this](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+        return ports_.files.WriteSafely(path, bytes);
+      });
+  if (failures.empty()) return;
+  std::string text = std::to_string(failures.size()) + " of " + std::to_string(items.size()) +
+                     " items were not exported:";
+  for (const Error& failure : failures) text.append(1, '\n').append(failure.Message());
+  ShowError(kNotExported, text);
+}
+
+std::filesystem::path ItemViewPresenter::ItemFolder() const {
+  if (const auto* item = std::get_if<SaveItemSource>(&document_.source()))
+    return item->save.parent_path();
+  return document_.file().parent_path();
+}
+
+std::filesystem::path ItemViewPresenter::SuggestedName(ItemFormat format) const {
+  if (const auto* source = std::get_if<SaveItemSource>(&document_.source())) {
+    if (save_ && save_->path == source->save)
+      if (const save::SaveItem* item = save::FindItem(save_->game, source->id))
+        return PathFromUtf8(save::ExtractName(*item, format));
+    return {};
+  }
+  return document_.file().filename();
 }
 
 void ItemViewPresenter::mnSaveItem_Click() {
@@ -230,11 +317,13 @@ bool ItemViewPresenter::Save() {
 
 bool ItemViewPresenter::SaveAs() {
   // The dialog starts at the item's file, with the filter of its format, and
-  // the name ends in that format's extension.
-  const int own_filter = FilterIndexOf(FileDialog::Form::Save, *document_.format());
+  // the name ends in that format's extension; an item of a save starts
+  // beside the save, named as extract names it, as ITM.
+  const ItemFormat current = document_.format().value_or(ItemFormat::ITM);
+  const int own_filter = FilterIndexOf(FileDialog::Form::Save, current);
   const FileDialog::Choice choice = ports_.dialog.Show(
-      FileDialog::Form::Save, document_.file().parent_path(),
-      NameForFilter(document_.file().filename(), FileDialog::Form::Save, own_filter), own_filter);
+      FileDialog::Form::Save, ItemFolder(),
+      NameForFilter(SuggestedName(current), FileDialog::Form::Save, own_filter), own_filter);
   if (choice.file_name.empty()) return false;
   const auto filter = FilterAt(FileDialog::Form::Save, choice.filter_index);
   if (!filter) return false;
@@ -347,7 +436,12 @@ void ItemViewPresenter::ShowError(std::string_view title, std::string_view text)
 
 void ItemViewPresenter::ShowItem() {
   const ItemRecord& item = CurrentItem();
-  ports_.view.SetTitle(TitleFor(Windows1252ToUtf8(DisplayText(item, BoxId("tbIname").field()))));
+  std::string title = TitleFor(Windows1252ToUtf8(DisplayText(item, BoxId("tbIname").field())));
+  // An item of a save is named by the save and its place there too.
+  if (const auto* source = std::get_if<SaveItemSource>(&document_.source()))
+    title.append(" (").append(PathText(source->save.filename())).append(", ").append(source->id) +=
+        ')';
+  ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));
   ports_.view.RefreshDetails(MakeDetails(item));

@@ -18,6 +18,7 @@
 #include "item/edit.h"
 #include "item/item_file.h"
 #include "item/item_record.h"
+#include "save/save_game.h"
 #include "ui/item_document.h"
 #include "ui/menus.h"
 #include "ui/ports.h"
@@ -38,6 +39,7 @@ class ItemViewPresenter {
   // button): the command is no longer checked.
   void DetailsClosed();
   void mnLoad_Click();
+  void mnOpenSaveGame_Click();
   // Save: the item back to the file it came from, in its format; an item
   // from anywhere else is saved as Save As does.
   void mnSave_Click();
@@ -68,13 +70,14 @@ class ItemViewPresenter {
   bool EditMode() const { return edit_mode_; }
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
-  // MIF, any case). Of any other text, one that names a file says that the
-  // file's format cannot be told from its name; the rest is ignored.
+  // MIF, any case), or opens the save game it names (".sv", any case). Of
+  // any other text, one that names a file says that the file's format cannot
+  // be told from its name; the rest is ignored.
   void LoadByLastThree(std::string_view text);
 
   // Whether a file of this name may be dropped: its name ends in a format's
-  // extension (.ITM, .DIE, .MIF), any case. A front-end shows the accept cursor only when one of
-  // the dragged files may.
+  // extension (.ITM, .DIE, .MIF) or a save's (.sv), any case. A front-end shows the accept cursor
+  // only when one of the dragged files may.
   static bool Droppable(const std::filesystem::path& file);
   // Files dropped on the window, in their order: the first that may be
   // dropped is opened by its extension; one warning names all the others.
@@ -96,6 +99,24 @@ class ItemViewPresenter {
   // tbIname shows it) and the 36 boxes, and into the Details window when it
   // is open.
   void ShowItem();
+
+  // Reads the save game at `path` (never writing it) and shows its items in
+  // the Save Game window; an error is shown in a message box and the item
+  // shown stays.
+  void OpenSaveGame(const std::filesystem::path& path);
+  // The same for a save's bytes handed over whole (the page's file), under
+  // the name they came with.
+  void OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name);
+  // Makes the item `id` of the open save the current item and shows it, as
+  // loading a file does; the title names the save and the item. An id of no
+  // item, or of one held only packed, changes nothing.
+  void ShowSaveItem(std::string_view id);
+  // Asks for a folder and writes every item of the open save that can be
+  // taken out into it, as ITM files named as `itemtool extract` names them;
+  // one message lists what could not be written.
+  void ExportAll();
+  // The save game open in the Save Game window, if any.
+  const save::SaveGame* OpenSave() const { return save_ ? &save_->game : nullptr; }
 
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.
@@ -127,6 +148,17 @@ class ItemViewPresenter {
   void ShowState();
   void ShowError(std::string_view title, std::string_view text);
 
+  // The folder the dialogs start in (the current item's file's, or its
+  // save's) and the Save dialog's name for the current item.
+  std::filesystem::path ItemFolder() const;
+  std::filesystem::path SuggestedName(ItemFormat format) const;
+  void TakeSave(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
+
+  struct OpenedSave {
+    std::filesystem::path path;  // the file, or the name of the bytes
+    save::SaveGame game;
+  };
+
   MainPorts ports_;
   ItemDocument document_;
   bool edit_mode_ = false;
@@ -135,6 +167,7 @@ class ItemViewPresenter {
   std::map<Command, std::pair<bool, bool>> shown_commands_;
   std::optional<bool> shown_modified_;
   bool details_open_ = false;  // and View > Item Details checked
+  std::optional<OpenedSave> save_;
 };
 
 }  // namespace itemview::ui

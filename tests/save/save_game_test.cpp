@@ -27,8 +27,6 @@ using namespace testing;
 using itemview::testing::CaseName;
 using itemview::testing::PrintTo;
 
-constexpr std::string_view kRetailSingle = "xrgyrkj1";
-
 std::vector<std::string> Ids(const SaveGame& save) {
   std::vector<std::string> ids;
   for (const SaveItem& item : save.items) ids.push_back(item.id);
@@ -39,10 +37,6 @@ const SaveItem& ById(const SaveGame& save, std::string_view id) {
   for (const SaveItem& item : save.items)
     if (item.id == id) return item;
   throw std::runtime_error("no item " + std::string(id));
-}
-
-InnerFile Encoded(std::string name, const Bytes& plain, std::string_view password = kRetailSingle) {
-  return {std::move(name), Encode(plain, password)};
 }
 
 // A retail single-player save with an item in every kind of place: body,

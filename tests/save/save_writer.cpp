@@ -224,6 +224,11 @@ Bytes WriteArchive(const std::vector<InnerFile>& files, bool raw) {
   return Assemble(stored);
 }
 
+InnerFile Encoded(std::string name, std::span<const std::uint8_t> plain,
+                  std::string_view password) {
+  return {std::move(name), Encode(plain, password)};
+}
+
 ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32_t seed,
                       std::int32_t item_type) {
   RecordImage image{};

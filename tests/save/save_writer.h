@@ -45,6 +45,11 @@ StoredFile Store(const InnerFile& file, bool raw = false);
 Bytes Assemble(const std::vector<StoredFile>& files);
 Bytes WriteArchive(const std::vector<InnerFile>& files, bool raw = false);
 
+// An inner file encoded with the game's codec, with the password of a
+// retail single-player game unless told another.
+InnerFile Encoded(std::string name, std::span<const std::uint8_t> plain,
+                  std::string_view password = "xrgyrkj1");
+
 // A record with this base item index (in the numbering of the save's
 // edition), item type and names; the seed tells records apart.
 ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32_t seed,

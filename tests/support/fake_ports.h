@@ -64,6 +64,10 @@ class FakeView : public MainView {
     log.push_back("refresh details");
   }
   void CloseDetails() override { log.push_back("close details"); }
+  void ShowSaveGame(const SaveWindow& window) override {
+    save_window = window;
+    log.push_back("save game " + window.title);
+  }
   void CopyText(std::string_view text) override {
     copied = text;
     log.push_back("copy");
@@ -102,6 +106,7 @@ class FakeView : public MainView {
   };
   std::map<Command, CommandState> commands;  // as the presenter set them last
   std::optional<Details> details;            // the last contents given
+  std::optional<SaveWindow> save_window;     // the Save Game window's last contents
   std::string copied;
 
  private:
@@ -109,6 +114,8 @@ class FakeView : public MainView {
     switch (command) {
       case Command::Load:
         return "Load";
+      case Command::OpenSaveGame:
+        return "OpenSaveGame";
       case Command::Save:
         return "Save";
       case Command::SaveItem:

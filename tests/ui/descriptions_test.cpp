@@ -15,6 +15,7 @@
 #include "ui/file_filters.h"
 #include "ui/layout.h"
 #include "ui/menus.h"
+#include "ui/save_window.h"
 #include "ui/sites_list.h"
 
 namespace itemview::ui {
@@ -104,14 +105,14 @@ TEST(Menus, EveryCommandOnceWithItsOwnShortcut) {
       texts.push_back(std::string(item.caption) + "\t" + ShortcutText(item.shortcut));
     }
   }
-  EXPECT_EQ(commands.size(), 11u);
-  EXPECT_EQ(shortcuts.size(), 13u) << "Ctrl+O loads and Ctrl+Shift+Z redoes as well";
+  EXPECT_EQ(commands.size(), 12u);
+  EXPECT_EQ(shortcuts.size(), 14u) << "Ctrl+O loads and Ctrl+Shift+Z redoes as well";
   EXPECT_EQ(ShortcutText(kFileMenu[0].also), "Ctrl+O");
   EXPECT_EQ(texts, (std::vector<std::string>{
-                       "&Load Item...\tCtrl+L", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S",
-                       "E&xit\tCtrl+Q", "&Undo\tCtrl+Z", "&Redo\tCtrl+Y", "&Edit Item\tCtrl+E",
-                       "Copy &Description\tCtrl+Shift+C", "Item &Details\tCtrl+D", "&About\tF1",
-                       "&Internet Sites To Visit\tF3"}));
+                       "&Load Item...\tCtrl+L", "Open Save &Game...\tCtrl+G", "&Save\tCtrl+S",
+                       "Save &As...\tCtrl+Shift+S", "E&xit\tCtrl+Q", "&Undo\tCtrl+Z",
+                       "&Redo\tCtrl+Y", "&Edit Item\tCtrl+E", "Copy &Description\tCtrl+Shift+C",
+                       "Item &Details\tCtrl+D", "&About\tF1", "&Internet Sites To Visit\tF3"}));
 }
 
 TEST(SmallWindows, CloseAndFocusNamedControls) {
@@ -366,6 +367,21 @@ TEST(Details, OpensBesideTheMainWindow) {
   // A screen not at the origin.
   EXPECT_EQ(DetailsPlace({-1000, 50, 500, 400}, 400, 300, {-1920, 0, 1920, 1040}),
             (ScreenRect{-500, 50, 400, 300}));
+}
+
+// The Save Game window takes the other side: left, else right, else below.
+TEST(SaveGameWindow, OpensBesideTheMainWindowOppositeTheDetails) {
+  const ScreenRect screen{0, 0, 1920, 1040};
+  const std::pair<ScreenRect, ScreenRect> cases[] = {
+      {{600, 300, 720, 430}, {0, 300, 600, 500}},
+      {{300, 100, 720, 430}, {1020, 100, 600, 500}},
+      {{20, 10, 1880, 430}, {1300, 440, 600, 500}},
+  };
+  for (const auto& [main, expected] : cases) {
+    EXPECT_EQ(SaveGamePlace(main, 600, 500, screen), expected);
+    EXPECT_FALSE(expected.left < main.right() && main.left < expected.right() &&
+                 expected.top < main.bottom() && main.top < expected.bottom());
+  }
 }
 
 TEST(Details, TitleColoursAreDistinctAndReadableOnTheDarkBox) {

@@ -25,6 +25,7 @@
 #include "item/field_table.h"
 #include "item/game_layout.h"
 #include "item/item_file.h"
+#include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
 #include "support/items.h"
@@ -261,10 +262,11 @@ TEST_F(FrmItemViewTest, MenusShowTheirShortcuts) {
   EXPECT_EQ(GetMenuItemID(view, 0),
             static_cast<UINT>(frmItemView::CommandId(ui::Command::Details)));
   EXPECT_EQ(item(file, 0), "&Load Item...\tCtrl+L");
-  EXPECT_EQ(item(file, 1), "&Save\tCtrl+S");
-  EXPECT_EQ(item(file, 2), "Save &As...\tCtrl+Shift+S");
-  EXPECT_TRUE(GetMenuState(file, 3, MF_BYPOSITION) & MF_SEPARATOR);
-  EXPECT_EQ(item(file, 4), "E&xit\tCtrl+Q");
+  EXPECT_EQ(item(file, 1), "Open Save &Game...\tCtrl+G");
+  EXPECT_EQ(item(file, 2), "&Save\tCtrl+S");
+  EXPECT_EQ(item(file, 3), "Save &As...\tCtrl+Shift+S");
+  EXPECT_TRUE(GetMenuState(file, 4, MF_BYPOSITION) & MF_SEPARATOR);
+  EXPECT_EQ(item(file, 5), "E&xit\tCtrl+Q");
   EXPECT_EQ(item(help, 0), "&About\tF1");
   EXPECT_EQ(item(help, 1), "&Internet Sites To Visit\tF3");
   EXPECT_EQ(GetMenuItemID(file, 0), static_cast<UINT>(frmItemView::CommandId(ui::Command::Load)));
@@ -1333,6 +1335,134 @@ TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
   EXPECT_EQ(choice.file_name, fs::path());
   EXPECT_EQ(save_dialog_seen.names,
             (std::vector<std::string>{"Sword.ITM", "Sword.DIE", "Sword.MIF"}));
+}
+
+// A save opens in the Save Game window beside the main one: a bold row per
+// group, then its items, titles first; selecting a row or Enter shows it in
+// the main window, a packed-only row says why in its tip, Export All writes
+// every item into the folder chosen.
+TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
+  namespace st = save::testing;
+  st::GameContents game;
+  game.hero = {{0, st::MakeRecord(50, "Helm", 100)}, {9, st::MakeRecord(135, "Club", 102)}};
+  game.ground = {testing::MagicSword()};
+  const fs::path full = dir / "hero.sv", packed = dir / "packed.sv";
+  testing::WriteBytes(full, st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
+                                              st::Encoded("game", st::MakeGame(game))}));
+  testing::WriteBytes(
+      packed, st::WriteArchive({st::Encoded(
+                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
+  window.Show(SW_SHOWNORMAL);
+  dialog.next = {full, 1};
+  Command(frmItemView::CommandId(ui::Command::OpenSaveGame));
+  Pump();
+  EXPECT_EQ(dialog.forms.back(), ui::FileDialog::Form::OpenSave);
+  HWND save_window = window.saveGame().hwnd();
+  ASSERT_NE(save_window, nullptr) << (messages.shown.empty() ? "" : messages.shown[0]);
+  EXPECT_EQ(TextOf(save_window), "Save Game - hero.sv");
+  EXPECT_EQ(GetWindow(save_window, GW_OWNER), window.hwnd());
+  RECT main{}, beside{}, overlap{};
+  GetWindowRect(window.hwnd(), &main);
+  GetWindowRect(save_window, &beside);
+  EXPECT_FALSE(IntersectRect(&overlap, &main, &beside));
+
+  HWND list = window.saveGame().list();
+  const auto cell = [list](int row, int column) {
+    wchar_t text[128]{};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 128;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return Narrow(text);
+  };
+  std::vector<std::string> rows;
+  for (int r = 0; r < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); ++r)
+    rows.push_back(cell(r, 0) + "|" + cell(r, 1));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|2",
+                                            "Ground, level 1|", "Long Sword of Testing|0"}));
+  EXPECT_EQ(TextOf(GetWindow(list, GW_HWNDPREV)), "Items in the save:");
+  // A screen reader names the list, and a row by its place and title.
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+  IAccessible* object = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(list, static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+            S_OK);
+  const auto name_of = [object](LONG child) {
+    VARIANT which{};
+    which.vt = VT_I4;
+    which.lVal = child;
+    BSTR text = nullptr;
+    object->get_accName(which, &text);
+    std::string name = text ? Narrow(text) : std::string();
+    SysFreeString(text);
+    return name;
+  };
+  EXPECT_EQ(name_of(CHILDID_SELF), "Items in the save");
+  EXPECT_EQ(name_of(2), "head: Helm");
+  EXPECT_EQ(name_of(3), "Inventory");
+  object->Release();
+  CoUninitialize();
+
+  const auto select = [list](int row) {
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&state));
+  };
+  select(3);
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Club (hero.sv, inventory:2)");
+  select(2);  // a group's caption shows nothing
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
+  select(5);
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Long Sword of Testing");
+  // Enter, as the message loop hands it over, shows the focused row.
+  LVITEMW focused{};
+  focused.stateMask = LVIS_FOCUSED;
+  focused.state = LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&focused));
+  SetFocus(list);
+  MSG enter{list, WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  EXPECT_TRUE(IsDialogMessageW(save_window, &enter));
+  Pump();
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm");
+
+  fs::create_directories(dir / "out");
+  dialog.next = {dir / "out", 0};
+  SendMessageW(window.saveGame().export_button(), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_EQ(dialog.forms.back(), ui::FileDialog::Form::Folder);
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(dir / "out"))
+    written.push_back(PathText(entry.path().filename()));
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written,
+            (std::vector<std::string>{"body-head-Helm.ITM", "ground-1-0-Long Sword of Testing.ITM",
+                                      "inventory-2-Club.ITM"}));
+  EXPECT_TRUE(messages.shown.empty());
+
+  // Another save fills the same window; its packed-only row tells why.
+  dialog.next = {packed, 1};
+  Command(frmItemView::CommandId(ui::Command::OpenSaveGame));
+  Pump();
+  EXPECT_EQ(window.saveGame().hwnd(), save_window);
+  EXPECT_EQ(CountWindowsOfClass(L"frmSaveGame"), 1);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  wchar_t tip_text[256]{};
+  NMLVGETINFOTIPW tip{};
+  tip.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), LVN_GETINFOTIPW};
+  tip.pszText = tip_text;
+  tip.cchTextMax = 256;
+  tip.iItem = 1;
+  SendMessageW(save_window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_NE(Narrow(tip_text).find("packed"), std::string::npos) << Narrow(tip_text);
+  select(1);
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm");
+
+  SendMessageW(save_window, WM_COMMAND, IDCANCEL, 0);  // Esc
+  EXPECT_FALSE(IsWindow(save_window));
 }
 
 }  // namespace

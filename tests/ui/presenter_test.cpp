@@ -573,11 +573,12 @@ TEST_F(PresenterTest, AWrongHeaderOnTheCommandLineOpensTheWindowEmpty) {
   EXPECT_EQ(view.enabled(), false);
 }
 
-TEST_F(PresenterTest, OnlyNamesEndingInAFormatsExtensionMayBeDropped) {
+TEST_F(PresenterTest, OnlyNamesEndingInAFormatsOrASavesExtensionMayBeDropped) {
   const std::pair<fs::path, bool> cases[] = {
       {"a/Sword.ITM", true}, {"sword.itm", true}, {"Ring.Mif", true},      {"x.dIe", true},
       {"notes.txt", false},  {"Swordmif", false}, {"a.itm.bak", false},    {"a.itm/folder", false},
-      {"ITM", false},        {"", false},         {"Caf\u00e9.DIE", true},
+      {"ITM", false},        {"", false},         {"Caf\u00e9.DIE", true}, {"hero.sv", true},
+      {"b/HERO.Sv", true},   {"sv", false},       {"a.sv.bak", false},     {"asv", false},
   };
   for (const auto& [file, droppable] : cases)
     EXPECT_EQ(ItemViewPresenter::Droppable(file), droppable) << file;
@@ -591,7 +592,8 @@ TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   const fs::path notes = dir / "notes.txt";
   files.files[notes] = {1};
   const std::string kOthers = "One item opens at a time. These files were not opened:";
-  const std::string kNone = "These are not item files (.ITM, .DIE, .MIF) and were not opened:";
+  const std::string kNone =
+      "These are not item files (.ITM, .DIE, .MIF) or saves (.sv) and were not opened:";
   struct Case {
     std::vector<fs::path> files;
     std::optional<ItemRecord> opened;

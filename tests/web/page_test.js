@@ -15,6 +15,7 @@ const { root, pageFile, pageUrl, launch, openPage, pick } = require("./browser")
 const itemtool = process.env.ITEMTOOL || path.join(root, "build/native/src/app/itemtool");
 const samples = fs.readdirSync(path.join(root, "samples")).sort().map((name) => path.join(root, "samples", name));
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "itemview-web-"));
+const writeSaves = process.env.WRITE_TEST_SAVES || path.join(root, "build/native/tests/save/write_test_saves");
 const json = (...args) => JSON.parse(execFileSync(itemtool, [...args, "--json"], { encoding: "utf8" }));
 
 let browser;
@@ -51,12 +52,15 @@ const shown = () => page.evaluate(() => {
   };
 });
 
-function expectItem(seen, file) {
-  const show = json("show", file);
-  assert.equal(seen.title, show.title);
-  assert.equal(seen.heading, show.title);
+// `item`: the id of an item of the save `file`, whose title names it too.
+function expectItem(seen, file, item) {
+  const args = item ? ["--item", item, file] : [file];
+  const show = json("show", ...args);
+  const title = item ? show.title + " (" + path.basename(file) + ", " + item + ")" : show.title;
+  assert.equal(seen.title, title);
+  assert.equal(seen.heading, title);
   assert.deepEqual(seen.boxes, show.boxes);
-  const game = json("describe", file);
+  const game = json("describe", ...args);
   // The game shows four detail lines; the others are listed beneath.
   const lines = [game.title, ...game.lines.slice(0, 4)];
   if (game.unique) lines.push(game.unique.name, ...game.unique.lines);
@@ -282,6 +286,69 @@ async function drop(files) {
   await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
 }
 
+// Saves written by the tests' save writer: listed by group in the game's
+// colours, an item shown as itemtool shows it and saved as extract writes
+// it; a packed-only item greyed with its reason; a damaged save said inline.
+test("a save game lists its items; a click shows one and Save as writes it", async () => {
+  execFileSync(writeSaves, [work]);
+  const full = path.join(work, "full.sv");
+  await pick(page, full);
+  const list = () => page.evaluate(() => ({
+    title: document.getElementById("saveTitle").textContent,
+    hero: document.getElementById("saveHero").textContent,
+    groups: [...document.querySelectorAll("#saveItems h3")].map((h) => h.textContent),
+    rows: [...document.querySelectorAll("#saveItems button")].map((b) =>
+      [b.dataset.id, b.textContent, getComputedStyle(b).color, b.disabled, b.title, b.getAttribute("aria-label")]),
+    label: document.getElementById("saveItems").getAttribute("aria-label"),
+    message: document.getElementById("message").textContent,
+  }));
+  const white = "rgb(255, 255, 255)";
+  assert.deepEqual(await list(), {
+    title: "Save Game - full.sv",
+    hero: "Aidan, Warrior, level 12 (retail, single player)",
+    groups: ["Equipped", "Belt", "Ground, level 2", "Griswold"],
+    rows: [["body:head", "headHelm", white, false, "", "head: Helm"],
+      ["belt:0", "0Potion of Healing", white, false, "", "0: Potion of Healing"],
+      ["ground:2:0", "0A:B/C", white, false, "", "0: A:B/C"],
+      ["premium:1", "1Cape", white, false, "", "1: Cape"]],
+    label: "Items in the save",
+    message: "",
+  });
+  for (const id of ["ground:2:0", "premium:1"]) {
+    const before = await page.evaluate(() => Number(document.body.dataset.loads));
+    await page.click(`#saveItems button[data-id="${id}"]`);
+    await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
+    expectItem(await shown(), full, id);
+  }
+  const out = path.join(work, "extracted");
+  execFileSync(itemtool, ["extract", "--to", "die", "--out-dir", out, full, "premium:1"]);
+  const saved = await download("#saveDIE");
+  assert.equal(saved.name, "premium-1-Cape.DIE");
+  assert.ok(saved.bytes.equals(fs.readFileSync(path.join(out, "premium-1-Cape.DIE"))));
+
+  await pick(page, path.join(work, "packed.sv"));
+  const packed = await list();
+  assert.equal(packed.rows.length, 1);
+  const [id, text, color, disabled, reason] = packed.rows[0];
+  assert.deepEqual([id, text, color, disabled], ["body:left-hand", "left handShort Sword", "rgb(128, 128, 128)", true]);
+  assert.match(reason, /packed/);
+  assert.equal((await shown()).title, expectedTitle("premium:1"));
+
+  const cut = path.join(work, "cut.sv");
+  fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
+  await pick(page, cut);
+  assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
+  assert.equal((await list()).title, "Save Game - packed.sv");
+
+  // A save dropped on the page opens as one picked.
+  await drop([["notes.txt", Buffer.from("words")], ["FULL.SV", fs.readFileSync(full)]]);
+  assert.equal((await list()).title, "Save Game - FULL.SV");
+
+  function expectedTitle(item) {
+    return json("show", "--item", item, full).title + " (full.sv, " + item + ")";
+  }
+});
+
 test("a drop of several files opens the first item file and names the others", async () => {
   const item = samples.find((s) => s.endsWith(".ITM"));
   const other = samples.find((s) => s.endsWith(".DIE"));
@@ -292,7 +359,8 @@ test("a drop of several files opens the first item file and names the others", a
   assert.equal(seen.message, "One item opens at a time. These files were not opened:\nnotes.txt\n" + path.basename(other));
   await drop([["notes.txt", Buffer.from("words")], ["list.csv", Buffer.from("a,b")]]);
   const none = await shown();
-  assert.equal(none.message, "These are not item files (.ITM, .DIE, .MIF) and were not opened:\nnotes.txt\nlist.csv");
+  assert.equal(none.message,
+    "These are not item files (.ITM, .DIE, .MIF) or saves (.sv) and were not opened:\nnotes.txt\nlist.csv");
   assert.deepEqual({ ...none, message: "" }, { ...seen, message: "" }, "the item stays");
 });
 

@@ -7,9 +7,9 @@ cd "$(dirname "$0")/../.."
 source scripts/deps.sh
 ensure_packages "${WEB_PACKAGES[@]}"
 bash scripts/web.sh
-[[ -x build/native/src/app/itemtool ]] || {
+[[ -x build/native/src/app/itemtool && -x build/native/tests/save/write_test_saves ]] || {
   cmake --preset native >/dev/null
-  cmake --build --preset native --target itemtool >/dev/null
+  cmake --build --preset native --target itemtool write_test_saves >/dev/null
 }
 install_puppeteer
 NODE_PATH="$PWD/build/web/npm/node_modules" timeout 600 node tests/web/page_test.js

@@ -120,10 +120,17 @@ QFileDialog& ItemFileDialog::dialog() {
 
 ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
                                             const std::filesystem::path& name, int filter_index) {
+  if (form == Form::Folder) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        owner_, QStringLiteral("Export All Items To"), QFile::decodeName(folder.c_str()));
+    return {chosen.isEmpty() ? std::filesystem::path() : std::filesystem::path(PathText(chosen)),
+            0};
+  }
   QFileDialog& cdItem = dialog();
-  const bool open = form == Form::Open;
+  const bool open = form != Form::Save;
+  const bool items = form != Form::OpenSave;
   // Each form keeps the filter chosen in it last, unless told which.
-  const int last = filter_index > 0 ? filter_index : open ? open_index_ : save_index_;
+  const int last = filter_index > 0 ? filter_index : !items ? 1 : open ? open_index_ : save_index_;
   form_ = form;
   QStringList filters;
   for (const ui::FileFilter& filter : ui::ItemFileFilters(form))
@@ -138,7 +145,7 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   cdItem.selectFile(QFile::decodeName((open ? name : ui::NameForFilter(name, form, last)).c_str()));
   if (cdItem.exec() != QDialog::Accepted || cdItem.selectedFiles().isEmpty()) return {};
   const int index = static_cast<int>(cdItem.nameFilters().indexOf(cdItem.selectedNameFilter())) + 1;
-  (open ? open_index_ : save_index_) = index;
+  if (items) (open ? open_index_ : save_index_) = index;
   return {std::filesystem::path(PathText(cdItem.selectedFiles().constFirst())), index};
 }
 
@@ -276,6 +283,15 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_) details_->SetDetails(details);
 }
 
+void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
+  if (!save_game_)
+    save_game_ = new frmSaveGame(
+        this, {.choose = [this](const std::string& id) { presenter_.ShowSaveItem(id); },
+               .export_all = [this] { presenter_.ExportAll(); }});
+  save_game_->SetWindow(window);
+  save_game_->ShowAgain();
+}
+
 void frmItemView::CloseDetails() {
   if (details_) details_->close();
 }
@@ -366,6 +382,7 @@ void frmItemView::Quit() {
   if (about_) about_->close();
   if (inter_) inter_->close();
   if (details_) details_->close();
+  if (save_game_) save_game_->close();
   hide();
   // Ends the event loop that runs; before it runs (start-up) the caller
   // sees ended() and never starts it.

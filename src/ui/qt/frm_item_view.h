@@ -19,6 +19,7 @@
 #include "ui/qt/frm_about.h"
 #include "ui/qt/frm_details.h"
 #include "ui/qt/frm_inter.h"
+#include "ui/qt/frm_save_game.h"
 
 class QLineEdit;
 class QMimeData;
@@ -37,9 +38,9 @@ class ItemFileDialog final : public ui::FileDialog {
 
  private:
   QWidget* owner_;
-  QFileDialog* dialog_ = nullptr;  // owned by owner_
-  Form form_ = Form::Open;         // the form shown last
-  int open_index_ = 1, save_index_ = 1;
+  QFileDialog* dialog_ = nullptr;        // owned by owner_
+  Form form_ = Form::Open;               // the form shown last
+  int open_index_ = 1, save_index_ = 1;  // the item forms' filters chosen last
 };
 
 class frmItemView final : public QMainWindow,
@@ -70,6 +71,7 @@ class frmItemView final : public QMainWindow,
   frmAbout* about() const { return about_; }
   frmInter* sites() const { return inter_; }
   frmDetails* details() const { return details_; }
+  frmSaveGame* saveGame() const { return save_game_; }
   ui::ItemViewPresenter& presenter() { return presenter_; }
 
   // ui::MainView
@@ -87,6 +89,7 @@ class frmItemView final : public QMainWindow,
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
   void CloseDetails() override;
+  void ShowSaveGame(const ui::SaveWindow& window) override;
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void CopyText(std::string_view text) override;
   void Quit() override;
@@ -126,6 +129,7 @@ class frmItemView final : public QMainWindow,
   QPointer<frmAbout> about_;
   QPointer<frmInter> inter_;
   QPointer<frmDetails> details_;
+  QPointer<frmSaveGame> save_game_;
   bool ended_ = false;
 };
 

@@ -25,6 +25,7 @@
 #include "io/path_text.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
+#include "save/save_items.h"
 #include "ui/about_box.h"
 #include "ui/command_line.h"
 #include "ui/details.h"
@@ -34,6 +35,7 @@
 #include "ui/menus.h"
 #include "ui/ports.h"
 #include "ui/presenter.h"
+#include "ui/save_window.h"
 #include "ui/sites_list.h"
 
 namespace {
@@ -67,7 +69,8 @@ class PageView final : public MainView {
   void ShowSites() override {}
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
-  void CloseDetails() override {}              // the page shows the details always
+  void CloseDetails() override {}  // the page shows the details always
+  void ShowSaveGame(const SaveWindow& shown) override { save = shown; }
   void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
   void EnableCommand(Command command, bool enabled, bool checked) override {
     commands[command] = {enabled, checked};
@@ -80,6 +83,7 @@ class PageView final : public MainView {
   std::map<std::string, std::string> boxes;
   Details details{};
   std::size_t items_shown = 0;
+  SaveWindow save{};
 };
 
 // The page picks files to open itself. A save is a download: it is named
@@ -221,6 +225,26 @@ Json ItemJson(Page& page) {
   return reply;
 }
 
+// The Save Game window as the page draws it: the hero, then each group's
+// rows with their ids, places, titles and colours.
+Json SaveJson(const SaveWindow& window) {
+  Json groups = Json::array();
+  for (const SaveGroup& group : window.groups) {
+    Json rows = Json::array();
+    for (const SaveRow& row : group.rows)
+      rows.push_back(Json{{"id", row.id},
+                          {"place", row.place},
+                          {"title", row.title},
+                          {"color", ColorHex(row.rgb())},
+                          {"greyed", row.greyed},
+                          {"reason", row.reason},
+                          {"name", row.AccessibleName(group.caption)}});
+    groups.push_back(Json{{"caption", group.caption}, {"rows", rows}});
+  }
+  return Json{
+      {"title", window.title}, {"hero", window.hero}, {"game", window.game}, {"groups", groups}};
+}
+
 // The longest file name the page takes, in UTF-8 bytes: far more than any
 // file system gives a file, and small beside the page's memory.
 constexpr std::size_t kNameLimit = 4096;
@@ -234,6 +258,7 @@ std::string SaveBaseName(std::string_view file) {
   return std::string(base);
 }
 
+// The current item as the page shows it, downloaded under `save_name`.
 }  // namespace
 
 extern "C" {
@@ -293,6 +318,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"sites", sites},
                     {"formats", formats},
                     {"read_limit", read_limit},
+                    {"save_limit", save::kMaxSaveSize + 1},
+                    {"save_list", kSaveListName},
                     {"name_limit", kNameLimit}});
 }
 
@@ -300,7 +327,9 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
 // UTF-8) in the format with this extension ("ITM"), or the one the name's
 // extension names when it is empty, as at start-up. The reply is
 // {"message": ...} when the item cannot be shown (the item shown before
-// stays), else the title, the box texts, the description Copy Description
+// stays); a save (a name ending in ".sv" with no extension given) replies
+// {"save": its items, as the Save Game window lists them} or the message;
+// else the title, the box texts, the description Copy Description
 // copies, the Details window's contents (as `itemtool describe --json`
 // prints them), the state of editing and the name saves download under.
 // Bytes of another format than the one asked for add the question whether
@@ -317,17 +346,23 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
         Json{{"message", std::string(file.substr(0, 64)) + "...: the file name is longer than " +
                              std::to_string(kNameLimit) + " bytes"}});
   }
-  const auto format = FormatFromExtension(*extension != '\0' ? extension : LastThreeUpper(file));
-  if (!format) {
-    return Reply(Json{{"message", std::string(file) + ": not an item file (" +
-                                      ExtensionList("", ", ", " or ") + ")"}});
-  }
   page.messages.message.clear();
   page.ask.question.clear();
   page.ask.changes.clear();
   page.files.name.clear();
   const AskPort::Answer answer = page.ask.changes_answer;  // for this open only
   const std::span<const std::uint8_t> content(bytes, size);
+  if (*extension == '\0' && LastThreeUpper(file) == ".SV") {
+    // A save game: its items, for the page to list.
+    page.presenter.OpenSaveGame(content, file);
+    if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
+    return Reply(Json{{"save", SaveJson(page.view.save)}});
+  }
+  const auto format = FormatFromExtension(*extension != '\0' ? extension : LastThreeUpper(file));
+  if (!format) {
+    return Reply(Json{{"message", std::string(file) + ": not an item file (" +
+                                      ExtensionList("", ", ", " or ") + ") or save (.sv)"}});
+  }
   const std::size_t shown = page.view.items_shown;
   page.presenter.Open(*format, content, file);
   page.ask.changes_answer = AskPort::Answer::Cancel;
@@ -351,6 +386,31 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
   }
+  return Reply(reply);
+}
+
+// Shows the item `id` ("body:head") of the save opened last, as itemview_open
+// shows an item; it downloads under the name `itemtool extract` gives it.
+// {"message": ...} when the save has no such item, or holds it only packed.
+EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
+  Page& page = ThePage();
+  const save::SaveGame* game = page.presenter.OpenSave();
+  const save::SaveItem* item = game ? save::FindItem(*game, id) : nullptr;
+  if (item == nullptr || !item->extractable)
+    return Reply(Json{{"message", std::string(id) + ": no item of the save to show"}});
+  page.ask.changes.clear();
+  page.files.name.clear();
+  const AskPort::Answer answer = page.ask.changes_answer;  // for this choice only
+  page.presenter.ShowSaveItem(id);
+  page.ask.changes_answer = AskPort::Answer::Cancel;
+  // The item on screen has changes and stays: the page asks about them.
+  if (!page.ask.changes.empty() && answer == AskPort::Answer::Cancel)
+    return Reply(Json{{"changes", page.ask.changes}});
+  std::string name = save::ExtractName(*item, ItemFormat::ITM);
+  name.resize(name.rfind('.'));
+  page.dialog.base = name;
+  Json reply = ItemJson(page);
+  reply["save_name"] = std::move(name);
   return Reply(reply);
 }
 

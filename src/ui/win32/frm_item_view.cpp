@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +152,7 @@ class OwnDcForEdits {
 // ---- cdItem ----------------------------------------------------------------
 
 ItemFileDialog::ItemFileDialog() {
-  for (const Form form : {Form::Open, Form::Save}) {
+  for (const Form form : {Form::Open, Form::Save, Form::OpenSave}) {
     std::wstring& text = forms_[static_cast<std::size_t>(form)].filter;
     for (const ui::FileFilter& filter : ui::ItemFileFilters(form))
       text += Widen(filter.Description()) + L'\0' + Widen(filter.Patterns()) + L'\0';
@@ -173,7 +174,7 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
     if (notify->hdr.code == CDN_TYPECHANGE) {
       // A name typed without an extension gets the chosen filter's.
       HWND box = GetParent(dialog);
-      const Form form = notify->lpOFN->lCustData == 0 ? Form::Open : Form::Save;
+      const auto form = static_cast<Form>(notify->lpOFN->lCustData);
       const int index = static_cast<int>(notify->lpOFN->nFilterIndex);
       const std::wstring extension = Widen(ui::DefaultExtension(form, index));
       SendMessageW(box, CDM_SETDEFEXT, 0, reinterpret_cast<LPARAM>(extension.c_str()));
@@ -197,6 +198,7 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
 
 ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
                                             const std::filesystem::path& name, int filter_index) {
+  if (form == Form::Folder) return ChooseFolder(folder);
   // Each form has its own filters and keeps the one chosen in it last,
   // unless told which.
   FormState& state = forms_[static_cast<std::size_t>(form)];
@@ -205,7 +207,7 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   ofn_.nFilterIndex = filter_index > 0 ? static_cast<DWORD>(filter_index) : state.filter_index;
   ofn_.lCustData = static_cast<LPARAM>(form);
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
-               OFN_PATHMUSTEXIST | (form == Form::Open ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT);
+               OFN_PATHMUSTEXIST | (form == Form::Save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   // The dialog opens in the folder given, with the name given typed in; in
   // the Save form it ends in the chosen filter's extension.
   initial_folder_ = folder.native();
@@ -219,11 +221,40 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   SetDefaultExtension(form, ofn_.nFilterIndex);
   using Dialog = BOOL(WINAPI*)(OPENFILENAMEW*);
   const auto show = LateFunction<Dialog>(
-      L"comdlg32.dll", form == Form::Open ? "GetOpenFileNameW" : "GetSaveFileNameW");
+      L"comdlg32.dll", form == Form::Save ? "GetSaveFileNameW" : "GetOpenFileNameW");
   const BOOL chosen = show != nullptr && show(&ofn_);
   if (!chosen) return {};  // cancelled: no name, whatever was chosen before
   state.filter_index = ofn_.nFilterIndex;
   return {std::filesystem::path(file_.data()), static_cast<int>(ofn_.nFilterIndex)};
+}
+
+ui::FileDialog::Choice ItemFileDialog::ChooseFolder(const std::filesystem::path& folder) {
+  using Browse = PIDLIST_ABSOLUTE(WINAPI*)(BROWSEINFOW*);
+  using PathOf = BOOL(WINAPI*)(PCIDLIST_ABSOLUTE, LPWSTR);
+  using Free = void(WINAPI*)(LPVOID);
+  const auto browse = LateFunction<Browse>(L"shell32.dll", "SHBrowseForFolderW");
+  const auto path_of = LateFunction<PathOf>(L"shell32.dll", "SHGetPathFromIDListW");
+  const auto free = LateFunction<Free>(L"ole32.dll", "CoTaskMemFree");
+  if (browse == nullptr || path_of == nullptr || free == nullptr) return {};
+  initial_folder_ = folder.native();
+  BROWSEINFOW info{};
+  info.hwndOwner = ofn_.hwndOwner;
+  info.lpszTitle = L"Export every item of the save into this folder:";
+  info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  // It opens at the folder given.
+  info.lParam = reinterpret_cast<LPARAM>(initial_folder_.c_str());
+  info.lpfn = [](HWND dialog, UINT message, LPARAM, LPARAM data) -> int {
+    if (message == BFFM_INITIALIZED && *reinterpret_cast<const wchar_t*>(data) != L'\0')
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+  };
+  PIDLIST_ABSOLUTE chosen = browse(&info);
+  if (chosen == nullptr) return {};
+  std::array<wchar_t, MAX_PATH> path{};
+  const BOOL found = path_of(chosen, path.data());
+  free(chosen);
+  if (!found) return {};
+  return {std::filesystem::path(path.data()), 0};
 }
 
 // ---- frmItemView -------------------------------------------------------------
@@ -546,6 +577,12 @@ void frmItemView::ShowDetails(const ui::Details& details) {
   details_.Show(hwnd(), details, CommandId(ui::Command::CopyDescription));
 }
 
+void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
+  save_game_.Show(hwnd(), window,
+                  {.choose = [this](const std::string& id) { presenter_.ShowSaveItem(id); },
+                   .export_all = [this] { presenter_.ExportAll(); }});
+}
+
 void frmItemView::RefreshDetails(const ui::Details& details) {
   if (details_.hwnd()) details_.SetDetails(details);
 }
@@ -611,8 +648,10 @@ int RunMessageLoop(const frmItemView& window) {
     if (got == 0) return static_cast<int>(msg.wParam);
     if (got == -1) return 1;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    // The main window's shortcut keys work in the Details window too.
-    const bool main_keys = root && (root == window.hwnd() || root == window.details().hwnd());
+    // The main window's shortcut keys work in the Details and Save Game
+    // windows too.
+    const bool main_keys = root && (root == window.hwnd() || root == window.details().hwnd() ||
+                                    root == window.saveGame().hwnd());
     if (main_keys && TranslateAcceleratorW(window.hwnd(), window.accelerators(), &msg)) continue;
     if (root && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);

@@ -22,11 +22,13 @@
 #include "ui/win32/frm_about.h"
 #include "ui/win32/frm_details.h"
 #include "ui/win32/frm_inter.h"
+#include "ui/win32/frm_save_game.h"
 #include "ui/win32/window.h"
 
 namespace itemview::win32 {
 
-// The common file dialog in its Open and Save forms. Each form has its own
+// The common file dialog in its Open and Save forms for items and its Open
+// form for saves, and the shell's folder chooser. Each form has its own
 // filters and keeps the one chosen in it last; the folder and the name it
 // opens with are the presenter's.
 class ItemFileDialog final : public ui::FileDialog {
@@ -38,13 +40,14 @@ class ItemFileDialog final : public ui::FileDialog {
 
  private:
   static UINT_PTR CALLBACK Hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+  Choice ChooseFolder(const std::filesystem::path& folder);
   void SetDefaultExtension(Form form, DWORD filter_index);
 
   struct FormState {
     std::wstring filter;  // the filters as one text, in the dialog's form
     DWORD filter_index = 1;
   };
-  std::array<FormState, 2> forms_{};  // by Form
+  std::array<FormState, 3> forms_{};  // by Form, the folder chooser's aside
   std::wstring default_extension_;
   std::wstring initial_folder_;
   std::array<wchar_t, 32768> file_{};
@@ -91,6 +94,7 @@ class frmItemView final : public Window,
   HWND about() const { return about_.hwnd(); }
   HWND sites() const { return inter_.hwnd(); }
   const frmDetails& details() const { return details_; }
+  const frmSaveGame& saveGame() const { return save_game_; }
   ui::ItemViewPresenter& presenter() { return presenter_; }
   IDropTarget* drop_target() const { return drop_target_; }  // null without OLE
   // The WM_COMMAND id of a command of the menus and of its shortcut key.
@@ -111,6 +115,7 @@ class frmItemView final : public Window,
   void ShowDetails(const ui::Details& details) override;
   void RefreshDetails(const ui::Details& details) override;
   void CloseDetails() override;
+  void ShowSaveGame(const ui::SaveWindow& window) override;
   void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void CopyText(std::string_view text) override;
   void Quit() override;
@@ -150,6 +155,7 @@ class frmItemView final : public Window,
   frmAbout about_;
   frmInter inter_;
   frmDetails details_;
+  frmSaveGame save_game_;
   ui::ItemViewPresenter presenter_;
   HACCEL accelerators_ = nullptr;
   HFONT font_ = nullptr;

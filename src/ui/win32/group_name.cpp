@@ -23,8 +23,8 @@ using AllocateString = BSTR(WINAPI*)(const OLECHAR*);
 #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
 class NamedGroup final : public IAccessible {
  public:
-  NamedGroup(IAccessible* standard, const std::wstring& name, AllocateString allocate)
-      : standard_(standard), name_(name), allocate_(allocate) {}
+  NamedGroup(IAccessible* standard, const AccessibleNames& names, AllocateString allocate)
+      : standard_(standard), names_(names), allocate_(allocate) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -46,17 +46,22 @@ class NamedGroup final : public IAccessible {
   }
 
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
-    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accName(child, name);
+    if (child.vt != VT_I4) return standard_->get_accName(child, name);
+    const std::wstring own = child.lVal == CHILDID_SELF ? names_.name
+                             : names_.child_name        ? names_.child_name(child.lVal)
+                                                        : std::wstring();
+    if (own.empty()) return standard_->get_accName(child, name);
     if (name == nullptr) return E_POINTER;
-    *name = allocate_(name_.c_str());
+    *name = allocate_(own.c_str());
     return *name ? S_OK : E_OUTOFMEMORY;
   }
 
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF) return standard_->get_accRole(child, role);
+    if (child.vt != VT_I4 || child.lVal != CHILDID_SELF || names_.role == 0)
+      return standard_->get_accRole(child, role);
     if (role == nullptr) return E_POINTER;
     role->vt = VT_I4;
-    role->lVal = ROLE_SYSTEM_GROUPING;
+    role->lVal = names_.role;
     return S_OK;
   }
 
@@ -139,7 +144,7 @@ class NamedGroup final : public IAccessible {
   ~NamedGroup() { standard_->Release(); }
 
   IAccessible* standard_;
-  std::wstring name_;
+  AccessibleNames names_;
   AllocateString allocate_;
   LONG references_ = 1;
 };
@@ -155,7 +160,7 @@ using DefSubclass = LRESULT(WINAPI*)(HWND, UINT, WPARAM, LPARAM);
 
 LRESULT CALLBACK Named(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                        DWORD_PTR data) {
-  auto* name = reinterpret_cast<std::wstring*>(data);
+  auto* names = reinterpret_cast<AccessibleNames*>(data);
   if (message == WM_GETOBJECT && static_cast<LONG>(lparam) == OBJID_CLIENT) {
     static const auto create =
         LateFunction<CreateStandard>(L"oleacc.dll", "CreateStdAccessibleObject");
@@ -165,7 +170,7 @@ LRESULT CALLBACK Named(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
     if (create && result && allocate &&
         SUCCEEDED(create(control, OBJID_CLIENT, __uuidof(IAccessible),
                          reinterpret_cast<void**>(&standard)))) {
-      auto* named = new NamedGroup(standard, *name, allocate);
+      auto* named = new NamedGroup(standard, *names, allocate);
       const LRESULT answer = result(__uuidof(IAccessible), wparam, named);
       named->Release();  // the answer holds its own reference
       return answer;
@@ -175,17 +180,22 @@ LRESULT CALLBACK Named(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
   static const auto next = LateFunction<DefSubclass>(L"comctl32.dll", "DefSubclassProc");
   if (message == WM_NCDESTROY) {
     remove(control, Named, kSubclassId);
-    delete name;
+    delete names;
   }
   return next(control, message, wparam, lparam);
 }
 
 }  // namespace
 
-void NameGroupForScreenReaders(HWND frame, std::wstring name) {
+void NameForScreenReaders(HWND control, AccessibleNames names) {
   static const auto set = LateFunction<SetSubclass>(L"comctl32.dll", "SetWindowSubclass");
   if (set == nullptr) return;
-  set(frame, Named, kSubclassId, reinterpret_cast<DWORD_PTR>(new std::wstring(std::move(name))));
+  set(control, Named, kSubclassId,
+      reinterpret_cast<DWORD_PTR>(new AccessibleNames(std::move(names))));
+}
+
+void NameGroupForScreenReaders(HWND frame, std::wstring name) {
+  NameForScreenReaders(frame, {.name = std::move(name), .role = ROLE_SYSTEM_GROUPING});
 }
 
 }  // namespace itemview::win32

@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWindow>
 #include <QtTest>
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "item/item_file.h"
+#include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/items.h"
 #include "ui/details.h"
@@ -110,6 +112,27 @@ class FrmItemViewTest : public QObject {
     QString path = dir_.filePath(name);
     const auto saved = itemview::Save(format, path.toStdString(), Sample());
     if (!saved) qFatal("cannot write %s", qPrintable(path));
+    return path;
+  }
+  // A retail save with a helm worn, a club in the inventory and a magic
+  // sword on the ground, and a second hero's sword held only packed.
+  QString WriteSave(const QString& name) {
+    namespace st = itemview::save::testing;
+    st::GameContents game;
+    game.hero = {{0, st::MakeRecord(50, "Helm", 100)}, {9, st::MakeRecord(135, "Club", 102)}};
+    game.ground = {itemview::testing::MagicSword()};
+    const st::Bytes bytes =
+        name.startsWith("packed")
+            ? st::WriteArchive({st::Encoded(
+                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))})
+            : st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
+                                st::Encoded("game", st::MakeGame(game))});
+    QString path = dir_.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+      qFatal("cannot write %s", qPrintable(path));
     return path;
   }
   static void ShowActive(QWidget& window) {
@@ -426,6 +449,71 @@ class FrmItemViewTest : public QObject {
     QVERIFY(digits.size() > 10);
     w->view->SetBoxText("tbUPrice", digits.substr(1));
     QCOMPARE(price->toolTip(), QString());
+  }
+
+  // Ctrl+G opens a save; its items stand in groups in the game's colours,
+  // named for screen readers; the arrows and Enter show an item in the main
+  // window; Export All asks for a folder and writes the items there.
+  void saveGameWindowListsAndShowsItems() {
+    auto w = Make();
+    const QString save = WriteSave("hero.sv");
+    w->dialog.next = {save.toStdString(), 1};
+    ShowActive(*w->view);
+    Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_G));
+    QCOMPARE(w->dialog.forms, std::vector{ui::FileDialog::Form::OpenSave});
+    QPointer<qt::frmSaveGame> window = w->view->saveGame();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Save Game - hero.sv"));
+    QCOMPARE(window->hero()->text(), QString("Aidan, Warrior, level 12"));
+    QVERIFY(!window->frameGeometry().intersects(w->view->frameGeometry()));
+
+    QTreeWidget* tree = window->tree();
+    QCOMPARE(tree->accessibleName(), QString("Items in the save"));
+    QStringList groups;
+    for (int g = 0; g < tree->topLevelItemCount(); ++g) groups << tree->topLevelItem(g)->text(0);
+    QCOMPARE(groups, (QStringList{"Equipped", "Inventory", "Ground, level 1"}));
+    const QTreeWidgetItem* sword = tree->topLevelItem(2)->child(0);
+    QCOMPARE(sword->text(1), QString("Long Sword of Testing"));
+    QCOMPARE(sword->foreground(1).color(), QColor(ui::TitleRgb(itemview::TitleColor::Blue).red,
+                                                  ui::TitleRgb(itemview::TitleColor::Blue).green,
+                                                  ui::TitleRgb(itemview::TitleColor::Blue).blue));
+    QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(),
+             QString("0: Long Sword of Testing"));
+    QVERIFY(PixelsOf(*tree->viewport(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
+
+    // Enter on the first row shows it; Down walks past the next group's
+    // caption to the club.
+    QApplication::setActiveWindow(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Helm"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Helm (hero.sv, body:head)"));
+    QTest::keyClick(tree, Qt::Key_Down);
+    QTest::keyClick(tree, Qt::Key_Down);
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Club"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(sword).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
+
+    QVERIFY(QDir(dir_.path()).mkpath("out"));
+    w->dialog.next = {dir_.filePath("out").toStdString(), 0};
+    QTest::mouseClick(window->exportAll(), Qt::LeftButton);
+    QCOMPARE(w->dialog.forms.back(), ui::FileDialog::Form::Folder);
+    QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files),
+             (QStringList{"body-head-Helm.ITM", "ground-1-0-Long Sword of Testing.ITM",
+                          "inventory-2-Club.ITM"}));
+    QVERIFY(w->messages.shown.empty());
+
+    // Another save fills the same window; a row held only packed is grey,
+    // says why in its tip, and shows nothing.
+    w->dialog.next = {WriteSave("packed.sv").toStdString(), 1};
+    w->view->findChild<QAction*>("mnOpenSaveGame")->trigger();
+    QCOMPARE(w->view->findChildren<QWidget*>("frmSaveGame").size(), 1);
+    const QTreeWidgetItem* packed = tree->topLevelItem(0)->child(0);
+    QCOMPARE(packed->foreground(1).color(),
+             QColor(ui::kPackedRowColor.red, ui::kPackedRowColor.green, ui::kPackedRowColor.blue));
+    QVERIFY2(ShownTip(packed->toolTip(1)).contains("packed"), qPrintable(packed->toolTip(1)));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(packed).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
   }
 
   // Ctrl+D opens the Details window, View > Item Details checked while it is
@@ -930,6 +1018,7 @@ class FrmItemViewTest : public QObject {
     QTest::newRow("no item file") << QStringList{"dropped.txt"} << false << 0;
     QTest::newRow("last three letters only") << QStringList{"droppedmif"} << false << 0;
     QTest::newRow("several") << QStringList{"notes.txt", "first.Mif", "second.ITM"} << true << 1;
+    QTest::newRow("a save") << QStringList{"hero.sv"} << true << 0;
   }
   void aDropAcceptsItemFilesAndOpensTheFirst() {
     QFETCH(QStringList, names);
@@ -938,7 +1027,10 @@ class FrmItemViewTest : public QObject {
     QList<QUrl> urls;
     for (const QString& name : names)
       urls << QUrl::fromLocalFile(
-          SaveSample(name, itemview::FormatFromPath(name.toStdString()).value_or(ItemFormat::MIF)));
+          name.endsWith(".sv")
+              ? WriteSave(name)
+              : SaveSample(name,
+                           itemview::FormatFromPath(name.toStdString()).value_or(ItemFormat::MIF)));
     auto w = Make();
     w->view->Form_Load("");
     QMimeData data;
@@ -949,6 +1041,10 @@ class FrmItemViewTest : public QObject {
     if (!accepted) return;
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(w->view.get(), &drop);
+    if (names[0].endsWith(".sv")) {
+      QVERIFY(w->view->saveGame() && w->view->saveGame()->isVisible());
+      return;
+    }
     QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Sword of Test"));
     QCOMPARE(w->messages.shown.size(), static_cast<std::size_t>(warnings));
     if (warnings > 0) {

@@ -1,0 +1,142 @@
+#include "save/save_items.h"
+
+#include <algorithm>
+
+#include "io/output_clashes.h"
+#include "io/path_text.h"
+#include "item/display.h"
+
+namespace itemview::save {
+
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
+  const auto inSave = [name](const Error& error) {
+    return Error{error.code, std::string(name), error.Message()};
+  };
+  if (bytes.size() > kMaxSaveSize)
+    return inSave(Error{ErrorCode::InvalidFormat, "(file)", "larger than any save"});
+  auto read = ReadSave(bytes);
+  if (!read) return inSave(read.error());
+  return read;
+}
+
+const SaveItem* FindItem(const SaveGame& game, std::string_view id) {
+  for (const SaveItem& item : game.items)
+    if (item.id == id) return &item;
+  return nullptr;
+}
+
+std::string Slot(const SaveItem& item) {
+  switch (item.group) {
+    case Group::Body: {
+      std::string where = item.id.substr(item.id.find(':') + 1);
+      std::replace(where.begin(), where.end(), '-', ' ');
+      return where;
+    }
+    case Group::Cursor:
+      return "";
+    case Group::Inventory:
+    case Group::Belt:
+    case Group::Ground:
+    case Group::Premium:
+      break;
+  }
+  return std::to_string(item.slot);
+}
+
+std::string Place(const SaveItem& item) {
+  const std::string slot = Slot(item);
+  switch (item.group) {
+    case Group::Body:
+      return "equipped: " + slot;
+    case Group::Inventory:
+      return "inventory " + slot;
+    case Group::Belt:
+      return "belt " + slot;
+    case Group::Cursor:
+      return "cursor";
+    case Group::Ground:
+      if (item.quest) return "ground of quest level " + std::to_string(item.level) + ", " + slot;
+      if (item.level == 0) return "ground of the town, " + slot;
+      return "ground of level " + std::to_string(item.level) + ", " + slot;
+    case Group::Premium:
+      return "Griswold " + slot;
+  }
+  return "";
+}
+
+std::string GroupCaption(const SaveItem& item) {
+  switch (item.group) {
+    case Group::Body:
+      return "Equipped";
+    case Group::Inventory:
+      return "Inventory";
+    case Group::Belt:
+      return "Belt";
+    case Group::Cursor:
+      return "Cursor";
+    case Group::Ground:
+      if (item.quest) return "Ground, quest level " + std::to_string(item.level);
+      if (item.level == 0) return "Ground, town";
+      return "Ground, level " + std::to_string(item.level);
+    case Group::Premium:
+      return "Griswold";
+  }
+  return "";
+}
+
+ItemTitle TitleOf(const SaveItem& item) {
+  if (item.extractable) {
+    const Description d = Describe(item.record);
+    return {d.title, d.color};
+  }
+  const std::string name =
+      item.packed && !item.packed->base_name.empty() ? item.packed->base_name : "unknown item";
+  const std::uint8_t quality = item.packed ? item.packed->quality : 0;
+  return {name, quality == 2   ? TitleColor::Gold
+                : quality == 1 ? TitleColor::Blue
+                               : TitleColor::White};
+}
+
+std::string FileNamePart(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F ||
+        std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos)
+      c = '_';
+  }
+  for (auto end = text.rbegin(); end != text.rend() && (*end == '.' || *end == ' '); ++end)
+    *end = '_';
+  return text;
+}
+
+std::string ExtractName(const SaveItem& item, ItemFormat format) {
+  std::string id = item.id;
+  std::replace(id.begin(), id.end(), ':', '-');
+  return FileNamePart(id + "-" + Windows1252ToUtf8(Describe(item.record).title)) + "." +
+         std::string(Info(format).extension);
+}
+
+std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
+                                const std::filesystem::path& save_path,
+                                const std::filesystem::path& folder, ItemFormat format,
+                                const WriteFile& write) {
+  std::vector<Error> failures;
+  std::vector<Conversion> outputs;
+  for (const SaveItem* item : items)
+    outputs.push_back({save_path, folder / PathFromUtf8(ExtractName(*item, format))});
+  std::vector<bool> refused(outputs.size(), false);
+  for (const Clash& clash : OutputClashes(outputs)) {
+    failures.push_back(Error{ErrorCode::Io, PathText(save_path),
+                             items[clash.conversion]->id + ": not extracted: " + clash.why});
+    refused[clash.conversion] = true;
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    if (refused[i]) continue;
+    if (const Status written = write(outputs[i].output, FileImage(format, items[i]->record));
+        !written)
+      failures.push_back(written.error());
+  }
+  return failures;
+}
+
+}  // namespace itemview::save

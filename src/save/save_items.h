@@ -1,0 +1,67 @@
+// What a save's items are called and where they go when they are taken out
+// of it: one set of rules for itemtool, the windows and the page.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/result.h"
+#include "item/describe.h"
+#include "item/item_file.h"
+#include "save/save_game.h"
+
+namespace itemview::save {
+
+// The save in `bytes`, read from the file named `name`; errors name the
+// save, then the inner file and the reason. More bytes than any save holds
+// are refused unread.
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
+
+const SaveItem* FindItem(const SaveGame& game, std::string_view id);
+
+// Where an item is, in words: "equipped: right hand", "inventory 3",
+// "ground of level 1, 7", "Griswold 2".
+std::string Place(const SaveItem& item);
+// Where it is within its group: "right hand", "3", "" for the cursor.
+std::string Slot(const SaveItem& item);
+
+// "Equipped", "Inventory", "Belt", "Cursor", "Ground, level 1", "Ground,
+// quest level 2", "Ground, town", "Griswold".
+std::string GroupCaption(const SaveItem& item);
+
+// An item's title as describe gives it (Windows-1252) and its colour; a
+// packed-only item is named by its base item, coloured by its quality.
+struct ItemTitle {
+  std::string text;
+  TitleColor color = TitleColor::White;
+};
+ItemTitle TitleOf(const SaveItem& item);
+
+// Text that any file system of Windows or Linux takes as (part of) a name:
+// control characters and <>:"/\|?* become '_', as do the dots and spaces
+// Windows drops from a name's end.
+std::string FileNamePart(std::string text);
+
+// The name an extracted item is written under, UTF-8:
+// "<id with - for :>-<title>.<EXT>", e.g. "body-head-Cap.ITM".
+std::string ExtractName(const SaveItem& item, ItemFormat format);
+
+// Writes a file's whole content, or says why it could not.
+using WriteFile =
+    std::function<Status(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)>;
+
+// Writes each of `items` (extractable ones) into `folder` under its
+// ExtractName, through `write`. The outputs are worked out and checked for
+// clashes with the save at `save_path` and with each other before anything
+// is written; every failure is returned, naming the item, and the rest is
+// still written.
+std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
+                                const std::filesystem::path& save_path,
+                                const std::filesystem::path& folder, ItemFormat format,
+                                const WriteFile& write);
+
+}  // namespace itemview::save

@@ -1,0 +1,148 @@
+#include "ui/qt/frm_save_game.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "ui/qt/program.h"
+
+namespace itemview::qt {
+
+namespace {
+
+QColor ColorOf(ui::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+// The row's id, for rows of items; groups have none.
+constexpr int kIdRole = Qt::UserRole;
+
+}  // namespace
+
+frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
+    : QWidget(owner, Qt::Window),
+      handlers_(std::move(handlers)),
+      hero_(new QLabel(this)),
+      game_(new QLabel(this)),
+      tree_(new QTreeWidget(this)),
+      export_(new QPushButton(Q(ui::kExportAllCaption), this)) {
+  setObjectName(Q(ui::kSaveWindowName));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowIcon(ProgramIcon());
+  addActions(owner->actions());  // the main window's shortcut keys work here too
+  resize(Pixels(ui::kSaveClientWidth), Pixels(ui::kSaveClientHeight));
+
+  hero_->setObjectName(QStringLiteral("lbHero"));
+  hero_->setTextFormat(Qt::PlainText);
+  QFont bold = hero_->font();
+  bold.setBold(true);
+  hero_->setFont(bold);
+  game_->setObjectName(QStringLiteral("lbGame"));
+  game_->setTextFormat(Qt::PlainText);
+
+  tree_->setObjectName(QStringLiteral("tvItems"));
+  tree_->setAccessibleName(Q(ui::kSaveListName));
+  tree_->setColumnCount(2);
+  tree_->setHeaderLabels({QStringLiteral("Place"), QStringLiteral("Item")});
+  tree_->setColumnWidth(0, Pixels(ui::kSavePlaceWidth));
+  tree_->header()->setStretchLastSection(true);
+  tree_->setRootIsDecorated(false);
+  tree_->setItemsExpandable(false);
+  tree_->setUniformRowHeights(true);
+  tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // The items in the game's colours on the game's dark background.
+  QPalette palette = tree_->palette();
+  palette.setColor(QPalette::Base, ColorOf(ui::kGameBoxBackground));
+  palette.setColor(QPalette::Text, ColorOf(ui::kGameTextColor));
+  tree_->setPalette(palette);
+  connect(tree_, &QTreeWidget::currentItemChanged, this,
+          [this](const QTreeWidgetItem* row) { Choose(row); });
+  connect(tree_, &QTreeWidget::itemActivated, this,
+          [this](const QTreeWidgetItem* row) { Choose(row); });
+
+  export_->setObjectName(QStringLiteral("btnExportAll"));
+  connect(export_, &QPushButton::clicked, this, [this] { handlers_.export_all(); });
+
+  auto* layout = new QVBoxLayout(this);
+  const int margin = Pixels(ui::kSaveMargin);
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->addWidget(hero_);
+  layout->addWidget(game_);
+  layout->addWidget(tree_, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(export_);
+  layout->addLayout(buttons);
+}
+
+void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
+  setWindowTitle(Q(window.title));
+  hero_->setText(Q(window.hero));
+  game_->setText(Q(window.game));
+  const QSignalBlocker quiet(tree_);  // filling the tree chooses nothing
+  tree_->clear();
+  QTreeWidgetItem* first = nullptr;
+  for (const ui::SaveGroup& group : window.groups) {
+    auto* caption = new QTreeWidgetItem(tree_, {Q(group.caption)});
+    caption->setFlags(Qt::ItemIsEnabled);
+    caption->setFirstColumnSpanned(true);
+    QFont font = caption->font(0);
+    font.setBold(true);
+    caption->setFont(0, font);
+    caption->setData(0, Qt::AccessibleTextRole, Q(group.caption));
+    for (const ui::SaveRow& row : group.rows) {
+      auto* item = new QTreeWidgetItem(caption, {Q(row.place), Q(row.title)});
+      item->setData(0, kIdRole, Q(row.id));
+      const QString name = Q(row.AccessibleName(group.caption));
+      // A tip that looks like markup would be read as rich text: escaped,
+      // it shows as written.
+      const QString tip = row.greyed ? "<p>" + Q(row.reason).toHtmlEscaped() + "</p>" : QString();
+      for (int column = 0; column < 2; ++column) {
+        item->setForeground(column, ColorOf(row.rgb()));
+        item->setData(column, Qt::AccessibleTextRole, name);
+        item->setToolTip(column, tip);
+      }
+      if (!first) first = item;
+    }
+  }
+  tree_->expandAll();
+  if (first) tree_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+}
+
+void frmSaveGame::Choose(const QTreeWidgetItem* row) {
+  if (!row) return;
+  const QString id = row->data(0, kIdRole).toString();
+  if (!id.isEmpty()) handlers_.choose(id.toStdString());
+}
+
+void frmSaveGame::ShowAgain() {
+  if (!shown_) {
+    // Beside the main window, on the side the Details window does not take.
+    const QWidget& owner = *parentWidget();
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    const QRect main = owner.frameGeometry();
+    const QScreen* screen = owner.screen();
+    const QRect work = screen ? screen->availableGeometry() : main;
+    const ui::ScreenRect place = ui::SaveGamePlace(
+        {main.x(), main.y(), main.width(), main.height()}, width() + frame.width(),
+        height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
+    move(place.left, place.top);
+    resize(place.width - frame.width(), place.height - frame.height());
+    shown_ = true;
+  }
+  ShowInFront(*this, shown_);
+  tree_->setFocus();
+}
+
+void frmSaveGame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace itemview::qt

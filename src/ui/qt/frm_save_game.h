@@ -1,0 +1,52 @@
+// The Save Game window frmSaveGame: the hero above a tree of the save's
+// items, one top-level row per group, and "Export All...". It draws what
+// ui::MakeSaveWindow says; choosing a row (selecting it with the mouse or
+// the arrows, or Enter) shows that item in the main window.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "ui/save_window.h"
+
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace itemview::qt {
+
+class frmSaveGame final : public QWidget {
+ public:
+  struct Handlers {
+    std::function<void(const std::string& id)> choose;  // a row was chosen
+    std::function<void()> export_all;
+  };
+  frmSaveGame(QWidget* owner, Handlers handlers);
+
+  void SetWindow(const ui::SaveWindow& window);
+  // Shows the window, beside the main window when it is new, and brings it
+  // to the front. Esc closes it.
+  void ShowAgain();
+
+  QTreeWidget* tree() const { return tree_; }
+  QPushButton* exportAll() const { return export_; }
+  QLabel* hero() const { return hero_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void Choose(const QTreeWidgetItem* row);
+
+  Handlers handlers_;
+  QLabel* hero_;
+  QLabel* game_;
+  QTreeWidget* tree_;
+  QPushButton* export_;
+  bool shown_ = false;
+};
+
+}  // namespace itemview::qt

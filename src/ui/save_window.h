@@ -1,0 +1,66 @@
+// The Save Game window, shared by the front-ends and the page: the hero on
+// top, then every item of the save in groups (Equipped, Inventory, Belt,
+// Cursor, Ground per level, Griswold), each row with its place and its title
+// in the game's colour; rows of items the save holds only packed are greyed
+// and say why. Selecting a row shows that item in the main window; "Export
+// All..." writes every item that can be taken out. A front-end only draws
+// what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "save/save_game.h"
+#include "ui/details.h"
+
+namespace itemview::ui {
+
+inline constexpr std::string_view kSaveWindowName = "frmSaveGame";
+// The names a screen reader gives the list and the button.
+inline constexpr std::string_view kSaveListName = "Items in the save";
+inline constexpr std::string_view kExportAllCaption = "&Export All...";
+
+inline constexpr int kSaveClientWidth = 6000;
+inline constexpr int kSaveClientHeight = 7200;
+inline constexpr int kSaveMargin = 120;
+inline constexpr int kSavePlaceWidth = 1500;  // the place column; the title takes the rest
+
+// The list's rows are drawn in the game's colours on the game's dark
+// background (kGameBoxBackground); packed-only rows in this grey.
+inline constexpr Rgb kPackedRowColor = {128, 128, 128};
+
+struct SaveRow {
+  std::string id;     // "body:head": what the presenter is told when it is chosen
+  std::string place;  // within its group: "head", "3", "" for the cursor
+  std::string title;  // as describe gives it, or the base item's name when packed only
+  TitleColor color = TitleColor::White;
+  bool greyed = false;  // held only packed: it cannot be shown or exported
+  std::string reason;   // why, for a greyed row; its tooltip
+  Rgb rgb() const { return greyed ? kPackedRowColor : TitleRgb(color); }
+  // "head: Cap", "Cursor: Short Bow": a row as a screen reader reads it,
+  // with the reason of a greyed row after it.
+  std::string AccessibleName(std::string_view group) const;
+};
+
+struct SaveGroup {
+  std::string caption;  // "Equipped", "Ground, level 1"
+  std::vector<SaveRow> rows;
+};
+
+struct SaveWindow {
+  std::string title;  // "Save Game - spawn_0.sv"
+  std::string hero;   // "Aidan, Warrior, level 12"
+  std::string game;   // "shareware, single player"
+  std::vector<SaveGroup> groups;
+};
+
+// Where the Save Game window opens: as DetailsPlace places the Details
+// window, with left and right swapped, so that the two stand either side of
+// the main window.
+ScreenRect SaveGamePlace(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+
+// What the Save Game window shows for a save read from the file `name`.
+SaveWindow MakeSaveWindow(const save::SaveGame& game, std::string_view name);
+
+}  // namespace itemview::ui

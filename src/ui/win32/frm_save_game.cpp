@@ -1,0 +1,244 @@
+#include "ui/win32/frm_save_game.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "ui/win32/group_name.h"
+
+namespace itemview::win32 {
+
+namespace {
+
+constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kExportId = 105;
+constexpr int kLineHeight = 300;    // a label's height, in twips
+constexpr int kButtonWidth = 1500;  // "Export All..."
+constexpr int kButtonHeight = 375;
+
+COLORREF ColorOf(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
+
+}  // namespace
+
+frmSaveGame::~frmSaveGame() { ReleaseFonts(); }
+
+void frmSaveGame::Show(HWND owner, const ui::SaveWindow& window, Handlers handlers) {
+  window_ = window;
+  handlers_ = std::move(handlers);
+  if (!hwnd()) {
+    LoadCommonControls(ICC_LISTVIEW_CLASSES);
+    Create(L"frmSaveGame", Widen(window_.title), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
+           ui::kSaveClientWidth, ui::kSaveClientHeight, ProgramIcon(32));
+    PlaceBeside(owner);
+  }
+  SetWindowTextW(hwnd(), Widen(window_.title).c_str());
+  Fill();
+  ShowWindow(hwnd(), SW_SHOWNORMAL);
+  SetForegroundWindow(hwnd());
+  SetFocus(list_);
+}
+
+void frmSaveGame::PlaceBeside(HWND owner) {
+  RECT main{}, own{}, work{};
+  GetWindowRect(owner, &main);
+  GetWindowRect(hwnd(), &own);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const ui::ScreenRect place = ui::SaveGamePlace(
+      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
+      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  SetWindowPos(hwnd(), nullptr, place.left, place.top, place.width, place.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void frmSaveGame::Fill() {
+  SetWindowTextW(hero_, Widen(window_.hero).c_str());
+  SetWindowTextW(game_, Widen(window_.game).c_str());
+  rows_.clear();
+  for (const ui::SaveGroup& group : window_.groups) {
+    rows_.push_back({&group, nullptr});
+    for (const ui::SaveRow& row : group.rows) rows_.push_back({&group, &row});
+  }
+  SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);  // choosing nothing: rows_ is new
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const ListRow& at = rows_[i];
+    // The title first: a screen reader names a row by its first column.
+    std::wstring title = Widen(at.row ? at.row->title : at.group->caption);
+    std::wstring place = Widen(at.row ? at.row->place : "");
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(i);
+    item.pszText = title.data();
+    SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.pszText = place.data();
+    SendMessageW(list_, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+  }
+  SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list_, nullptr, TRUE);
+}
+
+void frmSaveGame::Choose(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
+  const ui::SaveRow* row = rows_[static_cast<std::size_t>(index)].row;
+  if (row && handlers_.choose) handlers_.choose(row->id);
+}
+
+LRESULT frmSaveGame::CustomDraw(NMLVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
+      if (index >= rows_.size()) return CDRF_DODEFAULT;
+      const ui::SaveRow* row = rows_[index].row;
+      draw.clrText = ColorOf(row ? row->rgb() : ui::kGameTextColor);
+      draw.clrTextBk = ColorOf(ui::kGameBoxBackground);
+      if (row) return CDRF_DODEFAULT;
+      SelectObject(draw.nmcd.hdc, bold_);  // a group's caption
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+void frmSaveGame::ReleaseFonts() {
+  for (HFONT* font : {&font_, &bold_}) {
+    if (*font) DeleteObject(*font);
+    *font = nullptr;
+  }
+}
+
+void frmSaveGame::Layout(UINT dpi) {
+  ReleaseFonts();
+  font_ = MakeFont(ui::kDialogFont, dpi);
+  ui::Font bold = ui::kDialogFont;
+  bold.bold = true;
+  bold_ = MakeFont(bold, dpi);
+  for (HWND control : {hero_, game_, caption_, list_, export_})
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(hero_, WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
+  Arrange();
+}
+
+void frmSaveGame::Arrange() {
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const UINT at = dpi();
+  const int margin = Pixels(ui::kSaveMargin, at);
+  const int line = Pixels(kLineHeight, at);
+  const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
+  const int button_width = Pixels(kButtonWidth, at), button_height = Pixels(kButtonHeight, at);
+  const int list_top = margin + 3 * line;
+  const int list_height =
+      std::max(0, static_cast<int>(client.bottom) - list_top - button_height - 2 * margin);
+  const auto put = [](HWND control, int left, int top, int w, int h) {
+    SetWindowPos(control, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  put(hero_, margin, margin, width, line);
+  put(game_, margin, margin + line, width, line);
+  put(caption_, margin, margin + 2 * line, width, line);
+  put(list_, margin, list_top, width, list_height);
+  put(export_, margin + width - button_width, list_top + list_height + margin, button_width,
+      button_height);
+  const int place_width = Pixels(ui::kSavePlaceWidth, at);
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0,
+               std::max(0, width - place_width - GetSystemMetrics(SM_CXVSCROLL) - 4));
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, place_width);
+}
+
+void frmSaveGame::CreateControls() {
+  hero_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kHeroId);
+  game_ = AddControl(L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kGameId);
+  // The label just before the list names it for screen readers.
+  caption_ = AddControl(L"STATIC", Widen(std::string(ui::kSaveListName) + ":"),
+                        SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, kCaptionId);
+  list_ = AddControl(WC_LISTVIEWW, L"", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_TABSTOP,
+                     WS_EX_CLIENTEDGE, kListId);
+  // Screen readers name the list, and each row as "place: title".
+  NameForScreenReaders(list_, {.name = Widen(ui::kSaveListName), .child_name = [this](LONG child) {
+                                 const auto index = static_cast<std::size_t>(child - 1);
+                                 if (child < 1 || index >= rows_.size()) return std::wstring();
+                                 const ListRow& at = rows_[index];
+                                 return Widen(at.row ? at.row->AccessibleName(at.group->caption)
+                                                     : at.group->caption);
+                               }});
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
+  SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(ui::kGameBoxBackground)));
+  const wchar_t* captions[] = {L"Item", L"Place"};
+  for (WPARAM c = 0; c < 2; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;  // the widths follow the window: Arrange
+    column.pszText = const_cast<wchar_t*>(captions[c]);
+    SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+  }
+  export_ =
+      AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
+}
+
+LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
+  if (header->code == NM_CUSTOMDRAW) return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+  if (header->code == LVN_ITEMCHANGED) {
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+        !(change->uOldState & LVIS_SELECTED))
+      Choose(change->iItem);
+  }
+  if (header->code == LVN_ITEMACTIVATE)
+    Choose(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+  if (header->code == LVN_GETINFOTIPW) {
+    auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+    const auto index = static_cast<std::size_t>(tip->iItem);
+    const ui::SaveRow* row = index < rows_.size() ? rows_[index].row : nullptr;
+    if (row && row->greyed && tip->pszText && tip->cchTextMax > 0) {
+      const std::wstring reason = Widen(row->reason);
+      const std::size_t room = static_cast<std::size_t>(tip->cchTextMax) - 1;
+      const std::size_t count = std::min(reason.size(), room);
+      std::copy_n(reason.begin(), count, tip->pszText);
+      tip->pszText[count] = L'\0';
+    }
+  }
+  return 0;
+}
+
+LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CREATE:
+      CreateControls();
+      return 0;
+    case WM_SIZE:
+      Arrange();
+      return 0;
+    case WM_COMMAND:
+      switch (LOWORD(wparam)) {
+        case IDCANCEL:  // Esc, wherever the focus is
+          DestroyWindow(hwnd());
+          break;
+        case IDOK:  // Enter in the list
+          Choose(static_cast<int>(
+              SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+          break;
+        case kExportId:
+          if (handlers_.export_all) handlers_.export_all();
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lparam);
+      return header->hwndFrom == list_ ? OnListNotify(header) : 0;
+    }
+    case WM_DESTROY:
+      ReleaseFonts();
+      hero_ = game_ = caption_ = list_ = export_ = nullptr;
+      rows_.clear();
+      return 0;
+    default:
+      return Window::HandleMessage(message, wparam, lparam);
+  }
+}
+
+}  // namespace itemview::win32

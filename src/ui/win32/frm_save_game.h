@@ -1,0 +1,63 @@
+// The Save Game window frmSaveGame: modeless, one instance, owned by the
+// main window. The hero on top, then a list view of the save's items with a
+// bold row for each group; rows in the game's colours on its dark
+// background, packed-only rows grey with their reason as a tip. Choosing a
+// row (selecting it, or Enter) shows that item in the main window; "Export
+// All..." writes every item. It draws what ui::MakeSaveWindow says.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/save_window.h"
+#include "ui/win32/window.h"
+
+namespace itemview::win32 {
+
+class frmSaveGame final : public Window {
+ public:
+  struct Handlers {
+    std::function<void(const std::string& id)> choose;
+    std::function<void()> export_all;
+  };
+  frmSaveGame() = default;
+  ~frmSaveGame() override;
+
+  // Shows the window with these contents, creating it beside its owner when
+  // it is not open, and brings it to the front. Esc closes it.
+  void Show(HWND owner, const ui::SaveWindow& window, Handlers handlers);
+
+  HWND list() const { return list_; }
+  HWND export_button() const { return export_; }
+
+ private:
+  // A row of the list: its group's caption row when `row` is null.
+  struct ListRow {
+    const ui::SaveGroup* group;
+    const ui::SaveRow* row;
+  };
+
+  LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void Layout(UINT dpi) override;
+  void CreateControls();
+  LRESULT OnListNotify(NMHDR* header);
+  void Arrange();
+  void Fill();
+  void PlaceBeside(HWND owner);
+  void Choose(int index);
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+  void ReleaseFonts();
+
+  ui::SaveWindow window_;
+  Handlers handlers_;
+  std::vector<ListRow> rows_;  // by list index
+  HWND hero_ = nullptr, game_ = nullptr, caption_ = nullptr, list_ = nullptr, export_ = nullptr;
+  HFONT font_ = nullptr, bold_ = nullptr;
+};
+
+}  // namespace itemview::win32

@@ -1,0 +1,42 @@
+// Writes two small saves into the folder given, for the tests that need
+// them as files (the web page's): full.sv, a retail game with an item in
+// several places, and packed.sv, whose only item is held packed.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "save/save_writer.h"
+
+namespace {
+
+using namespace itemview::save::testing;
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: write_test_saves FOLDER\n", stderr);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  GameContents game;
+  game.level = 2;
+  game.hero = {{0, MakeRecord(50, "Helm", 100)}, {47, MakeRecord(24, "Potion of Healing", 104)}};
+  game.ground = {MakeRecord(113, "A:B/C", 107)};
+  game.premium = {{1, MakeRecord(54, "Cape", 109)}};
+  const bool written =
+      Write(folder + "/full.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
+                                               Encoded("game", MakeGame(game))})) &&
+      Write(folder + "/packed.sv",
+            WriteArchive(
+                {Encoded("hero", MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
+  if (!written) std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
+  return written ? 0 : 1;
+}
