@@ -69,11 +69,11 @@ void ReportFileError(const Error& error) {
 // another format's header are read as asked, with a warning that names what
 // they are.
 Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
-  Result<ItemRecord> loaded = Load(format, path);
+  const auto bytes = ReadPrefix(path, FileLength(format));
+  if (!bytes) return bytes.error();
+  Result<ItemRecord> loaded = ParseFile(format, path, bytes.value());
   if (!loaded || format != ItemFormat::DIE) return loaded;
-  const auto start = ReadPrefix(path, FileLength(ItemFormat::DIE));
-  if (!start) return loaded;
-  if (const auto real = FormatFromHeader(start.value())) {
+  if (const auto real = FormatFromHeader(bytes.value())) {
     std::cerr << "itemtool: warning: " << ForTerminal(PathText(path)) << ": this file is "
               << AFileOf(*real) << " (." << Info(*real).extension << "), read as DIE as asked\n";
   }
