@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -251,6 +253,42 @@ TEST_F(Itemtool, BatchOutputsGetTheModeOfANewFile) {
     ASSERT_EQ(stat(Path(std::string(folder) + "/ShortSword.ITM").c_str(), &st), 0) << folder;
     EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode)) << folder;
   }
+}
+
+// A batch that fills its file system writes what fits, whole, names each
+// file that did not fit, and leaves no part of it behind.
+TEST_F(Itemtool, ABatchOnAFullFileSystemWritesWhatFitsAndNamesTheRest) {
+  const std::filesystem::path mounted = Path("tmpfs");
+  std::filesystem::create_directory(mounted);
+  // Room for two files of a page each.
+  if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::vector<std::string> items = {"ShortSword", "GladiatorsBane", "StaffOfFirebolt",
+                                          "TopazGreatHelmOfTheLion"};
+  std::vector<std::string> args = {"convert", "--to", "itm", "--out-dir", mounted.string()};
+  for (const std::string& item : items) args.push_back(Sample(item + ".DIE"));
+  const Outcome run = Tool(args);
+  std::vector<std::string> written, refused;
+  for (const std::string& item : items) {
+    const std::filesystem::path output = mounted / (item + ".ITM");
+    if (std::filesystem::exists(output)) {
+      written.push_back(item);
+      EXPECT_EQ(ReadBytes(output), ReadBytes(Sample(item + ".ITM"))) << item;
+    } else if (run.err.find(output.string() + ": cannot be written: No space left on device") !=
+               std::string::npos) {
+      refused.push_back(item);
+    }
+  }
+  std::size_t names = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(mounted)) {
+    (void)entry;
+    ++names;
+  }
+  ASSERT_EQ(umount(mounted.c_str()), 0);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(written.size(), 2U) << run.err;
+  EXPECT_EQ(refused.size(), 2U) << run.err;
+  EXPECT_EQ(names, 2U) << "nothing but the written files";
 }
 
 // Every output is worked out before anything is written; one that is an
