@@ -227,7 +227,8 @@ int LinkUnnamed(int fd, int dir, const char* name) {
 // `path` ends with, unflushed. Nothing (and nothing written) when the name
 // is taken or the folder cannot hold unnamed files: the general save then
 // does the work, with its own reasons for any failure.
-std::optional<Status> SaveNew(int dir, const fs::path& path, std::span<const std::uint8_t> bytes) {
+std::optional<Status> WriteNewFile(int dir, const fs::path& path,
+                                   std::span<const std::uint8_t> bytes) {
   if (!CanNameLater()) return std::nullopt;
   const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return std::nullopt;
@@ -471,17 +472,7 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
 
 Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch) {
-#ifdef __linux__
-  if (batch && !path.filename().empty()) {
-    SaveBatch::Folder& folder = batch->Open(path.parent_path());
-    if (folder.fd >= 0) {
-      if (auto saved = SaveNew(folder.fd, path, bytes)) {
-        folder.written = true;
-        return *std::move(saved);
-      }
-    }
-  }
-#endif
+  if (auto saved = SaveBatch::SaveNew(batch, path, bytes)) return *std::move(saved);
   std::error_code ec;
   fs::file_status status;
   auto followed = Target(path, status, ec);
@@ -532,12 +523,7 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   if (const std::error_code named = Publish(temporary, target))
     return abandon(SystemError(path, "cannot be written", named));
   const int err = CloseTemporary(temporary);
-#ifndef _WIN32
-  if (batch)
-    batch->Open(target.parent_path()).written = true;
-  else
-    SyncFolder(target.parent_path());  // and the new name reaches the disk
-#endif
+  SaveBatch::Named(batch, target.parent_path());
   if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
 }
@@ -561,6 +547,35 @@ SaveBatch::Folder& SaveBatch::Open(const fs::path& path) {
   folder.fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 #endif
   return folder;
+}
+
+std::optional<Status> SaveBatch::SaveNew(SaveBatch* batch, const fs::path& path,
+                                         std::span<const std::uint8_t> bytes) {
+#ifdef __linux__
+  if (batch == nullptr || path.filename().empty()) return std::nullopt;
+  Folder& folder = batch->Open(path.parent_path());
+  if (folder.fd < 0) return std::nullopt;
+  auto saved = WriteNewFile(folder.fd, path, bytes);
+  if (saved) folder.written = true;
+  return saved;
+#else
+  (void)batch;
+  (void)path;
+  (void)bytes;
+  return std::nullopt;
+#endif
+}
+
+void SaveBatch::Named(SaveBatch* batch, const fs::path& folder) {
+#ifdef _WIN32
+  (void)batch;
+  (void)folder;
+#else
+  if (batch)
+    batch->Open(folder).written = true;
+  else
+    SyncFolder(folder);
+#endif
 }
 
 SaveBatch::~SaveBatch() {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -76,6 +77,14 @@ class SaveBatch {
   };
   // The folder `path`, opened on its first use.
   Folder& Open(const std::filesystem::path& path);
+  // Saves a new file `path` of `batch` on Linux, as a batch does; nothing
+  // (and nothing written) without a batch, when the file exists, or when
+  // this way is not open to it.
+  static std::optional<Status> SaveNew(SaveBatch* batch, const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> bytes);
+  // Makes the name of a file just saved in `folder` durable: at once without
+  // a batch, else at the batch's end.
+  static void Named(SaveBatch* batch, const std::filesystem::path& folder);
 
   std::vector<Folder> folders_;
 };

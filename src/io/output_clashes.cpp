@@ -1,5 +1,6 @@
 #include "io/output_clashes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -111,38 +112,40 @@ fs::path FolderOf(const fs::path& path) {
   return path.parent_path().empty() ? fs::path(".") : path.parent_path();
 }
 
-}  // namespace
-
-std::vector<Clash> OutputClashes(std::span<const Conversion> conversions) {
-  // Each output's key: its identity when it exists, else its folder's
-  // identity and its name.
+// Each output's key: its identity when it exists, else its folder's
+// identity and its name.
+std::vector<FileKey> OutputKeys(std::span<const Conversion> conversions) {
   std::map<fs::path, Folder> folders;
   for (const Conversion& conversion : conversions) ++folders[FolderOf(conversion.output)].outputs;
   for (auto& [path, folder] : folders)
     if (folder.outputs > 1) folder.List(path);
   std::vector<FileKey> keys;
-  bool anyExists = false;
   for (const Conversion& conversion : conversions) {
-    Folder& folder = folders[FolderOf(conversion.output)];
+    const fs::path path = FolderOf(conversion.output);
+    Folder& folder = folders[path];
     const fs::path name = conversion.output.filename();
     std::optional<FileKey> key;
     if (folder.MayHold(name)) key = Identity(conversion.output);
-    anyExists = anyExists || key.has_value();
     if (!key) {
-      if (!folder.key) {
-        const fs::path path = FolderOf(conversion.output);
+      if (!folder.key)
         folder.key = Identity(path).value_or(FileKey{0, 0, PathText(fs::absolute(path))});
-      }
       key = *folder.key;
       key->name += '/';
       key->name += PathText(Folded(name));
     }
     keys.push_back(*key);
   }
+  return keys;
+}
 
-  // Only an output that exists can be an input.
+}  // namespace
+
+std::vector<Clash> OutputClashes(std::span<const Conversion> conversions) {
+  const std::vector<FileKey> keys = OutputKeys(conversions);
+  // Only an output that exists (one known by its identity, not its name)
+  // can be an input.
   std::map<FileKey, std::size_t> inputs;
-  if (anyExists) {
+  if (std::any_of(keys.begin(), keys.end(), [](const FileKey& key) { return key.name.empty(); })) {
     for (std::size_t i = 0; i < conversions.size(); ++i)
       if (const auto key = Identity(conversions[i].input)) inputs.emplace(*key, i);
   }
