@@ -88,4 +88,5 @@ class SaveBatch {
 
   std::vector<Folder> folders_;
 };
+
 }  // namespace itemview

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -279,16 +280,13 @@ TEST_F(Itemtool, ABatchOnAFullFileSystemWritesWhatFitsAndNamesTheRest) {
       refused.push_back(item);
     }
   }
-  std::size_t names = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(mounted)) {
-    (void)entry;
-    ++names;
-  }
+  const auto names = std::distance(std::filesystem::directory_iterator(mounted),
+                                   std::filesystem::directory_iterator{});
   ASSERT_EQ(umount(mounted.c_str()), 0);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(written.size(), 2U) << run.err;
   EXPECT_EQ(refused.size(), 2U) << run.err;
-  EXPECT_EQ(names, 2U) << "nothing but the written files";
+  EXPECT_EQ(names, 2) << "nothing but the written files";
 }
 
 // Every output is worked out before anything is written; one that is an
