@@ -81,11 +81,12 @@ void ReportFileError(const Error& error) {
 // format's says which. Bytes read as DIE that begin with another format's
 // header are read as asked, with a warning that names what they are.
 Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
-  Result<ItemRecord> loaded = Load(format, path);
+  const auto bytes = ReadPrefix(path, FileLength(format));
+  if (!bytes) return bytes.error();
+  Result<ItemRecord> loaded = ParseFile(format, path, bytes.value());
   const bool wrong_header = !loaded && loaded.error().code == ErrorCode::InvalidFormat;
   if (!wrong_header && (!loaded || format != ItemFormat::DIE)) return loaded;
-  const auto start = ReadPrefix(path, FileLength(format));
-  const auto real = start ? FormatFromHeader(start.value()) : std::nullopt;
+  const auto real = FormatFromHeader(bytes.value());
   if (!real) return loaded;
   const std::string what = AFileOf(*real) + " (." + std::string(Info(*real).extension) + ")";
   if (wrong_header) {

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "io/path_text.h"
 
@@ -205,13 +206,47 @@ struct Temporary {
   fs::path name;  // empty while it has none
 };
 
+#ifdef __linux__
+// Whether an unnamed file can be given a name later, which goes through
+// /proc/self/fd.
+bool CanNameLater() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// Links the open unnamed file `fd` under `name` in the folder open as `dir`;
+// or returns the errno of the failure (EEXIST when the name is taken).
+int LinkUnnamed(int fd, int dir, const char* name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), dir, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+// A batch's save of a new file into the folder open as `dir`: the bytes go
+// to an unnamed file there, made with the mode the system gives a new file
+// (no one can open it before it has a name), which then takes the name
+// `path` ends with, unflushed. Nothing (and nothing written) when the name
+// is taken or the folder cannot hold unnamed files: the general save then
+// does the work, with its own reasons for any failure.
+std::optional<Status> WriteNewFile(int dir, const fs::path& path,
+                                   std::span<const std::uint8_t> bytes) {
+  if (!CanNameLater()) return std::nullopt;
+  const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return std::nullopt;
+  int err = WriteAll(fd, bytes);
+  if (err == 0) err = LinkUnnamed(fd, dir, path.filename().c_str());
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (err == EEXIST) return std::nullopt;
+  if (err == 0) err = closed;
+  if (err != 0) return SystemError(path, "cannot be written", err);
+  return Done{};
+}
+#endif
+
 // Creates the temporary file in the target's folder, readable and writable
 // by its owner only; or returns the errno of the failure.
 int CreateTemporary(const fs::path& target, Temporary& temporary) {
 #ifdef __linux__
-  // Naming an unnamed file later goes through /proc/self/fd.
-  static const bool named_later = ::access("/proc/self/fd", X_OK) == 0;
-  if (named_later) {
+  if (CanNameLater()) {
     const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
     temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
     if (temporary.fd >= 0) return 0;
@@ -233,18 +268,18 @@ int CreateTemporary(const fs::path& target, Temporary& temporary) {
 std::error_code Publish(Temporary& temporary, const fs::path& target) {
 #ifdef __linux__
   if (temporary.name.empty()) {
-    const std::string self = "/proc/self/fd/" + std::to_string(temporary.fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-      return {};
-    if (errno != EEXIST) return {errno, std::generic_category()};
+    const int linked = LinkUnnamed(temporary.fd, AT_FDCWD, target.c_str());
+    if (linked == 0) return {};
+    if (linked != EEXIST) return {linked, std::generic_category()};
     // A file is there: a link cannot replace it, a rename can. The hidden
     // name lives only for the two calls between here and the rename.
     for (int attempt = 0; temporary.name.empty(); ++attempt) {
       const fs::path name = TemporaryName(target);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      const int err = LinkUnnamed(temporary.fd, AT_FDCWD, name.c_str());
+      if (err == 0)
         temporary.name = name;
-      else if (errno != EEXIST || attempt == 100)
-        return {errno, std::generic_category()};
+      else if (err != EEXIST || attempt == 100)
+        return {err, std::generic_category()};
     }
   }
 #endif
@@ -437,6 +472,7 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
 
 Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch) {
+  if (auto saved = SaveBatch::SaveNew(batch, path, bytes)) return *std::move(saved);
   std::error_code ec;
   fs::file_status status;
   auto followed = Target(path, status, ec);
@@ -487,12 +523,7 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   if (const std::error_code named = Publish(temporary, target))
     return abandon(SystemError(path, "cannot be written", named));
   const int err = CloseTemporary(temporary);
-#ifndef _WIN32
-  if (batch)
-    batch->Add(target.parent_path());
-  else
-    SyncFolder(target.parent_path());  // and the new name reaches the disk
-#endif
+  SaveBatch::Named(batch, target.parent_path());
   if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
 }
@@ -507,34 +538,83 @@ Status WriteStandardOutput(std::span<const std::uint8_t> bytes) {
   return Done{};
 }
 
-void SaveBatch::Add(const fs::path& folder) {
-  const fs::path name = folder.empty() ? fs::path(".") : folder;
-  if (std::find(folders_.begin(), folders_.end(), name) == folders_.end()) folders_.push_back(name);
+SaveBatch::Folder& SaveBatch::Open(const fs::path& path) {
+  const fs::path name = path.empty() ? fs::path(".") : path;
+  for (Folder& folder : folders_)
+    if (folder.path == name) return folder;
+  Folder& folder = folders_.emplace_back(Folder{name});
+#ifndef _WIN32
+  folder.fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+#endif
+  return folder;
+}
+
+std::optional<Status> SaveBatch::SaveNew(SaveBatch* batch, const fs::path& path,
+                                         std::span<const std::uint8_t> bytes) {
+#ifdef __linux__
+  if (batch == nullptr || path.filename().empty()) return std::nullopt;
+  Folder& folder = batch->Open(path.parent_path());
+  if (folder.fd < 0) return std::nullopt;
+  auto saved = WriteNewFile(folder.fd, path, bytes);
+  if (saved) folder.written = true;
+  return saved;
+#else
+  (void)batch;
+  (void)path;
+  (void)bytes;
+  return std::nullopt;
+#endif
+}
+
+void SaveBatch::Named(SaveBatch* batch, const fs::path& folder) {
+#ifdef _WIN32
+  (void)batch;
+  (void)folder;
+#else
+  if (batch)
+    batch->Open(folder).written = true;
+  else
+    SyncFolder(folder);
+#endif
+}
+
+SaveBatch::~SaveBatch() {
+#ifndef _WIN32
+  for (const Folder& folder : folders_)
+    if (folder.fd >= 0) ::close(folder.fd);
+#endif
 }
 
 Status SaveBatch::Finish() {
-  std::vector<fs::path> folders;
+  std::vector<Folder> folders;
   folders.swap(folders_);
+  Status result = Done{};
 #ifndef _WIN32
   std::vector<dev_t> synced;
-  for (const fs::path& folder : folders) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return SystemError(folder, "cannot be flushed", errno);
+  for (Folder& folder : folders) {
+    if (!folder.written || !result) continue;
+    // A folder that could not be opened at first is tried again, for the reason.
+    if (folder.fd < 0) folder.fd = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder.fd < 0) {
+      result = SystemError(folder.path, "cannot be flushed", errno);
+      continue;
+    }
     struct stat st {};
-    int failed = ::fstat(fd, &st) != 0 ? errno : 0;
+    int failed = ::fstat(folder.fd, &st) != 0 ? errno : 0;
 #ifdef __linux__
     // The whole file system once: the new files' bytes and names.
     if (failed == 0 && std::find(synced.begin(), synced.end(), st.st_dev) == synced.end()) {
-      if (::syncfs(fd) != 0) failed = errno;
+      if (::syncfs(folder.fd) != 0) failed = errno;
       synced.push_back(st.st_dev);
     }
 #endif
-    if (failed == 0 && ::fsync(fd) != 0) failed = errno;
-    ::close(fd);
-    if (failed != 0) return SystemError(folder, "cannot be flushed", failed);
+    if (failed == 0 && ::fsync(folder.fd) != 0) failed = errno;
+    if (failed != 0) result = SystemError(folder.path, "cannot be flushed", failed);
   }
+  for (const Folder& folder : folders)
+    if (folder.fd >= 0) ::close(folder.fd);
 #endif
-  return Done{};
+  return result;
 }
 
 }  // namespace itemview

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -40,8 +41,11 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // as safe and far quicker for many files: a file that replaces another is
 // still flushed before its rename (that keeps the old data safe), a new file
 // takes its name unflushed, and SaveBatch::Finish then flushes each file
-// system written to once (syncfs) and each folder. On Windows every file is
-// flushed as in a single save.
+// system written to once (syncfs) and each folder. On Linux a batch's new
+// file is written unnamed in the folder the batch keeps open and gets the
+// mode the system gives any new file (the umask, or the folder's default
+// ACL) as it is created: no one can open it before it has its name. On
+// Windows every file is flushed as in a single save.
 class SaveBatch;
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch = nullptr);
@@ -54,6 +58,11 @@ Status WriteStandardOutput(std::span<const std::uint8_t> bytes);
 // batch's success is reported.
 class SaveBatch {
  public:
+  SaveBatch() = default;
+  SaveBatch(const SaveBatch&) = delete;
+  SaveBatch& operator=(const SaveBatch&) = delete;
+  ~SaveBatch();
+
   // Flushes what the batch wrote to disk: each file system written to, once,
   // then each folder; the first failure names the folder.
   Status Finish();
@@ -61,9 +70,23 @@ class SaveBatch {
  private:
   friend Status WriteFileSafely(const std::filesystem::path&, std::span<const std::uint8_t>,
                                 SaveBatch*);
-  void Add(const std::filesystem::path& folder);
+  struct Folder {
+    std::filesystem::path path;
+    int fd = -1;           // open once for all the batch's files in it; -1 if it cannot be
+    bool written = false;  // whether a file was saved in it
+  };
+  // The folder `path`, opened on its first use.
+  Folder& Open(const std::filesystem::path& path);
+  // Saves a new file `path` of `batch` on Linux, as a batch does; nothing
+  // (and nothing written) without a batch, when the file exists, or when
+  // this way is not open to it.
+  static std::optional<Status> SaveNew(SaveBatch* batch, const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> bytes);
+  // Makes the name of a file just saved in `folder` durable: at once without
+  // a batch, else at the batch's end.
+  static void Named(SaveBatch* batch, const std::filesystem::path& folder);
 
-  std::vector<std::filesystem::path> folders_;  // each written into, once
+  std::vector<Folder> folders_;
 };
 
 }  // namespace itemview

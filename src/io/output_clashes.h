@@ -26,7 +26,10 @@ struct Clash {
 // another conversion too (both are refused), in the order found. Files are
 // compared as the system names them: by device and inode (volume and file
 // ID on Windows) when they exist, else by their folder's and their own
-// name, in upper case on Windows, where names ignore case.
+// name, in upper case on Windows, where names ignore case. A folder that
+// several outputs go to is listed once, and an output whose name is not
+// there (in any case) is not looked up on its own; inputs are looked up only
+// when an output exists.
 std::vector<Clash> OutputClashes(std::span<const Conversion> conversions);
 
 }  // namespace itemview

@@ -116,7 +116,12 @@ Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes)
 Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path) {
   auto read = ReadPrefix(path, FileLength(format));
   if (!read) return read.error();
-  Result<ItemRecord> parsed = Parse(format, read.value());
+  return ParseFile(format, path, read.value());
+}
+
+Result<ItemRecord> ParseFile(ItemFormat format, const std::filesystem::path& path,
+                             std::span<const std::uint8_t> bytes) {
+  Result<ItemRecord> parsed = Parse(format, bytes);
   if (!parsed) {
     Error error = parsed.error();
     error.path = PathText(path);

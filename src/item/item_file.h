@@ -58,6 +58,10 @@ std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes);
 // came from.
 Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes);
 
+// Parse of the bytes read from the file at `path`: errors name the path.
+Result<ItemRecord> ParseFile(ItemFormat format, const std::filesystem::path& path,
+                             std::span<const std::uint8_t> bytes);
+
 // The readers: read exactly header plus 368 bytes of the file, or fewer when
 // it is shorter, and Parse them. Errors name the path.
 Result<ItemRecord> LoadITM(const std::filesystem::path& path);

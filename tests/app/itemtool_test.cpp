@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "item/field_table.h"
@@ -278,6 +282,59 @@ TEST_F(Itemtool, BatchConvertsEveryGoodFileAndReportsTheBadOne) {
   EXPECT_FALSE(std::filesystem::exists(Path("out/Broken.ITM")));
 }
 
+// A batch's new file gets the mode the system gives any new file: the
+// umask's, or where the folder has a default ACL, the ACL's.
+TEST_F(Itemtool, BatchOutputsGetTheModeOfANewFile) {
+  std::filesystem::create_directories(Path("acl"));
+  ASSERT_EQ(
+      std::system(("setfacl -d -m u::rw,g::r,o::-,u:daemon:rw " + Path("acl").string()).c_str()), 0)
+      << "setfacl (acl) missing?";
+  const mode_t mask = umask(027);
+  for (const char* folder : {"plain", "acl"})
+    Tool({"convert", "--to", "itm", "--out-dir", Path(folder).string(), Sample("ShortSword.DIE"),
+          Sample("GladiatorsBane.DIE")});
+  umask(mask);
+  // The ACL's mask (the group bits) is its named user's rw, not the umask's r.
+  for (const auto& [folder, mode] : {std::pair{"plain", 0640}, std::pair{"acl", 0660}}) {
+    struct stat st {};
+    ASSERT_EQ(stat(Path(std::string(folder) + "/ShortSword.ITM").c_str(), &st), 0) << folder;
+    EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(mode)) << folder;
+  }
+}
+
+// A batch that fills its file system writes what fits, whole, names each
+// file that did not fit, and leaves no part of it behind.
+TEST_F(Itemtool, ABatchOnAFullFileSystemWritesWhatFitsAndNamesTheRest) {
+  const std::filesystem::path mounted = Path("tmpfs");
+  std::filesystem::create_directory(mounted);
+  // Room for two files of a page each.
+  if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=8k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::vector<std::string> items = {"ShortSword", "GladiatorsBane", "StaffOfFirebolt",
+                                          "TopazGreatHelmOfTheLion"};
+  std::vector<std::string> args = {"convert", "--to", "itm", "--out-dir", mounted.string()};
+  for (const std::string& item : items) args.push_back(Sample(item + ".DIE"));
+  const Outcome run = Tool(args);
+  std::vector<std::string> written, refused;
+  for (const std::string& item : items) {
+    const std::filesystem::path output = mounted / (item + ".ITM");
+    if (std::filesystem::exists(output)) {
+      written.push_back(item);
+      EXPECT_EQ(ReadBytes(output), ReadBytes(Sample(item + ".ITM"))) << item;
+    } else if (run.err.find(output.string() + ": cannot be written: No space left on device") !=
+               std::string::npos) {
+      refused.push_back(item);
+    }
+  }
+  const auto names = std::distance(std::filesystem::directory_iterator(mounted),
+                                   std::filesystem::directory_iterator{});
+  ASSERT_EQ(umount(mounted.c_str()), 0);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(written.size(), 2U) << run.err;
+  EXPECT_EQ(refused.size(), 2U) << run.err;
+  EXPECT_EQ(names, 2) << "nothing but the written files";
+}
+
 // Every output is worked out before anything is written; one that is an
 // input of the run, however it is spelled, or that two inputs would write,
 // is refused with both files named, and the other inputs are converted.
@@ -292,6 +349,7 @@ TEST_F(Itemtool, ConvertNeverWritesOverItsInputsOrOneOutputTwice) {
     std::filesystem::copy_file(Sample("GladiatorsBane.ITM"), Path("w/b/Ring.ITM"));
     std::filesystem::create_hard_link(Path("w/Sword.DIE"), Path("w/out/Hard.DIE"));
     std::filesystem::create_symlink("../Sword.ITM", Path("w/out/Link.ITM"));
+    std::filesystem::copy_file(Sample("GladiatorsBane.DIE"), Path("w/b/Link.DIE"));
   };
   const std::string w = Path("w").string();
   struct Case {
@@ -312,6 +370,10 @@ TEST_F(Itemtool, ConvertNeverWritesOverItsInputsOrOneOutputTwice) {
                    "/b/Ring.ITM would both be written to " + w + "/out/Ring.DIE",
                "w/b/Ring.ITM: not converted: "},
        .written = {"out/Sword.DIE"}},
+      {.args = {"--to", "itm", "--out-dir", w + "/out", w + "/Sword.ITM", w + "/b/Link.DIE"},
+       .err = {"w/b/Link.DIE: not converted: its output " + w + "/out/Link.ITM is the input " + w +
+               "/Sword.ITM"},
+       .written = {"out/Sword.ITM"}},
       {.args = {w + "/Sword.ITM", w + "/a/../Sword.ITM"},
        .err = {"is the input " + w + "/Sword.ITM"},
        .written = {}},
@@ -550,10 +612,10 @@ TEST_F(TracedSave, ABatchFlushesOnceAtItsEnd) {
   std::istringstream lines(trace);
   for (std::string line; std::getline(lines, line);)
     calls.push_back(line.substr(0, line.find('(')));
-  // One replaced file: flushed, linked under a hidden name (its own name is
-  // taken), renamed; two new files: linked; then the file system and the
-  // folder.
-  const std::vector<std::string> expected = {"fsync",  "linkat", "linkat", "rename",
+  // One replaced file: its name is found taken, then it is flushed, linked
+  // under a hidden name (its own name is taken) and renamed; two new files:
+  // linked; then the file system and the folder.
+  const std::vector<std::string> expected = {"linkat", "fsync",  "linkat", "linkat", "rename",
                                              "linkat", "linkat", "syncfs", "fsync"};
   EXPECT_EQ(calls, expected) << trace;
   for (const char* name : {"ShortSword", "GladiatorsBane", "StaffOfFirebolt"})
