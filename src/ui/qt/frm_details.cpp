@@ -197,18 +197,8 @@ void frmDetails::CommitCell(int row, int column) {
 
 void frmDetails::ShowAgain() {
   if (!shown_) {
-    // Beside the main window; its frame, not yet made, as wide as the main
-    // window's.
-    const QWidget& owner = *parentWidget();
-    const QSize frame = owner.frameGeometry().size() - owner.size();
-    const QRect main = owner.frameGeometry();
-    const QScreen* screen = owner.screen();
-    const QRect work = screen ? screen->availableGeometry() : main;
-    const ui::ScreenRect place = ui::DetailsPlace(
-        {main.x(), main.y(), main.width(), main.height()}, width() + frame.width(),
-        height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
-    move(place.left, place.top);
-    resize(place.width - frame.width(), place.height - frame.height());
+    // Beside the main window, never over it.
+    PlaceBesideOwner(*this, ui::DetailsPlace);
     shown_ = true;
   }
   ShowInFront(*this, shown_);

@@ -121,16 +121,7 @@ void frmSaveGame::Choose(const QTreeWidgetItem* row) {
 void frmSaveGame::ShowAgain() {
   if (!shown_) {
     // Beside the main window, on the side the Details window does not take.
-    const QWidget& owner = *parentWidget();
-    const QSize frame = owner.frameGeometry().size() - owner.size();
-    const QRect main = owner.frameGeometry();
-    const QScreen* screen = owner.screen();
-    const QRect work = screen ? screen->availableGeometry() : main;
-    const ui::ScreenRect place = ui::SaveGamePlace(
-        {main.x(), main.y(), main.width(), main.height()}, width() + frame.width(),
-        height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
-    move(place.left, place.top);
-    resize(place.width - frame.width(), place.height - frame.height());
+    PlaceBesideOwner(*this, ui::SaveGamePlace);
     shown_ = true;
   }
   ShowInFront(*this, shown_);

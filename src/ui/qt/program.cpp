@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -55,6 +56,22 @@ QPoint CentredOnScreen(QSize size) {
   };
   return area.topLeft() +
          QPoint(start(area.width(), size.width()), start(area.height(), size.height()));
+}
+
+void PlaceBesideOwner(QWidget& window, PlaceRule place) {
+  const QWidget& owner = *window.parentWidget();
+  const QRect outer = owner.frameGeometry();
+  const QRect inner = owner.geometry();
+  const QSize frame = outer.size() - inner.size();
+  const QScreen* screen = owner.screen();
+  const QRect work = screen ? screen->availableGeometry() : outer;
+  const ui::ScreenRect at =
+      place({outer.x(), outer.y(), outer.width(), outer.height()}, window.width() + frame.width(),
+            window.height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
+  // The frame goes round the client area that setGeometry places (a move
+  // before the first show places the client area too on X11).
+  window.setGeometry(at.left + inner.x() - outer.x(), at.top + inner.y() - outer.y(),
+                     at.width - frame.width(), at.height - frame.height());
 }
 
 void ShowInFront(QWidget& window, bool& shown) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "ui/controls.h"
+#include "ui/details.h"
 
 class QWidget;
 
@@ -47,5 +48,13 @@ QPoint CentredOnScreen(QSize size);
 // Shows a modeless window, centred on the screen when it is new (`shown`
 // still false), and brings it to the front.
 void ShowInFront(QWidget& window, bool& shown);
+
+// Places a window not yet shown beside its owner, where `place` (given the
+// owner's outer rectangle, the window's outer size and the screen's free
+// area) puts its outer rectangle. Its frame, not made before it is first
+// shown, is taken to be as its owner's.
+using PlaceRule = ui::ScreenRect (*)(const ui::ScreenRect& main, int width, int height,
+                                     const ui::ScreenRect& screen);
+void PlaceBesideOwner(QWidget& window, PlaceRule place);
 
 }  // namespace itemview::qt
