@@ -137,6 +137,9 @@ struct ScreenRect {
 // is less than a third of its size does it go over the main window,
 // pushed into the screen.
 ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+// A rule of where a window opens beside the main window, as DetailsPlace.
+using PlaceRule = ScreenRect (*)(const ScreenRect& main, int width, int height,
+                                 const ScreenRect& screen);
 
 // The item's description as `itemtool describe` prints it, in UTF-8, each
 // line ended by '\n': what Copy Description puts on the clipboard.

@@ -58,7 +58,7 @@ QPoint CentredOnScreen(QSize size) {
          QPoint(start(area.width(), size.width()), start(area.height(), size.height()));
 }
 
-void PlaceBesideOwner(QWidget& window, PlaceRule place) {
+void PlaceBesideOwner(QWidget& window, ui::PlaceRule place) {
   const QWidget& owner = *window.parentWidget();
   const QRect outer = owner.frameGeometry();
   const QRect inner = owner.geometry();

@@ -53,8 +53,6 @@ void ShowInFront(QWidget& window, bool& shown);
 // owner's outer rectangle, the window's outer size and the screen's free
 // area) puts its outer rectangle. Its frame, not made before it is first
 // shown, is taken to be as its owner's.
-using PlaceRule = ui::ScreenRect (*)(const ui::ScreenRect& main, int width, int height,
-                                     const ui::ScreenRect& screen);
-void PlaceBesideOwner(QWidget& window, PlaceRule place);
+void PlaceBesideOwner(QWidget& window, ui::PlaceRule place);
 
 }  // namespace itemview::qt

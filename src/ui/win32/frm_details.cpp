@@ -28,24 +28,12 @@ void frmDetails::Show(HWND owner, const ui::Details& details, int copy_command) 
     LoadCommonControls(ICC_LISTVIEW_CLASSES);
     Create(L"frmDetails", Widen(ui::kDetailsTitle), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
            ui::kDetailsClientWidth, ui::kDetailsClientHeight, ProgramIcon(32));
-    PlaceBeside(owner);
+    PlaceBeside(owner, ui::DetailsPlace);
   }
   SetDetails(details);
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   SetForegroundWindow(hwnd());
   SetFocus(list_);
-}
-
-void frmDetails::PlaceBeside(HWND owner) {
-  RECT main{}, own{}, work{};
-  GetWindowRect(owner, &main);
-  GetWindowRect(hwnd(), &own);
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const ui::ScreenRect place = ui::DetailsPlace(
-      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
-      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, place.width, place.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frmDetails::ShowContextMenu(POINT at) {

@@ -51,8 +51,7 @@ class frmDetails final : public Window {
  private:
   LRESULT HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Layout(UINT dpi) override;
-  void Arrange();  // the list below the game's area, filling the rest
-  void PlaceBeside(HWND owner);
+  void Arrange();                  // the list below the game's area, filling the rest
   void ShowContextMenu(POINT at);  // at a point on the screen
   void CopySelection();
   void ReleaseFonts();

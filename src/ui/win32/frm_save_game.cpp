@@ -29,25 +29,13 @@ void frmSaveGame::Show(HWND owner, const ui::SaveWindow& window, Handlers handle
     LoadCommonControls(ICC_LISTVIEW_CLASSES);
     Create(L"frmSaveGame", Widen(window_.title), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
            ui::kSaveClientWidth, ui::kSaveClientHeight, ProgramIcon(32));
-    PlaceBeside(owner);
+    PlaceBeside(owner, ui::SaveGamePlace);
   }
   SetWindowTextW(hwnd(), Widen(window_.title).c_str());
   Fill();
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   SetForegroundWindow(hwnd());
   SetFocus(list_);
-}
-
-void frmSaveGame::PlaceBeside(HWND owner) {
-  RECT main{}, own{}, work{};
-  GetWindowRect(owner, &main);
-  GetWindowRect(hwnd(), &own);
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const ui::ScreenRect place = ui::SaveGamePlace(
-      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
-      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
-  SetWindowPos(hwnd(), nullptr, place.left, place.top, place.width, place.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frmSaveGame::Fill() {

@@ -48,7 +48,6 @@ class frmSaveGame final : public Window {
   LRESULT OnListNotify(NMHDR* header);
   void Arrange();
   void Fill();
-  void PlaceBeside(HWND owner);
   void Choose(int index);
   LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
   void ReleaseFonts();

@@ -158,6 +158,18 @@ HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DW
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+void Window::PlaceBeside(HWND owner, ui::PlaceRule place) {
+  RECT main{}, own{}, work{};
+  GetWindowRect(owner, &main);
+  GetWindowRect(hwnd(), &own);
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const ui::ScreenRect at = place(
+      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
+      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  SetWindowPos(hwnd(), nullptr, at.left, at.top, at.width, at.height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Window::Place(HWND control, int left, int top, int width, int height, UINT dpi) {
   const RECT at = PixelRect(left, top, width, height, dpi);
   SetWindowPos(control, nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,

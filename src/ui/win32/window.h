@@ -10,6 +10,7 @@
 
 #include "io/windows_text.h"
 #include "ui/controls.h"
+#include "ui/details.h"
 
 namespace itemview::win32 {
 
@@ -101,6 +102,9 @@ class Window {
   HWND AddControl(const wchar_t* control_class, std::wstring_view text, DWORD style, DWORD ex_style,
                   int id, const RECT& at = {});
   static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
+  // Moves the window, as large as it is, where `place` puts it beside `owner`
+  // within the work area.
+  void PlaceBeside(HWND owner, ui::PlaceRule place);
   void SetClientSize(UINT dpi);
   // Moves the window to the screen's centre.
   void Centre();
