@@ -8,6 +8,12 @@
 
 namespace itemview::save {
 
+bool IsSaveName(std::string_view name) {
+  if (name.size() < 3) return false;
+  const std::string_view end = name.substr(name.size() - 3);
+  return end[0] == '.' && (end[1] | 0x20) == 's' && (end[2] | 0x20) == 'v';
+}
+
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
   const auto inSave = [name](const Error& error) {
     return Error{error.code, std::string(name), error.Message()};

@@ -27,9 +27,6 @@ constexpr std::string_view kOtherFormat = "Other Item Format";
 constexpr std::string_view kCannotOpenSave = "Cannot Open Save Game";
 constexpr std::string_view kNotExported = "Items Not Exported";
 
-// A save game's name ends in ".sv", in any case.
-bool IsSaveName(std::string_view text) { return text.size() >= 3 && LastThreeUpper(text) == ".SV"; }
-
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
 std::string NoFormatInName(const std::filesystem::path& path) {
@@ -100,7 +97,7 @@ void ItemViewPresenter::DetailsClosed() {
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
-  if (IsSaveName(text)) return OpenSaveGame(PathFromUtf8(text));
+  if (save::IsSaveName(text)) return OpenSaveGame(PathFromUtf8(text));
   const std::filesystem::path path = PathFromUtf8(text);
   if (const auto format = FormatFromExtension(LastThreeUpper(text))) {
     if (MayDiscard()) LoadAndShow(*format, path);
@@ -112,7 +109,7 @@ void ItemViewPresenter::LoadByLastThree(std::string_view text) {
 }
 
 bool ItemViewPresenter::Droppable(const std::filesystem::path& file) {
-  return FormatFromPath(file).has_value() || IsSaveName(PathText(file.extension()));
+  return FormatFromPath(file).has_value() || save::IsSaveName(PathText(file.extension()));
 }
 
 ItemViewPresenter::DropPlan ItemViewPresenter::PlanDrop(

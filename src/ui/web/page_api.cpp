@@ -352,7 +352,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   page.files.name.clear();
   const AskPort::Answer answer = page.ask.changes_answer;  // for this open only
   const std::span<const std::uint8_t> content(bytes, size);
-  if (*extension == '\0' && LastThreeUpper(file) == ".SV") {
+  if (*extension == '\0' && save::IsSaveName(file)) {
     // A save game: its items, for the page to list.
     page.presenter.OpenSaveGame(content, file);
     if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
