@@ -135,10 +135,13 @@ Details MakeDetails(const ItemRecord& record) {
   return details;
 }
 
-ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const ScreenRect& screen) {
+ScreenRect DetailsPlace(const ScreenRect& main, Extent size, Extent least,
+                        const ScreenRect& screen) {
+  const int width = std::min(size.width, screen.width);
+  const int height = std::min(size.height, screen.height);
   // Within the screen where it can be; the screen's start where it is too big.
-  const auto clamp = [](int start, int size, int first, int room) {
-    return std::max(first, std::min(start, first + room - size));
+  const auto clamp = [](int start, int extent, int first, int room) {
+    return std::max(first, std::min(start, first + room - extent));
   };
   const int top = clamp(main.top, height, screen.top, screen.height);
   const int left = clamp(main.left, width, screen.left, screen.width);
@@ -149,6 +152,7 @@ ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const Scr
                        screen.bottom() - main.bottom()};
   const ScreenRect* places[] = {&right, &at_left, &below};
   const int needs[] = {width, width, height};
+  const int leasts[] = {least.width, least.width, least.height};
   // The first side with room; else the one that lacks least, the window
   // made as small as its room there.
   std::size_t most = 0;
@@ -157,7 +161,7 @@ ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const Scr
     if (rooms[i] - needs[i] > rooms[most] - needs[most]) most = i;
   }
   ScreenRect place = *places[most];
-  if (3 * rooms[most] >= needs[most]) {
+  if (3 * rooms[most] >= needs[most] && rooms[most] >= leasts[most]) {
     if (most == 2) {
       place.height = rooms[most];
     } else {

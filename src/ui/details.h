@@ -129,16 +129,23 @@ struct ScreenRect {
   friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
 };
 
-// Where the Details window (`width` by `height`, its frame included) opens:
-// beside the main window, never over it: right of it where the screen has
-// room, else left of it, else below it; level with its top (or its left,
-// below it) as far as the screen allows. Where no side has room, on the
-// side that lacks least, made as small as the room there; only where that
-// is less than a third of its size does it go over the main window,
-// pushed into the screen.
-ScreenRect DetailsPlace(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+// A window's outer width and height, in pixels.
+struct Extent {
+  int width, height;
+};
+
+// Where the Details window (`size`, its frame included) opens: beside the
+// main window, never over it: right of it where the screen has room, else
+// left of it, else below it; level with its top (or its left, below it) as
+// far as the screen allows. Where no side has room, on the side that lacks
+// least, made as small as the room there; only where that is less than a
+// third of its size, or less than `least` (the size at which it still shows
+// what it must), does it go over the main window, pushed into the screen.
+// It is never larger than the screen's work area.
+ScreenRect DetailsPlace(const ScreenRect& main, Extent size, Extent least,
+                        const ScreenRect& screen);
 // A rule of where a window opens beside the main window, as DetailsPlace.
-using PlaceRule = ScreenRect (*)(const ScreenRect& main, int width, int height,
+using PlaceRule = ScreenRect (*)(const ScreenRect& main, Extent size, Extent least,
                                  const ScreenRect& screen);
 
 // The item's description as `itemtool describe` prints it, in UTF-8, each

@@ -6,17 +6,22 @@
 namespace itemview::ui {
 
 std::string SaveRow::AccessibleName(std::string_view group) const {
-  std::string name = (place.empty() ? std::string(group) : place) + ": " + title;
-  if (greyed) name += " (" + reason + ")";
-  return name;
+  return AccessiblePlace(group) + ": " + AccessibleItem();
 }
 
-ScreenRect SaveGamePlace(const ScreenRect& main, int width, int height, const ScreenRect& screen) {
+std::string SaveRow::AccessiblePlace(std::string_view group) const {
+  return place.empty() ? std::string(group) : place;
+}
+
+std::string SaveRow::AccessibleItem() const { return greyed ? title + " (" + reason + ")" : title; }
+
+ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
+                         const ScreenRect& screen) {
   const auto mirrored = [&screen](ScreenRect rect) {
     rect.left = screen.left + screen.right() - rect.right();
     return rect;
   };
-  return mirrored(DetailsPlace(mirrored(main), width, height, screen));
+  return mirrored(DetailsPlace(mirrored(main), size, least, screen));
 }
 
 SaveWindow MakeSaveWindow(const save::SaveGame& game, std::string_view name) {

@@ -39,8 +39,11 @@ struct SaveRow {
   std::string reason;   // why, for a greyed row; its tooltip
   Rgb rgb() const { return greyed ? kPackedRowColor : TitleRgb(color); }
   // "head: Cap", "Cursor: Short Bow": a row as a screen reader reads it,
-  // with the reason of a greyed row after it.
+  // with the reason of a greyed row after it: its place (the group's
+  // caption where it has none), then its item.
   std::string AccessibleName(std::string_view group) const;
+  std::string AccessiblePlace(std::string_view group) const;
+  std::string AccessibleItem() const;
 };
 
 struct SaveGroup {
@@ -58,7 +61,8 @@ struct SaveWindow {
 // Where the Save Game window opens: as DetailsPlace places the Details
 // window, with left and right swapped, so that the two stand either side of
 // the main window.
-ScreenRect SaveGamePlace(const ScreenRect& main, int width, int height, const ScreenRect& screen);
+ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
+                         const ScreenRect& screen);
 
 // What the Save Game window shows for a save read from the file `name`.
 SaveWindow MakeSaveWindow(const save::SaveGame& game, std::string_view name);

@@ -363,10 +363,34 @@ TEST(Details, OpensBesideTheMainWindow) {
       {"too little room: over it, in the screen", {100, 0, 1700, 900}, {100, 540, 600, 500}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(DetailsPlace(c.main, 600, 500, screen), c.expected) << c.what;
+    EXPECT_EQ(DetailsPlace(c.main, {600, 500}, {0, 0}, screen), c.expected) << c.what;
   // A screen not at the origin.
-  EXPECT_EQ(DetailsPlace({-1000, 50, 500, 400}, 400, 300, {-1920, 0, 1920, 1040}),
+  EXPECT_EQ(DetailsPlace({-1000, 50, 500, 400}, {400, 300}, {0, 0}, {-1920, 0, 1920, 1040}),
             (ScreenRect{-500, 50, 400, 300}));
+}
+
+// On the screens of laptops and small monitors (a 1366 x 768 or 1600 x 1000
+// screen less a 40-pixel panel), with the windows' real sizes: the Details
+// window is made smaller only as far as its least size, else it goes over
+// the main window; it is always whole within the work area.
+TEST(Details, FitsTheWorkAreaOfSmallScreens) {
+  const Extent main{737, 499}, details{856, 639}, least{620, 560};
+  for (const ScreenRect screen : {ScreenRect{0, 0, 1366, 728}, ScreenRect{0, 0, 1600, 960},
+                                  ScreenRect{0, 40, 1600, 960}, ScreenRect{0, 0, 800, 560}}) {
+    for (const auto& [x, y] : {std::pair{0.5, 0.5}, std::pair{0.0, 0.0}, std::pair{1.0, 1.0}}) {
+      const ScreenRect at{screen.left + static_cast<int>(x * (screen.width - main.width)),
+                          screen.top + static_cast<int>(y * (screen.height - main.height)),
+                          main.width, main.height};
+      const ScreenRect placed = DetailsPlace(at, details, least, screen);
+      const auto where = ::testing::Message() << screen.width << "x" << screen.height << " at "
+                                              << at.left << "," << at.top;
+      EXPECT_TRUE(placed.left >= screen.left && placed.top >= screen.top &&
+                  placed.right() <= screen.right() && placed.bottom() <= screen.bottom())
+          << where;
+      EXPECT_GE(placed.width, std::min(least.width, screen.width)) << where;
+      EXPECT_GE(placed.height, std::min(least.height, screen.height)) << where;
+    }
+  }
 }
 
 // The Save Game window takes the other side: left, else right, else below.
@@ -378,7 +402,7 @@ TEST(SaveGameWindow, OpensBesideTheMainWindowOppositeTheDetails) {
       {{20, 10, 1880, 430}, {1300, 440, 600, 500}},
   };
   for (const auto& [main, expected] : cases) {
-    EXPECT_EQ(SaveGamePlace(main, 600, 500, screen), expected);
+    EXPECT_EQ(SaveGamePlace(main, {600, 500}, {0, 0}, screen), expected);
     EXPECT_FALSE(expected.left < main.right() && main.left < expected.right() &&
                  expected.top < main.bottom() && main.top < expected.bottom());
   }

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -93,6 +94,16 @@ void UpdateTip(QLineEdit& edit) {
                       : QString());
 }
 
+// A box takes values in edit mode only, and shows it as the Windows program
+// does: out of it, on the window's own colour; in it, on the colour of a
+// field to type in.
+void ShowEditable(QLineEdit& edit, bool editable) {
+  edit.setReadOnly(!editable);
+  QPalette palette;  // resolves nothing: everything else is inherited
+  if (!editable) palette.setBrush(QPalette::Base, edit.parentWidget()->palette().window());
+  edit.setPalette(palette);
+}
+
 float TwipsFromPixels(int pixels) { return static_cast<float>(pixels * ui::kTwipsPerPixel); }
 
 }  // namespace
@@ -158,6 +169,7 @@ frmItemView::frmItemView(Options options)
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
   setObjectName(QStringLiteral("frmItemView"));
+  AnnounceWindows();
   setWindowTitle("[*]" + Q(ui::kProgramTitle));
   // The icon is decoded once the window is on the screen: the first image
   // read makes Qt look through its image plugins.
@@ -217,7 +229,6 @@ void frmItemView::CreateControls() {
     boxes_[i] = new QLineEdit(client);
     boxes_[i]->setObjectName(Q(ui::kTabOrder[i].name()));
     boxes_[i]->setAcceptDrops(false);  // a dropped file goes to the window
-    boxes_[i]->setReadOnly(true);      // a display: selectable, copyable, in the tab order
   }
   const QFont label_font = LabelFont(font);
   std::size_t i = 0;
@@ -238,6 +249,7 @@ void frmItemView::CreateControls() {
       label->setGeometry(Twips(ui::kLabelLeft, ui::kRowTops[r], row.label_width, ui::kLabelHeight));
       QLineEdit* edit = boxes_[i];
       edit->setParent(box);
+      ShowEditable(*edit, false);  // a display: selectable, copyable, in the tab order
       edit->setGeometry(Twips(ui::kBoxLeft, ui::kRowTops[r], ui::kBoxWidth, ui::kBoxHeight));
       label->setBuddy(edit);
       connect(edit, &QLineEdit::textChanged, edit, [edit] { UpdateTip(*edit); });
@@ -308,6 +320,9 @@ void frmItemView::SetBoxText(BoxId box, std::string_view text) {
   if (edit->property(kRefusedProperty).isValid()) {
     edit->setProperty(kRefusedProperty, QVariant());
     edit->setStyleSheet({});
+    // Qt puts back the palette the box had when the mark came: the mode's
+    // ground again.
+    ShowEditable(*edit, !edit->isReadOnly());
   }
   edit->setText(Q(text));
   edit->setCursorPosition(0);  // a long text shows its beginning
@@ -315,7 +330,7 @@ void frmItemView::SetBoxText(BoxId box, std::string_view text) {
 }
 
 void frmItemView::SetEditable(bool editable) {
-  for (QLineEdit* box : boxes_) box->setReadOnly(!editable);
+  for (QLineEdit* box : boxes_) ShowEditable(*box, editable);
   if (details_) details_->SetEditable(editable);
 }
 

@@ -96,13 +96,15 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
     for (const ui::SaveRow& row : group.rows) {
       auto* item = new QTreeWidgetItem(caption, {Q(row.place), Q(row.title)});
       item->setData(0, kIdRole, Q(row.id));
-      const QString name = Q(row.AccessibleName(group.caption));
+      // A screen reader reads the row cell by cell: each cell says its own
+      // part once, the place and then the item.
+      item->setData(0, Qt::AccessibleTextRole, Q(row.AccessiblePlace(group.caption)));
+      item->setData(1, Qt::AccessibleTextRole, Q(row.AccessibleItem()));
       // A tip that looks like markup would be read as rich text: escaped,
       // it shows as written.
       const QString tip = row.greyed ? "<p>" + Q(row.reason).toHtmlEscaped() + "</p>" : QString();
       for (int column = 0; column < 2; ++column) {
         item->setForeground(column, ColorOf(row.rgb()));
-        item->setData(column, Qt::AccessibleTextRole, name);
         item->setToolTip(column, tip);
       }
       if (!first) first = item;

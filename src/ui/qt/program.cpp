@@ -1,5 +1,7 @@
 #include "ui/qt/program.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -39,6 +41,22 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+namespace {
+
+QAccessibleInterface* WindowAccessible(const QString& key, QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (key != QLatin1String("QWidget") || widget == nullptr || !widget->isWindow()) return nullptr;
+  return new QAccessibleWidget(
+      widget, widget->windowType() == Qt::Dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+}  // namespace
+
+void AnnounceWindows() {
+  static const bool installed = (QAccessible::installFactory(&WindowAccessible), true);
+  (void)installed;
+}
+
 QByteArray ProgramIconPng() {
   QFile file(QStringLiteral(":/itemview/32/itemview.png"));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -65,9 +83,12 @@ void PlaceBesideOwner(QWidget& window, ui::PlaceRule place) {
   const QSize frame = outer.size() - inner.size();
   const QScreen* screen = owner.screen();
   const QRect work = screen ? screen->availableGeometry() : outer;
+  // The least it may be made: what its layout needs, all its parts shown.
+  const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize()) + frame;
   const ui::ScreenRect at =
-      place({outer.x(), outer.y(), outer.width(), outer.height()}, window.width() + frame.width(),
-            window.height() + frame.height(), {work.x(), work.y(), work.width(), work.height()});
+      place({outer.x(), outer.y(), outer.width(), outer.height()},
+            {window.width() + frame.width(), window.height() + frame.height()},
+            {least.width(), least.height()}, {work.x(), work.y(), work.width(), work.height()});
   // The frame goes round the client area that setGeometry places (a move
   // before the first show places the client area too on X11).
   window.setGeometry(at.left + inner.x() - outer.x(), at.top + inner.y() - outer.y(),

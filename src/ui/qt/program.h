@@ -35,6 +35,11 @@ VersionInfo OwnVersion();
 
 // The program's icon, drawn from data/itemview.svg at 16, 32 and 64 pixels.
 QIcon ProgramIcon();
+
+// Screen readers hear the program's windows made of a plain QWidget (the
+// Details and Save Game windows, About, the sites list) announced as what
+// they are, a window or a dialog, not as Qt's nameless filler. Once is enough.
+void AnnounceWindows();
 // The 32-pixel picture as a PNG file's bytes (for the desktop's icon theme).
 QByteArray ProgramIconPng();
 

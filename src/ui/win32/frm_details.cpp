@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kListId = 101;
 constexpr int kValueColumn = 3;
+constexpr int kLeastTableHeight = 1800;  // twips: the table's header and a few rows
 constexpr wchar_t kEditorOwner[] = L"itemview.frmDetails";
 
 COLORREF ColorOf(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
@@ -28,7 +29,11 @@ void frmDetails::Show(HWND owner, const ui::Details& details, int copy_command) 
     LoadCommonControls(ICC_LISTVIEW_CLASSES);
     Create(L"frmDetails", Widen(ui::kDetailsTitle), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, owner,
            ui::kDetailsClientWidth, ui::kDetailsClientHeight, ProgramIcon(32));
-    PlaceBeside(owner, ui::DetailsPlace);
+    // Made smaller only as far as the game's boxes and some rows of the
+    // table stay in view.
+    PlaceBeside(owner, ui::DetailsPlace,
+                {Pixels(details_.area_width, dpi()),
+                 Pixels(details_.area_height + kLeastTableHeight, dpi())});
   }
   SetDetails(details);
   ShowWindow(hwnd(), SW_SHOWNORMAL);

@@ -158,14 +158,17 @@ HWND Window::AddControl(const wchar_t* control_class, std::wstring_view text, DW
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-void Window::PlaceBeside(HWND owner, ui::PlaceRule place) {
-  RECT main{}, own{}, work{};
+void Window::PlaceBeside(HWND owner, ui::PlaceRule place, SIZE least_client) {
+  RECT main{}, own{}, client{}, work{};
   GetWindowRect(owner, &main);
   GetWindowRect(hwnd(), &own);
+  GetClientRect(hwnd(), &client);
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const ui::ScreenRect at = place(
-      {main.left, main.top, main.right - main.left, main.bottom - main.top}, own.right - own.left,
-      own.bottom - own.top, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+  const int width = own.right - own.left, height = own.bottom - own.top;
+  const ui::ScreenRect at =
+      place({main.left, main.top, main.right - main.left, main.bottom - main.top}, {width, height},
+            {width - client.right + least_client.cx, height - client.bottom + least_client.cy},
+            {work.left, work.top, work.right - work.left, work.bottom - work.top});
   SetWindowPos(hwnd(), nullptr, at.left, at.top, at.width, at.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

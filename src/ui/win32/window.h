@@ -103,8 +103,9 @@ class Window {
                   int id, const RECT& at = {});
   static void Place(HWND control, int left, int top, int width, int height, UINT dpi);
   // Moves the window, as large as it is, where `place` puts it beside `owner`
-  // within the work area.
-  void PlaceBeside(HWND owner, ui::PlaceRule place);
+  // within the work area; it may be made as small as `least_client` (its
+  // client area, in pixels) where there is no more room.
+  void PlaceBeside(HWND owner, ui::PlaceRule place, SIZE least_client = {});
   void SetClientSize(UINT dpi);
   // Moves the window to the screen's centre.
   void Centre();

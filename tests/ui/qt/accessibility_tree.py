@@ -4,9 +4,13 @@ Run under its own session bus and display: starts itemview on an item with
 accessibility on, waits for it on the accessibility bus and walks its tree:
 the twelve groups in tab order, each named for its group, holding each
 caption's label and then the box it names, with the value itemtool shows.
+Then, on a save game, the Save Game window: announced as a window of its
+own, its rows read cell by cell with every word once, as `itemtool items`
+lists them.
 
-usage: accessibility_tree.py ITEMVIEW ITEMTOOL ITEM LAYOUT_H
+usage: accessibility_tree.py ITEMVIEW ITEMTOOL ITEM LAYOUT_H [SAVE]
 """
+import json
 import os
 import re
 import subprocess
@@ -17,6 +21,7 @@ import time
 import pyatspi
 
 itemview, itemtool, item, layout_h = sys.argv[1:5]
+save = sys.argv[5] if len(sys.argv) > 5 else None
 failures = []
 
 
@@ -40,17 +45,35 @@ desktop = pyatspi.Registry.getDesktop(0)  # starts the accessibility bus first
 home = tempfile.mkdtemp()
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", HOME=home,
            XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"))
+
+
+def windows_of(program, count):
+    """The program's top-level windows as AT-SPI lists them, once `count` are there."""
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        for app in desktop:
+            if app is not None and app.name == "itemview" and app.get_process_id() == program.pid:
+                windows = [c for c in app if c is not None]
+                if len(windows) >= count:
+                    return windows
+        time.sleep(0.1)
+    raise AssertionError(f"itemview did not show {count} windows on the accessibility bus")
+
+
+def descendants(node, role):
+    found = [node] if node.getRole() == role else []
+    for child in node:
+        if child is not None:
+            found += descendants(child, role)
+    return found
+
+
 program = subprocess.Popen([itemview, item], env=env)
 try:
-    window = None
-    deadline = time.monotonic() + 30
-    while window is None and time.monotonic() < deadline:
-        for app in desktop:
-            if app is not None and app.name == "itemview":
-                frames = [c for c in app if c is not None and c.getRole() == pyatspi.ROLE_FRAME]
-                window = frames[0] if frames else None
-        time.sleep(0.1)
-    assert window is not None, "itemview did not appear on the accessibility bus"
+    windows = windows_of(program, 1)
+    check([w.getRole() for w in windows] == [pyatspi.ROLE_FRAME],
+          f"windows: {[w.getRoleName() for w in windows]}")
+    window = windows[0]
     check(window.name.startswith("Quib's Item Viewer - "), f"window named {window.name!r}")
 
     client = [c for c in window if c.getRole() != pyatspi.ROLE_MENU_BAR]
@@ -83,7 +106,34 @@ finally:
     program.terminate()
     program.wait(timeout=10)
 
+if save:
+    # The items as itemtool lists them.
+    listed = json.loads(subprocess.run([itemtool, "items", "--json", save], check=True,
+                                       capture_output=True, text=True).stdout)
+    titles = [item["title"] for item in listed["items"]]
+    program = subprocess.Popen([itemview, save], env=env)
+    try:
+        windows = windows_of(program, 2)
+        saves = [w for w in windows if w.name.startswith("Save Game - ")]
+        check(len(saves) == 1, f"windows named {[w.name for w in windows]}")
+        check(all(w.getRole() == pyatspi.ROLE_FRAME for w in windows),
+              f"windows announced as {[w.getRoleName() for w in windows]}")
+        trees = descendants(saves[0], pyatspi.ROLE_TREE) if saves else []
+        check(len(trees) == 1 and trees[0].name == "Items in the save",
+              f"lists: {[t.name for t in trees]}")
+        # The cells row by row, Place and Item: a group's row has no item.
+        cells = [c.name for c in (trees[0] if trees else [])
+                 if c is not None and c.getRole() == pyatspi.ROLE_TABLE_CELL]
+        rows = [list(row) for row in zip(cells[0::2], cells[1::2]) if row[1]]
+        check(len(rows) == len(titles) > 0, f"{len(rows)} item rows, itemtool lists {len(titles)}")
+        for cells, title in zip(rows, titles):
+            check(cells[1].startswith(title) and title not in cells[0],
+                  f"row read as {cells}, itemtool lists {title!r}")
+    finally:
+        program.terminate()
+        program.wait(timeout=10)
+
 for failure in failures:
     print("FAIL:", failure)
-print(f"{len(failures)} failures in 12 groups")
+print(f"{len(failures)} failures in 12 groups" + (" and the Save Game window" if save else ""))
 sys.exit(1 if failures else 0)

@@ -477,8 +477,8 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(sword->foreground(1).color(), QColor(ui::TitleRgb(itemview::TitleColor::Blue).red,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).green,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).blue));
-    QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(),
-             QString("0: Long Sword of Testing"));
+    QCOMPARE(sword->data(0, Qt::AccessibleTextRole).toString(), QString("0"));
+    QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(), QString("Long Sword of Testing"));
     QVERIFY(PixelsOf(*tree->viewport(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
 
     // Enter on the first row shows it; Down walks past the next group's
@@ -890,8 +890,16 @@ class FrmItemViewTest : public QObject {
     ShowActive(*w->view);
     QLineEdit* edit = w->view->Box("tbMinDam");
     QVERIFY(edit->isReadOnly());
+    // What the box looks like, as drawn: its background right of the text.
+    const auto ground = [&] {
+      return edit->grab().toImage().pixelColor(edit->width() - 6, edit->height() / 2);
+    };
+    const QColor display = ground();
+    QCOMPARE(display, w->view->palette().color(QPalette::Window));
     Press(*w->view, QKeySequence(Qt::CTRL | Qt::Key_E));
     QVERIFY(!edit->isReadOnly());
+    QCOMPARE(ground(), w->view->palette().color(QPalette::Base));
+    QVERIFY2(ground() != display, "edit mode shows in every box");
     QVERIFY(w->view->findChild<QAction*>("mnEditItem")->isChecked());
 
     const auto type = [&](const QString& text) {
@@ -928,6 +936,7 @@ class FrmItemViewTest : public QObject {
     QVERIFY(edit->isReadOnly());
     QCOMPARE(edit->text(), QString("12"));
     QVERIFY(edit->styleSheet().isEmpty());
+    QCOMPARE(ground(), display);
   }
 
   // The Details table's value column takes values for every member in edit
