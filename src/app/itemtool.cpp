@@ -508,6 +508,7 @@ int SetFields(const Options& o) {
   }
   ItemRecord& record = loaded.value();
   bool refused = false;
+  std::vector<std::pair<const std::string*, FieldRef>> applied;
   for (const std::string& assignment : o.assignments) {
     const std::size_t equals = assignment.find('=');
     const std::string_view text = std::string_view(assignment).substr(equals + 1);
@@ -515,8 +516,17 @@ int SetFields(const Options& o) {
     const auto edit = field ? ParseEdit(record, field.value(), text) : Result<Edit>(field.error());
     if (edit) {
       Apply(record, edit.value());
+      applied.emplace_back(&assignment, field.value());
     } else {
       ReportFileError(Error{edit.error().code, assignment, edit.error().reason});
+      refused = true;
+    }
+  }
+  // Current and maximum are compared as they would be written, whatever
+  // the order they were given in.
+  for (const auto& [assignment, field] : applied) {
+    if (const Status within = CheckWithinMaximum(record, field); !within) {
+      ReportFileError(Error{within.error().code, *assignment, within.error().reason});
       refused = true;
     }
   }
@@ -668,8 +678,9 @@ std::optional<std::string> CommandError(int argc, char** argv, const std::vector
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"itemtool: show, describe, dump and convert Diablo item files (" +
-                   ExtensionList(".", ", ", ", ") + "), and the items of save games",
+  CLI::App app{"itemtool: show, describe, dump, convert and edit Diablo item files (" +
+                   ExtensionList(".", ", ", ", ") +
+                   "), and list and extract the items of save games (.sv)",
                "itemtool"};
   app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
   app.require_subcommand(1);

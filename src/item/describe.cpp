@@ -412,6 +412,8 @@ std::string ValueMeaning(const GameField& field, std::int64_t v, const GameItem&
     case Reading::SixtyFourths:
       return Cat(SixtyFourthsText(static_cast<std::int32_t>(v)), " points");
     case Reading::UniqueIndex: {
+      // Only a unique item reads the table; the others leave the row as made.
+      if (x(kQuality) != kQualityUnique) return "not a unique item";
       const UniqueItem* unique = UniqueByIndex(v);
       return unique != nullptr ? std::string(unique->name) : "not a row of the table";
     }

@@ -219,6 +219,15 @@ FieldRef EditableMember(const GameField& member) {
 }
 
 Result<FieldRef> FindEditable(std::string_view name) {
+  // Three captions keep the program's old misspellings on screen; spelled
+  // right, they name their boxes too.
+  static constexpr std::pair<std::string_view, std::string_view> kSpelledRight[] = {
+      {"Strength Bonus", "tbStrBon"},
+      {"Equipment Place", "tbPut"},
+      {"Min Lit. Damage", "tbLitMin"},
+  };
+  for (const auto& [words, box] : kSpelledRight)
+    if (SameLetters(name, words)) name = box;
   for (const FieldDesc& field : kFields) {
     if (!field.shown()) continue;
     std::string_view caption = field.caption;
@@ -255,6 +264,32 @@ Result<Edit> ParseEdit(const ItemRecord& record, const FieldRef& field, std::str
   if (field.kind == ValueKind::Text && shown(edit.before) == shown(edit.after))
     edit.after = edit.before;
   return edit;
+}
+
+Status CheckWithinMaximum(const ItemRecord& record, const FieldRef& field) {
+  struct Limit {
+    BoxId current, maximum;
+    std::int32_t ItemRecord::*current_value;
+    std::int32_t ItemRecord::*maximum_value;
+    std::string_view what;
+  };
+  static constexpr Limit kLimits[] = {
+      {BoxId("tbCurDur"), BoxId("tbMaxDur"), &ItemRecord::CurDur, &ItemRecord::MaxDur,
+       "durability"},
+      {BoxId("tbCurChr"), BoxId("tbMaxChr"), &ItemRecord::CurChr, &ItemRecord::MaxChr, "charges"},
+  };
+  for (const Limit& limit : kLimits) {
+    const std::int32_t current = record.*limit.current_value;
+    const std::int32_t maximum = record.*limit.maximum_value;
+    if (current <= maximum) continue;
+    if (field.offset == limit.current.field().offset)
+      return Invalid("must not be more than the maximum " + std::string(limit.what) + ", " +
+                     std::to_string(maximum));
+    if (field.offset == limit.maximum.field().offset)
+      return Invalid("must not be less than the current " + std::string(limit.what) + ", " +
+                     std::to_string(current));
+  }
+  return Done{};
 }
 
 void Apply(ItemRecord& record, const Edit& edit) { Write(record, edit.field, edit.after); }

@@ -76,6 +76,12 @@ struct Edit {
 // its first NUL stay.
 Result<Edit> ParseEdit(const ItemRecord& record, const FieldRef& field, std::string_view text);
 
+// A current durability or charge count is never above its maximum: when
+// `field` is one of those four, whether `record`, as it would be written,
+// keeps them so; the reason when it does not ("must not be more than the
+// maximum durability, 60").
+Status CheckWithinMaximum(const ItemRecord& record, const FieldRef& field);
+
 // Write the edit's bytes (after; before for Revert) into the field. Every
 // other byte of the record stays as it is.
 void Apply(ItemRecord& record, const Edit& edit);

@@ -74,6 +74,7 @@ void ItemViewPresenter::Run(Command command) {
     case Command::EditMode:
       return mnEditItem_Click();
     case Command::CopyDescription:
+      if (document_.empty()) return;  // disabled: no item, nothing to describe
       return ports_.view.CopyText(DescriptionText(CurrentItem()));
     case Command::About:
       return ports_.view.ShowAbout();
@@ -300,6 +301,7 @@ Status ItemViewPresenter::EditField(const FieldRef& field, std::string_view text
   if (edit.value().Changes()) {
     ItemRecord changed = CurrentItem();
     Apply(changed, edit.value());
+    if (const Status within = CheckWithinMaximum(changed, field); !within) return within;
     document_.Change(changed);
   }
   ShowItem();  // the value as the box shows it, even when it is the same
@@ -406,9 +408,10 @@ void ItemViewPresenter::ShowState() {
     Command command;
     bool enabled, checked;
   };
-  const std::array<State, 5> states = {{
+  const std::array<State, 6> states = {{
       {Command::Save, CanSave(), false},
       {Command::SaveItem, item, false},
+      {Command::CopyDescription, item, false},
       {Command::Undo, document_.CanUndo(), false},
       {Command::Redo, document_.CanRedo(), false},
       {Command::EditMode, item, edit_mode_},

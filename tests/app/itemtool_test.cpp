@@ -710,6 +710,10 @@ TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
        1,
        {"nosuch=1: unknown field \"nosuch\"", "tbIname=\xCE\xA9: \"\xCE\xA9\" (U+03A9) is not"}},
       {{file, "tbIname=" + std::string(65, 'x')}, 1, {"tbIname=xxx"}},
+      {{file, "tbCurDur=900"}, 1, {"tbCurDur=900: must not be more than the maximum durability, "}},
+      {{file, "Maximum Charges=-1"},
+       1,
+       {"Maximum Charges=-1: must not be less than the current charges, 0"}},
       {{"--out", Path("new.MIF").string(), file, "tbMinDam=-"}, 1, {"tbMinDam=-: "}},
       {{"--dry-run", file, "tbMinDam=3", "=3"}, 1, {"=3: unknown field"}},
       {{file, "tbMinDam=3", "tbMinDam"}, 2, {"'tbMinDam' has no '='"}},
@@ -734,6 +738,21 @@ TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
 
 // With --out the changed item is written in the format of the output's
 // extension, and the input stays as it was.
+// A current value and its maximum are compared as written, whatever the
+// order of their assignments; the right spelling of a misspelled caption
+// names its box.
+TEST_F(Itemtool, SetComparesCurrentAndMaximumAsWritten) {
+  std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
+  ASSERT_EQ(Tool({"set", Path("w.DIE").string(), "tbCurDur=70", "tbMaxDur=80", "Strength Bonus=5"})
+                .status,
+            0);
+  const auto record = Parse(ItemFormat::DIE, ReadBytes(Path("w.DIE")));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record.value().CurDur, 70);
+  EXPECT_EQ(record.value().MaxDur, 80);
+  EXPECT_EQ(record.value().StrBon, 5);
+}
+
 TEST_F(Itemtool, SetWithOutConvertsTheChangedItem) {
   std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("w.ITM"));
   const Outcome run = Tool({"set", "--out", Path("new.mif").string(), Path("w.ITM").string(),

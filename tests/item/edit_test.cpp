@@ -214,6 +214,11 @@ TEST(FindEditable, ByControlNameMemberNameOrCaption) {
       {"Hit Point Bonus", {"tbHP", 288, 4, ValueKind::SixtyFourths}},
       {"_iPLHP", {"_iPLHP", 288, 4, ValueKind::Signed}},
       {"Min Lit. Damge", {"tbLitMin", 320, 4, ValueKind::Signed}},
+      // The misspelled captions, spelled right.
+      {"Min Lit. Damage", {"tbLitMin", 320, 4, ValueKind::Signed}},
+      {"Strenght Bonus", {"tbStrBon", 256, 4, ValueKind::Signed}},
+      {"strength bonus", {"tbStrBon", 256, 4, ValueKind::Signed}},
+      {"Equipment Place", {"tbPut", 189, 1, ValueKind::Unsigned}},
       {"tbPrefix", {"tbPrefix", 332, 1, ValueKind::Unsigned}},
       {"_iPrePower", {"_iPrePower", 332, 1, ValueKind::Signed}},
       {"_iCurs", {"_iCurs", 192, 4, ValueKind::Signed}},

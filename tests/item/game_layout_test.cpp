@@ -122,6 +122,18 @@ TEST(GameLayout, RowsGiveEveryMemberItsValueAndMeaning) {
     otherMeaning.emplace(row.field->name, row.meaning);
   EXPECT_EQ(otherMeaning["_iUid"], "row of the unique item table: not a row of the table");
   EXPECT_EQ(otherMeaning["_iSufPower"], "effect code of the suffix: effect 58, shows no text");
+
+  // Of any other quality the row names no unique item, not even the
+  // table's first (The Butcher's Cleaver).
+  testing::SetMember(image, "_iUid", 0);
+  for (const int quality : {0, 1}) {
+    testing::SetMember(image, "_iMagical", quality);
+    for (const LayoutRow& row : LayoutRows(FromImage(image))) {
+      if (row.field->name == "_iUid") {
+        EXPECT_EQ(row.meaning, "row of the unique item table: not a unique item") << quality;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,8 +78,9 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
                           "tbLitMax", "tbCurChr", "tbMaxChr", "tbCurDur", "tbMaxDur", "tbExtra"})
     expected.push_back("box " + std::string(box));
   expected.push_back("refresh details");  // an open Details window follows
-  expected.insert(expected.end(), {"enable Save", "enable SaveItem", "disable Undo", "disable Redo",
-                                   "enable EditMode", "not modified"});
+  expected.insert(expected.end(),
+                  {"enable Save", "enable SaveItem", "enable CopyDescription", "disable Undo",
+                   "disable Redo", "enable EditMode", "not modified"});
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
   EXPECT_EQ(view.details->boxes.at(0).lines.at(0).text, "Long Sword");  // not identified
@@ -431,11 +432,14 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
   EXPECT_EQ(dialog.shown.back(), (Shown{Save, dir, "looks like.MIF", 3}));
 }
 
-TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
+TEST_F(PresenterTest, SaveAndCopyDescriptionAreDisabledUntilAnItemIsLoaded) {
   presenter.Form_Load("");
   EXPECT_EQ(view.enabled(), false);
-  presenter.Run(Command::SaveItem);  // the shortcut key as well
+  EXPECT_EQ(view.enabled(Command::CopyDescription), false);
+  presenter.Run(Command::SaveItem);  // the shortcut keys as well
+  presenter.Run(Command::CopyDescription);
   EXPECT_TRUE(dialog.forms.empty());
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "copy"), 0) << "nothing copied";
 
   files.files[dir / "short.itm"] = {1, 2, 3};
   Choose(dir / "short.itm", 2);
@@ -447,6 +451,7 @@ TEST_F(PresenterTest, SaveIsDisabledUntilAnItemIsLoaded) {
   presenter.mnLoad_Click();
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "enable SaveItem"), 1);
   EXPECT_EQ(view.enabled(), true);
+  EXPECT_EQ(view.enabled(Command::CopyDescription), true);
   Choose(dir / "saved.DIE", 2);
   presenter.Run(Command::SaveItem);
   EXPECT_EQ(files.files[dir / "saved.DIE"].size(), 368u) << "a DIE file";
@@ -553,9 +558,10 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
     fresh.screen = c.screen;
     fresh.outer = c.outer;
     p.Form_Load("");
-    EXPECT_EQ(fresh.log, (std::vector<std::string>{
-                             "disable Save", "disable SaveItem", "disable Undo", "disable Redo",
-                             "disable EditMode", "not modified", "top", "left"}));
+    EXPECT_EQ(fresh.log,
+              (std::vector<std::string>{"disable Save", "disable SaveItem",
+                                        "disable CopyDescription", "disable Undo", "disable Redo",
+                                        "disable EditMode", "not modified", "top", "left"}));
     EXPECT_FLOAT_EQ(*fresh.top, c.top);
     EXPECT_FLOAT_EQ(*fresh.left, c.left);
   }
@@ -752,6 +758,18 @@ TEST_F(PresenterTest, TypedValuesAreCheckedThenTakenOrRefused) {
        .text = std::string(65, 'x'),
        .reason = "must be at most 64 characters"},
       {.row = RowOf("_iPrePower"), .text = "128", .reason = "must be from -128 to 127"},
+      // A current durability or charge count stays within its maximum (0).
+      {.box = BoxId("tbCurDur"),
+       .text = "1",
+       .reason = "must not be more than the maximum durability, 0"},
+      {.row = RowOf("_iMaxCharges"),
+       .text = "-1",
+       .reason = "must not be less than the current charges, 0"},
+      {.box = BoxId("tbMaxDur"),
+       .text = "60",
+       .change = [](ItemRecord& r) { r.MaxDur = 60; },
+       .shown_in = "tbMaxDur",
+       .shown = "60"},
       {.row = kGameLayout.size(), .text = "1", .reason = "no member at row 74"},
   };
   for (const Case& c : cases) {
