@@ -60,13 +60,14 @@ set(CPACK_PACKAGE_NAME itemview)
 set(CPACK_PACKAGE_VENDOR "the itemview developers")
 set(CPACK_PACKAGE_CONTACT "the itemview developers <itemview@users.noreply.github.com>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ITEMVIEW_DESCRIPTION}: shows and converts Diablo item files")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${ITEMVIEW_DESCRIPTION}: shows, edits and converts Diablo items")
 # Lines of the extended description stay within 80 columns and none starts
 # with a dot.
 set(CPACK_PACKAGE_DESCRIPTION "Shows the attributes of one item of the game Diablo (1996), as
-stored in an item file, and converts it between the three item-file
-formats .ITM, .DIE and .MIF: a window (itemview) and a command line
-(itemtool).")
+stored in an item file, edits them, and converts the item between the
+three item-file formats .ITM, .DIE and .MIF. It also lists the items of
+a player's save game (.sv) and exports them as item files, only reading
+the save: a window (itemview) and a command line (itemtool).")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Only the program: no test or build tools.

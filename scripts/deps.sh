@@ -18,24 +18,29 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $install >/dev/null
 }
 
-# What the native build needs.
-NATIVE_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+# What the players' files alone need to build (scripts/dist.sh): the Linux
+# programs and their .deb, ItemView.exe and the web page.
+DIST_NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev)
+DIST_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
+DIST_WEB_PACKAGES=(cmake ninja-build emscripten nodejs)
+# What the native build and its tests need.
+NATIVE_PACKAGES=("${DIST_NATIVE_PACKAGES[@]}" libgtest-dev libbenchmark-dev
   # StormLib: the reference reader and writer of MPQ archives in the save tests.
   libstorm-dev smpq
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils libglib2.0-bin dpkg-dev
-  acl strace util-linux librsvg2-bin lintian appstream man-db
+  qt6-qpa-plugins
+  xdg-utils libfile-mimeinfo-perl shared-mime-info desktop-file-utils libglib2.0-bin
+  acl strace util-linux lintian appstream man-db
   # The Qt window's accessibility tree, read through AT-SPI on a private bus and display.
   at-spi2-core python3-pyatspi dbus-daemon xvfb xauth)
 # What the Windows build and its tests under Wine need.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev googletest wine wine64
-  fonts-wine xvfb xauth)
+WINDOWS_PACKAGES=("${DIST_WINDOWS_PACKAGES[@]}" googletest wine wine64 fonts-wine xvfb xauth)
 # What checks the code's form.
 LINT_PACKAGES=(clang-format clang-tidy)
 # What builds the fuzz targets that the sanitizer build runs (libFuzzer).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # What the web page's build and its tests in a real browser need.
-WEB_PACKAGES=(emscripten nodejs chromium)
+WEB_PACKAGES=("${DIST_WEB_PACKAGES[@]}" chromium)
 
 # puppeteer-core for the browser tests and the benchmark, into the build
 # (build/web/npm); it drives Debian's Chromium and downloads no browser.

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages "${WEB_PACKAGES[@]}"
+ensure_packages "${DIST_WEB_PACKAGES[@]}"
 # Emscripten's tools need Debian's JavaScript modules (acorn) also when
 # another Node.js comes first on the PATH.
 export NODE_PATH=/usr/share/nodejs

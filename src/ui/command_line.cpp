@@ -78,14 +78,15 @@ std::string LinuxUsage() {
          "\n" ITEMVIEW_DESCRIPTION_TEXT ": shows a Diablo item file (" +
          ExtensionList(".", ", ", " or ") +
          ")\n"
-         "and saves it in any of the three formats.\n"
+         "or an item of a save game (.sv), edits it (Edit -> Edit Item) and saves it\n"
+         "in any of the three formats.\n"
          "\n"
-         "  FILE         open this item file; its last three letters (" +
-         ExtensionList("", ", ", " or ") +
+         "  FILE         open this item file or save game; its last three letters (" +
+         ExtensionList("", ", ", ", ") +
          ",\n"
-         "               any case) tell its format. Of several arguments, the first\n"
-         "               existing file opens, unless all of them joined by spaces\n"
-         "               name one.\n"
+         "               SV, any case) tell what it is. Of several arguments, the\n"
+         "               first existing file opens, unless all of them joined by\n"
+         "               spaces name one.\n"
          "  /SETUP       register the item file type for this user (MIME type, desktop\n"
          "               entry, default application, Item.ITM template), then end\n"
          "  /UNINSTALL   remove that registration again, then end\n"
