@@ -10,11 +10,13 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -692,10 +694,35 @@ TEST_F(FrmItemViewTest, EditModeChecksTypedValuesAndUndoes) {
   EXPECT_EQ(window.refusal().edit(), box);
   EXPECT_EQ(balloon_text(window.refusal()), "must not contain spaces");
   EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
+  // The ground the window gives a box to draw on: a refused value's stays
+  // red once the focus has gone on (Tab) and the balloon with it.
+  const auto ground = [&](HWND edit) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetBkColor(dc, RGB(1, 2, 3));
+    SendMessageW(window.hwnd(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(edit));
+    const COLORREF colour = GetBkColor(dc);
+    DeleteDC(dc);
+    return colour;
+  };
+  const COLORREF refused = RGB(255, 208, 208);
+  EXPECT_EQ(ground(box), refused);
+  SetFocus(window.Box("tbMaxDam"));
+  Pump();
+  EXPECT_EQ(balloon_text(window.refusal()), "");
+  EXPECT_EQ(ground(box), refused) << "still marked after Tab";
+  EXPECT_NE(ground(window.Box("tbMaxDam")), refused);
 
   type(L"12");
   EXPECT_EQ(window.presenter().CurrentItem().MinDam, 12);
   EXPECT_EQ(balloon_text(window.refusal()), "") << "the balloon goes";
+  EXPECT_NE(ground(box), refused) << "a value taken clears the mark";
+  type(L"x");
+  EXPECT_EQ(ground(box), refused);
+  Command(frmItemView::CommandId(ui::Command::Undo));
+  EXPECT_NE(ground(box), refused) << "Undo shows the item again";
+  EXPECT_EQ(TextOf(box), "-3");
+  Command(frmItemView::CommandId(ui::Command::Redo));
   EXPECT_EQ(TextOf(window.hwnd()), "*Quib's Item Viewer - Caf\xC3\xA9 Sword");
   Command(frmItemView::CommandId(ui::Command::Undo));
   EXPECT_EQ(TextOf(box), "-3");
@@ -765,18 +792,22 @@ TEST_F(FrmItemViewTest, AWrongHeaderIsSaidAndTheWindowGoesOnWithItsItem) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) << "the loop goes on";
 }
 
-TEST_F(FrmItemViewTest, SaveIsGreyedUntilAnItemIsLoaded) {
+// The empty window is titled by the program; Save As and Copy Description
+// wait for an item.
+TEST_F(FrmItemViewTest, TheEmptyWindowHasTheProgramsTitleAndGreysItemCommands) {
   window.Form_Load(L"");
-  const auto save_state = [this] {
-    return GetMenuState(GetMenu(window.hwnd()),
-                        static_cast<UINT>(frmItemView::CommandId(ui::Command::SaveItem)),
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer");
+  const auto state = [this](ui::Command command) {
+    return GetMenuState(GetMenu(window.hwnd()), static_cast<UINT>(frmItemView::CommandId(command)),
                         MF_BYCOMMAND);
   };
-  EXPECT_TRUE(save_state() & MF_GRAYED);
+  EXPECT_TRUE(state(ui::Command::SaveItem) & MF_GRAYED);
+  EXPECT_TRUE(state(ui::Command::CopyDescription) & MF_GRAYED);
   Command(frmItemView::CommandId(ui::Command::SaveItem));
   EXPECT_TRUE(dialog.forms.empty());
   window.Form_Load(Write("sword.mif", ItemFormat::MIF, Sword()).native());
-  EXPECT_FALSE(save_state() & MF_GRAYED);
+  EXPECT_FALSE(state(ui::Command::SaveItem) & MF_GRAYED);
+  EXPECT_FALSE(state(ui::Command::CopyDescription) & MF_GRAYED);
 }
 
 TEST_F(FrmItemViewTest, FormLoadRegistersCentresAndLoadsTheCommandLine) {
@@ -1288,18 +1319,13 @@ TEST_F(FrmItemViewTest, DetailsWindowOpensOnceAndFollowsTheItem) {
   EXPECT_FALSE(checked());
 }
 
-// The real Save dialog: the name it offers ends in the chosen filter's
-// extension when it opens, and again each time the user picks a filter.
-struct SaveDialogSeen {
-  std::vector<std::string> names;  // at the start, then after each pick
-  int waits = 0;
-};
-SaveDialogSeen save_dialog_seen;
-
-TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
-  save_dialog_seen = {};
-  // Run from the dialog's own message loop: reads the name, picks DIE and
-  // then MIF as a user does, and cancels.
+// Runs `act` on the real common dialog once it shows, from the dialog's own
+// message loop, and cancels it then.
+std::function<void(HWND)> dialog_act;
+int dialog_waits = 0;
+void WhenTheDialogShows(std::function<void(HWND)> act) {
+  dialog_act = std::move(act);
+  dialog_waits = 0;
   SetTimer(nullptr, 0, 200, [](HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = nullptr;
     EnumThreadWindows(
@@ -1313,28 +1339,64 @@ TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
           return FALSE;
         },
         reinterpret_cast<LPARAM>(&dialog));
-    if (dialog == nullptr && ++save_dialog_seen.waits < 100) return;
+    if (dialog == nullptr && ++dialog_waits < 100) return;
     KillTimer(nullptr, timer);
     if (dialog == nullptr) return;
+    dialog_act(dialog);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+}
+
+// The real Save dialog: the name it offers ends in the chosen filter's
+// extension when it opens, and again each time the user picks a filter.
+TEST(ItemFileDialogTest, TheSaveNameTakesTheChosenFiltersExtension) {
+  std::vector<std::string> names;  // at the start, then after each pick
+  // Reads the name, picks DIE and then MIF as a user does.
+  WhenTheDialogShows([&names](HWND dialog) {
     HWND name_box =
         GetDlgItem(dialog, cmb13) ? GetDlgItem(dialog, cmb13) : GetDlgItem(dialog, edt1);
     HWND types = GetDlgItem(dialog, cmb1);
-    save_dialog_seen.names.push_back(TextOf(name_box));
+    names.push_back(TextOf(name_box));
     for (const WPARAM type : {WPARAM{1}, WPARAM{2}}) {
       SendMessageW(types, CB_SETCURSEL, type, 0);
       for (const int picked : {CBN_SELCHANGE, CBN_SELENDOK})
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb1, static_cast<WORD>(picked)),
                      reinterpret_cast<LPARAM>(types));
-      save_dialog_seen.names.push_back(TextOf(name_box));
+      names.push_back(TextOf(name_box));
     }
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
   });
   ItemFileDialog cdItem;
   const ui::FileDialog::Choice choice = cdItem.Show(
       ui::FileDialog::Form::Save, fs::temp_directory_path(), "Sword.MIF", 1);  // the ITM filter
   EXPECT_EQ(choice.file_name, fs::path());
-  EXPECT_EQ(save_dialog_seen.names,
-            (std::vector<std::string>{"Sword.ITM", "Sword.DIE", "Sword.MIF"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Sword.ITM", "Sword.DIE", "Sword.MIF"}));
+}
+
+// The Open Save Game dialog starts in DevilutionX's save folder, under the
+// user's application data, when there is one, else in the folder asked for.
+TEST(ItemFileDialogTest, SavesAreLookedForInTheGamesSaveFolderFirst) {
+  wchar_t app_data[MAX_PATH]{};
+  ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, app_data), S_OK);
+  const fs::path game = fs::path(app_data) / L"diasurgical" / L"devilution";
+  ASSERT_FALSE(fs::exists(game)) << "the test's own Wine prefix has no game";
+  const fs::path asked = fs::temp_directory_path();
+  const auto starts_in = [&] {
+    std::wstring folder;
+    WhenTheDialogShows([&folder](HWND dialog) {
+      std::array<wchar_t, MAX_PATH> path{};
+      SendMessageW(dialog, CDM_GETFOLDERPATH, path.size(), reinterpret_cast<LPARAM>(path.data()));
+      folder = path.data();
+    });
+    ItemFileDialog cdItem;
+    EXPECT_EQ(cdItem.Show(ui::FileDialog::Form::OpenSave, asked, {}, 0).file_name, fs::path());
+    return (fs::path(folder) / L"").lexically_normal();
+  };
+  EXPECT_EQ(starts_in(), (asked / L"").lexically_normal());
+  fs::create_directories(game);
+  const fs::path found = starts_in();
+  fs::current_path(asked);  // the dialog leaves the process in the folder it ended in
+  fs::remove_all(game.parent_path());
+  EXPECT_EQ(found, (game / L"").lexically_normal());
 }
 
 // A save opens in the Save Game window beside the main one: a bold row per

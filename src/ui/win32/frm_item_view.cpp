@@ -27,6 +27,10 @@ constexpr int kFirstFrameId = 1200;
 
 constexpr int kFirstCommandId = 201;
 
+// The ground of a box whose typed value was refused: a light red, under
+// black text.
+constexpr COLORREF kRefusedGround = RGB(255, 208, 208);
+
 // The menu bar and the shortcut keys, from the shared menus.
 HMENU MakeMenuBar() {
   HMENU bar = CreateMenu();
@@ -196,6 +200,22 @@ UINT_PTR CALLBACK ItemFileDialog::Hook(HWND dialog, UINT message, WPARAM, LPARAM
   return 0;
 }
 
+namespace {
+
+// Where DevilutionX keeps its saves on Windows: its folder in the user's
+// roaming application data. Empty when the system cannot say.
+std::filesystem::path GameSaveFolder() {
+  using FolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPWSTR);
+  const auto folder_path = LateFunction<FolderPath>(L"shell32.dll", "SHGetFolderPathW");
+  std::array<wchar_t, MAX_PATH> app_data{};
+  if (folder_path == nullptr ||
+      FAILED(folder_path(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, app_data.data())))
+    return {};
+  return std::filesystem::path(app_data.data()) / L"diasurgical" / L"devilution";
+}
+
+}  // namespace
+
 ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::path& folder,
                                             const std::filesystem::path& name, int filter_index) {
   if (form == Form::Folder) return ChooseFolder(folder);
@@ -209,8 +229,12 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
   ofn_.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING | OFN_HIDEREADONLY |
                OFN_PATHMUSTEXIST | (form == Form::Save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST);
   // The dialog opens in the folder given, with the name given typed in; in
-  // the Save form it ends in the chosen filter's extension.
-  initial_folder_ = folder.native();
+  // the Save form it ends in the chosen filter's extension. Saves are
+  // looked for in the game's own save folder first.
+  const std::filesystem::path game = form == Form::OpenSave ? GameSaveFolder() : L"";
+  std::error_code absent;
+  initial_folder_ =
+      (!game.empty() && std::filesystem::is_directory(game, absent) ? game : folder).native();
   ofn_.lpstrInitialDir = initial_folder_.empty() ? nullptr : initial_folder_.c_str();
   const std::wstring typed =
       (form == Form::Save ? ui::NameForFilter(name, form, static_cast<int>(ofn_.nFilterIndex))
@@ -432,8 +456,10 @@ void frmItemView::SetModified(bool modified) {
 }
 
 void frmItemView::SetBoxText(BoxId box, std::string_view text) {
-  HWND edit = boxes_[ui::TabIndex(box.name())];
+  const std::size_t index = ui::TabIndex(box.name());
+  HWND edit = boxes_[index];
   if (refusal_.edit() == edit) refusal_.Hide();
+  MarkRefused(index, false);
   SetWindowTextW(edit, Widen(text).c_str());
   SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
 }
@@ -450,7 +476,14 @@ void frmItemView::CommitBox(std::size_t index) {
   SendMessageW(edit, EM_SETMODIFY, FALSE, 0);  // committed once, refused or taken
   const Status taken = presenter_.EditBox(ui::kTabOrder[index], Narrow(WindowText(edit)));
   if (taken) return;  // the presenter showed it
+  MarkRefused(index, true);
   refusal_.Show(edit, Widen(taken.error().reason));
+}
+
+void frmItemView::MarkRefused(std::size_t index, bool refused) {
+  if (refused_[index] == refused) return;
+  refused_[index] = refused;
+  InvalidateRect(boxes_[index], nullptr, TRUE);
 }
 
 void frmItemView::CommitTyping() {
@@ -613,6 +646,17 @@ LRESULT frmItemView::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       OnCommand(LOWORD(wparam), HIWORD(wparam));
       return 0;
+    case WM_CTLCOLOREDIT: {  // a box whose typed value was refused stays marked
+      const auto control = reinterpret_cast<HWND>(lparam);
+      const auto box = std::find(boxes_.begin(), boxes_.end(), control);
+      if (box == boxes_.end() || !refused_[static_cast<std::size_t>(box - boxes_.begin())])
+        return Window::HandleMessage(message, wparam, lparam);
+      const auto dc = reinterpret_cast<HDC>(wparam);
+      SetTextColor(dc, RGB(0, 0, 0));
+      SetBkColor(dc, kRefusedGround);
+      SetDCBrushColor(dc, kRefusedGround);
+      return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
+    }
     case WM_CTLCOLORSTATIC: {  // labels on the window's own background, in its text colour
       // The read-only boxes keep the system's own colours.
       const auto control = reinterpret_cast<HWND>(lparam);

@@ -10,6 +10,7 @@
 #include <commdlg.h>
 
 #include <array>
+#include <bitset>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -139,6 +140,7 @@ class frmItemView final : public Window,
   // The value typed into the box at `index` (tab order) goes to the
   // presenter; a refused one stays, and a balloon by the box gives the reason.
   void CommitBox(std::size_t index);
+  void MarkRefused(std::size_t index, bool refused);
   // A value typed into the box with the focus, not yet committed, is
   // committed before a command runs or the window closes.
   void CommitTyping();
@@ -164,7 +166,10 @@ class frmItemView final : public Window,
   std::array<HWND, ui::kFrames.size()> frames_{};
   HWND tips_ = nullptr;
   RefusalBalloon refusal_;  // the reason of a value a box refused
-  std::string title_;       // as the presenter gave it; shown after "*" while modified
+  // The boxes (tab order) whose typed value was refused: drawn on a red
+  // ground until a value is taken or the box shows the item again.
+  std::bitset<kShownFieldCount> refused_;
+  std::string title_{ui::kProgramTitle};  // as the presenter gave it; after "*" while modified
   bool modified_ = false;
   bool editable_ = false;
   DropTarget* drop_target_ = nullptr;      // registered with OLE
