@@ -314,17 +314,39 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
     label: "Items in the save",
     message: "",
   });
+  // The item chosen is in view, in the game's boxes beside the list, on a
+  // laptop's screen.
+  await page.setViewport({ width: 1366, height: 768 });
+  const inView = () => page.evaluate(() => {
+    const box = document.getElementById("game").getBoundingClientRect();
+    return box.height > 0 && box.top >= 0 && box.bottom <= innerHeight;
+  });
   for (const id of ["ground:2:0", "premium:1"]) {
     const before = await page.evaluate(() => Number(document.body.dataset.loads));
     await page.click(`#saveItems button[data-id="${id}"]`);
     await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before);
     expectItem(await shown(), full, id);
+    assert.ok(await inView(), id + ": the game's boxes in view");
   }
+  // The arrow keys walk the rows, each shown as it is reached; past the
+  // last row nothing changes.
+  await page.focus('#saveItems button[data-id="body:head"]');
+  for (const [key, id] of [["ArrowDown", "belt:0"], ["ArrowDown", "ground:2:0"], ["ArrowUp", "belt:0"],
+    ["ArrowDown", "ground:2:0"], ["ArrowDown", "premium:1"], ["ArrowDown", "premium:1"]]) {
+    await page.keyboard.press(key);
+    await page.waitForFunction((want) => document.activeElement.dataset.id === want &&
+      document.title.endsWith(", " + want + ")"), {}, id);
+  }
+  expectItem(await shown(), full, "premium:1");
+  await page.setViewport({ width: 800, height: 600 });  // puppeteer's own, as the other tests have it
   const out = path.join(work, "extracted");
   execFileSync(itemtool, ["extract", "--to", "die", "--out-dir", out, full, "premium:1"]);
   const saved = await download("#saveDIE");
   assert.equal(saved.name, "premium-1-Cape.DIE");
   assert.ok(saved.bytes.equals(fs.readFileSync(path.join(out, "premium-1-Cape.DIE"))));
+  // Saved as a file of its own, the item no longer names the save.
+  const savedTitle = json("show", "--item", "premium:1", full).title;
+  assert.equal((await shown()).title, savedTitle);
 
   await pick(page, path.join(work, "packed.sv"));
   const packed = await list();
@@ -332,7 +354,7 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   const [id, text, color, disabled, reason] = packed.rows[0];
   assert.deepEqual([id, text, color, disabled], ["body:left-hand", "left handShort Sword", "rgb(128, 128, 128)", true]);
   assert.match(reason, /packed/);
-  assert.equal((await shown()).title, expectedTitle("premium:1"));
+  assert.equal((await shown()).title, savedTitle);
 
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
@@ -340,13 +362,11 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
   assert.equal((await list()).title, "Save Game - packed.sv");
 
-  // A save dropped on the page opens as one picked.
+  // A save dropped on the page opens as one picked, and the other files are
+  // named.
   await drop([["notes.txt", Buffer.from("words")], ["FULL.SV", fs.readFileSync(full)]]);
   assert.equal((await list()).title, "Save Game - FULL.SV");
-
-  function expectedTitle(item) {
-    return json("show", "--item", item, full).title + " (full.sv, " + item + ")";
-  }
+  assert.match((await list()).message, /not opened:\nnotes\.txt$/);
 });
 
 test("a drop of several files opens the first item file and names the others", async () => {
@@ -443,6 +463,24 @@ test("a name without a base downloads as item, an absurdly long name gives a mes
   const other = samples.find((s) => s.endsWith(".DIE"));
   await pick(page, other);
   expectItem(await shown(), other);
+});
+
+// Opened from disk, the page starts, opens an item and a save and logs no
+// error or warning on the way (its WebAssembly is never fetched).
+test("the page opened from disk says nothing in the console", async () => {
+  const fresh = await browser.newPage();
+  const said = [];
+  fresh.on("console", (message) => {
+    if (message.type() === "error" || message.type() === "warning") said.push(message.text());
+  });
+  fresh.on("pageerror", (error) => said.push(error.message));
+  await fresh.goto(pageUrl);
+  await fresh.waitForSelector("body[data-ready]");
+  await pick(fresh, samples[0]);
+  execFileSync(writeSaves, [work]);
+  await pick(fresh, path.join(work, "full.sv"));
+  await fresh.close();
+  assert.deepEqual(said, []);
 });
 
 test("the page's policy allows no eval and no script or connection from data:", async () => {
