@@ -102,6 +102,11 @@ Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
 ItemFormat FormatFor(const std::string& flag, const fs::path& path, const char* option) {
   if (!flag.empty()) return *FormatFromExtension(flag);
   if (const auto format = FormatFromPath(path)) return *format;
+  // A save game holds many items: the way to them.
+  if (save::IsSaveName(PathText(path)))
+    throw UsageError{"'" + PathText(path) +
+                     "' is a save game: list its items with 'itemtool items " + PathText(path) +
+                     "', then choose one with --item ID"};
   throw UsageError{"cannot tell the format of '" + PathText(path) +
                    "' from its extension; name it with " + option + " " + FormatList("|", "|")};
 }

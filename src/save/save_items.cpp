@@ -9,9 +9,13 @@
 namespace itemview::save {
 
 bool IsSaveName(std::string_view name) {
-  if (name.size() < 3) return false;
-  const std::string_view end = name.substr(name.size() - 3);
-  return end[0] == '.' && (end[1] | 0x20) == 's' && (end[2] | 0x20) == 'v';
+  // ".sv", or DevilutionX's Hellfire saves' ".hsv", in any case.
+  const auto ends_in = [name](std::string_view end) {
+    return name.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char want, char got) { return (got | 0x20) == want; });
+  };
+  return ends_in(".sv") || ends_in(".hsv");
 }
 
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {

@@ -19,7 +19,8 @@ namespace itemview::save {
 // The save in `bytes`, read from the file named `name`; errors name the
 // save, then the inner file and the reason. More bytes than any save holds
 // are refused unread.
-// Whether a file's name is a save game's: it ends in ".sv", in any case.
+// Whether a file's name is a save game's: it ends in ".sv" (or ".hsv", the
+// Hellfire saves of DevilutionX), in any case.
 bool IsSaveName(std::string_view name);
 
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);

@@ -16,7 +16,7 @@ std::string FileFilter::Description(char separator) const {
 }
 
 std::vector<FileFilter> ItemFileFilters(FileDialog::Form form) {
-  if (form == FileDialog::Form::OpenSave) return {{"Save games", {"*.sv"}, std::nullopt}};
+  if (form == FileDialog::Form::OpenSave) return {{"Save games", {"*.sv", "*.hsv"}, std::nullopt}};
   if (form == FileDialog::Form::Folder) return {};
   std::vector<FileFilter> filters;
   FileFilter all{"All item files", {}, std::nullopt};

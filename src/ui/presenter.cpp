@@ -154,6 +154,10 @@ void ItemViewPresenter::mnLoad_Click() {
   const auto filter = FilterAt(FileDialog::Form::Open, choice.filter_index);
   if (!filter) return;
   const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
+  // A save game chosen here opens as a save, as a drop or the command line
+  // opens it.
+  if (!format && save::IsSaveName(PathText(choice.file_name)))
+    return OpenSaveGame(choice.file_name);
   if (!format) {
     return ShowError(kCannotLoad, NoFormatInName(choice.file_name));
   }
@@ -339,7 +343,10 @@ bool ItemViewPresenter::Write(const FileSource& target) {
     ShowError(kCannotSave, saved.error().Message());
     return false;
   }
+  const bool from_save = std::holds_alternative<SaveItemSource>(document_.source());
   document_.Saved(target);
+  // The title named the save and the place; now the item is the file's.
+  if (from_save) ShowItem();
   ShowState();
   return true;
 }

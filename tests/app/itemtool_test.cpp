@@ -861,6 +861,10 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
        "itemtool show: cannot tell the format of 'notes.txt' from its extension; name it with "
        "--format itm|die|mif" +
            more("itemtool show")},
+      {{"describe", "hero.sv"},
+       "itemtool describe: 'hero.sv' is a save game: list its items with 'itemtool items "
+       "hero.sv', then choose one with --item ID" +
+           more("itemtool describe")},
       {{"convert"},
        "itemtool convert: INPUT OUTPUT are required, or --out-dir DIR and INPUT..." +
            more("itemtool convert")},

@@ -14,6 +14,7 @@
 #include "item/item_file.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
+#include "ui/file_filters.h"
 #include "ui/presenter.h"
 
 namespace itemview::ui {
@@ -130,6 +131,7 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   EXPECT_EQ(files.files["/items/ground.die"], FileImage(ItemFormat::DIE, game.ground[0]));
   EXPECT_EQ(presenter.Document().source(),
             ItemSource(FileSource{"/items/ground.die", ItemFormat::DIE}));
+  EXPECT_EQ(view.title, "Quib's Item Viewer - A:B/C") << "the save no longer named";
 }
 
 // A save reaches the presenter by a drop, the command line and the page's
@@ -155,6 +157,21 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
   fromBytes.ShowSaveItem("premium:2");
   EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, premium:2)");
   EXPECT_EQ(fromBytes.CurrentItem(), game.premium[2]);
+
+  // File > Load Item with a save's name (DevilutionX's Hellfire ".hsv" too)
+  // opens it as a save; the format filters still read any name as asked.
+  files.files["/saves/hell.HSV"] = files.files[full];
+  for (const fs::path& name : {full, fs::path("/saves/hell.HSV")}) {
+    FakeView loaded;
+    ItemViewPresenter byMenu({loaded, dialog, messages, ask, files, {}});
+    dialog.next = {name, 1};  // All item files
+    byMenu.mnLoad_Click();
+    ASSERT_TRUE(loaded.save_window) << name;
+    EXPECT_EQ(loaded.save_window->title, "Save Game - " + name.filename().string());
+  }
+  EXPECT_TRUE(ItemViewPresenter::Droppable("/saves/hell.hsv"));
+  EXPECT_EQ(ItemFileFilters(FileDialog::Form::OpenSave)[0].Description(';'),
+            "Save games (*.sv;*.hsv)");
 }
 
 // A save that cannot be read is named with the inner file and the reason in
