@@ -457,6 +457,13 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
       chosen.push_back(item);
     }
   }
+  if (chosen.empty()) {  // what was asked for is named above
+    if (ids.empty())
+      ReportFileError(Error{ErrorCode::InvalidValue, file,
+                            "nothing was written: no item of this save can be taken out as an "
+                            "item file"});
+    return kFileError;
+  }
   std::error_code ec;
   fs::create_directories(PathFromUtf8(outDir), ec);
   if (ec) {

@@ -110,7 +110,7 @@ class FileDialog {
 // left undone.
 class MessageBoxPort {
  public:
-  enum class Kind { Error, Warning };
+  enum class Kind { Error, Warning, Information };
   virtual ~MessageBoxPort() = default;
   virtual void ShowMessage(Kind kind, std::string_view title, std::string_view text) = 0;
 };

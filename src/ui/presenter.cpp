@@ -26,6 +26,7 @@ constexpr std::string_view kSaveChanges = "Save Changes";
 constexpr std::string_view kOtherFormat = "Other Item Format";
 constexpr std::string_view kCannotOpenSave = "Cannot Open Save Game";
 constexpr std::string_view kNotExported = "Items Not Exported";
+constexpr std::string_view kExported = "Items Exported";
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
@@ -222,7 +223,12 @@ void ItemViewPresenter::ExportAll() {
       [this](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
         return ports_.files.WriteSafely(path, bytes);
       });
-  if (failures.empty()) return;
+  if (failures.empty()) {
+    const std::string count =
+        std::to_string(items.size()) + (items.size() == 1 ? " item" : " items");
+    return ports_.messages.ShowMessage(MessageBoxPort::Kind::Information, kExported,
+                                       count + " written to " + PathText(choice.file_name));
+  }
   std::string text = std::to_string(failures.size()) + " of " + std::to_string(items.size()) +
                      " items were not exported:";
   for (const Error& failure : failures) text.append(1, '\n').append(failure.Message());

@@ -1024,8 +1024,13 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
       Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "belt:3"});
   EXPECT_EQ(packed.status, 1);
   EXPECT_NE(packed.err.find("packed.sv: belt:3: only packed"), std::string::npos) << packed.err;
-  EXPECT_EQ(Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string()}).status,
-            0);  // nothing extractable, nothing asked for
+  // Nothing extractable, nothing asked for: nothing written, and said so.
+  const Outcome none =
+      Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string()});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("packed.sv: nothing was written: no item of this save can be taken out"),
+            std::string::npos)
+      << none.err;
   const Outcome show = Tool({"show", "--item", "body:left-hand", Path("packed.sv").string()});
   EXPECT_EQ(show.status, 1);
   EXPECT_NE(show.err.find("packed.sv: body:left-hand: only packed"), std::string::npos);

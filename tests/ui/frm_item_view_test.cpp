@@ -1503,7 +1503,9 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   EXPECT_EQ(written,
             (std::vector<std::string>{"body-head-Helm.ITM", "ground-1-0-Long Sword of Testing.ITM",
                                       "inventory-2-Club.ITM"}));
-  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);  // the confirmation
+  EXPECT_EQ(messages.shown[0], "3 items written to " + PathText(dir / "out"));
+  EXPECT_TRUE(IsWindowEnabled(window.saveGame().export_button()));
 
   // Another save fills the same window; its packed-only row tells why.
   dialog.next = {packed, 1};
@@ -1522,6 +1524,10 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   EXPECT_NE(Narrow(tip_text).find("packed"), std::string::npos) << Narrow(tip_text);
   select(1);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm");
+  // It says why under the list, and nothing can be exported.
+  EXPECT_NE(TextOf(window.saveGame().status()).find("packed"), std::string::npos)
+      << TextOf(window.saveGame().status());
+  EXPECT_FALSE(IsWindowEnabled(window.saveGame().export_button()));
 
   SendMessageW(save_window, WM_COMMAND, IDCANCEL, 0);  // Esc
   EXPECT_FALSE(IsWindow(save_window));

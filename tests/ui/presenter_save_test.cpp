@@ -215,7 +215,11 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
   presenter.ExportAll();
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0], (FakeDialog::Shown{FileDialog::Form::Folder, "/saves", "", 0}));
-  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.size(), 1u) << "a confirmation";
+  EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Information);
+  EXPECT_EQ(messages.titles[0], "Items Exported");
+  EXPECT_EQ(messages.shown[0], "7 items written to " + PathText(fs::path("/out")));
+  messages = {};
   const std::map<fs::path, ItemRecord> expected = {
       {"/out/body-head-Helm.ITM", game.hero[0]},
       {"/out/inventory-2-Club.ITM", game.hero[9]},

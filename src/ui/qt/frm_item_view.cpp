@@ -421,8 +421,10 @@ void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked)
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
-  QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::Warning, Q(title),
-                  Q(text), QMessageBox::Ok, this);
+  QMessageBox box(kind == Kind::Error     ? QMessageBox::Critical
+                  : kind == Kind::Warning ? QMessageBox::Warning
+                                          : QMessageBox::Information,
+                  Q(title), Q(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);  // a path or a name is never markup
   box.exec();
 }

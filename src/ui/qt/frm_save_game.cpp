@@ -16,8 +16,9 @@ namespace {
 
 QColor ColorOf(ui::Rgb rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
-// The row's id, for rows of items; groups have none.
+// The row's id, for rows of items; groups have none. A grey row's reason.
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kReasonRole = Qt::UserRole + 1;
 
 }  // namespace
 
@@ -27,6 +28,7 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
       hero_(new QLabel(this)),
       game_(new QLabel(this)),
       tree_(new QTreeWidget(this)),
+      status_(new QLabel(this)),
       export_(new QPushButton(Q(ui::kExportAllCaption), this)) {
   setObjectName(Q(ui::kSaveWindowName));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -62,7 +64,13 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
           [this](const QTreeWidgetItem* row) { Choose(row); });
   connect(tree_, &QTreeWidget::itemActivated, this,
           [this](const QTreeWidgetItem* row) { Choose(row); });
+  // A click on the row that is current already says its reason again.
+  connect(tree_, &QTreeWidget::itemClicked, this,
+          [this](const QTreeWidgetItem* row) { ShowReason(row); });
 
+  status_->setObjectName(QStringLiteral("lbStatus"));
+  status_->setTextFormat(Qt::PlainText);
+  status_->setWordWrap(true);
   export_->setObjectName(QStringLiteral("btnExportAll"));
   connect(export_, &QPushButton::clicked, this, [this] { handlers_.export_all(); });
 
@@ -73,7 +81,7 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
   layout->addWidget(game_);
   layout->addWidget(tree_, 1);
   auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
+  buttons->addWidget(status_, 1);
   buttons->addWidget(export_);
   layout->addLayout(buttons);
 }
@@ -84,7 +92,9 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
   game_->setText(Q(window.game));
   const QSignalBlocker quiet(tree_);  // filling the tree chooses nothing
   tree_->clear();
+  status_->clear();
   QTreeWidgetItem* first = nullptr;
+  bool exportable = false;
   for (const ui::SaveGroup& group : window.groups) {
     auto* caption = new QTreeWidgetItem(tree_, {Q(group.caption)});
     caption->setFlags(Qt::ItemIsEnabled);
@@ -96,6 +106,8 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
     for (const ui::SaveRow& row : group.rows) {
       auto* item = new QTreeWidgetItem(caption, {Q(row.place), Q(row.title)});
       item->setData(0, kIdRole, Q(row.id));
+      if (row.greyed) item->setData(0, kReasonRole, Q(row.reason));
+      exportable = exportable || !row.greyed;
       // A screen reader reads the row cell by cell: each cell says its own
       // part once, the place and then the item.
       item->setData(0, Qt::AccessibleTextRole, Q(row.AccessiblePlace(group.caption)));
@@ -111,11 +123,19 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
     }
   }
   tree_->expandAll();
+  export_->setEnabled(exportable);  // nothing to export: nothing to ask
   if (first) tree_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+  ShowReason(first);
+}
+
+void frmSaveGame::ShowReason(const QTreeWidgetItem* row) {
+  status_->setText(row ? row->data(0, kReasonRole).toString() : QString());
 }
 
 void frmSaveGame::Choose(const QTreeWidgetItem* row) {
   if (!row) return;
+  // A grey row shows nothing but says why, under the list.
+  ShowReason(row);
   const QString id = row->data(0, kIdRole).toString();
   if (!id.isEmpty()) handlers_.choose(id.toStdString());
 }

@@ -34,17 +34,21 @@ class frmSaveGame final : public QWidget {
   QTreeWidget* tree() const { return tree_; }
   QPushButton* exportAll() const { return export_; }
   QLabel* hero() const { return hero_; }
+  QLabel* status() const { return status_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Choose(const QTreeWidgetItem* row);
+  // The reason a grey row shows nothing, under the list; nothing for others.
+  void ShowReason(const QTreeWidgetItem* row);
 
   Handlers handlers_;
   QLabel* hero_;
   QLabel* game_;
   QTreeWidget* tree_;
+  QLabel* status_;  // why the grey row chosen shows nothing
   QPushButton* export_;
   bool shown_ = false;
 };

@@ -539,7 +539,9 @@ void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked)
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
   MessageBoxW(hwnd(), Widen(text).c_str(), Widen(title).c_str(),
-              MB_OK | (kind == Kind::Error ? UINT{MB_ICONERROR} : UINT{MB_ICONWARNING}));
+              MB_OK | (kind == Kind::Error     ? UINT{MB_ICONERROR}
+                       : kind == Kind::Warning ? UINT{MB_ICONWARNING}
+                                               : UINT{MB_ICONINFORMATION}));
 }
 
 ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view text,

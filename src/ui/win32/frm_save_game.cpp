@@ -11,7 +11,8 @@ namespace itemview::win32 {
 
 namespace {
 
-constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kExportId = 105;
+constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kExportId = 105,
+              kStatusId = 106;
 constexpr int kLineHeight = 300;    // a label's height, in twips
 constexpr int kButtonWidth = 1500;  // "Export All..."
 constexpr int kButtonHeight = 375;
@@ -64,11 +65,18 @@ void frmSaveGame::Fill() {
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
+  SetWindowTextW(status_, L"");
+  // Nothing to export: nothing to ask.
+  const bool exportable = std::any_of(rows_.begin(), rows_.end(),
+                                      [](const ListRow& at) { return at.row && !at.row->greyed; });
+  EnableWindow(export_, exportable ? TRUE : FALSE);
 }
 
 void frmSaveGame::Choose(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= rows_.size()) return;
   const ui::SaveRow* row = rows_[static_cast<std::size_t>(index)].row;
+  // A grey row shows nothing but says why, under the list.
+  SetWindowTextW(status_, row && row->greyed ? Widen(row->reason).c_str() : L"");
   if (row && handlers_.choose) handlers_.choose(row->id);
 }
 
@@ -104,7 +112,7 @@ void frmSaveGame::Layout(UINT dpi) {
   ui::Font bold = ui::kDialogFont;
   bold.bold = true;
   bold_ = MakeFont(bold, dpi);
-  for (HWND control : {hero_, game_, caption_, list_, export_})
+  for (HWND control : {hero_, game_, caption_, list_, status_, export_})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageW(hero_, WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
   Arrange();
@@ -128,6 +136,8 @@ void frmSaveGame::Arrange() {
   put(game_, margin, margin + line, width, line);
   put(caption_, margin, margin + 2 * line, width, line);
   put(list_, margin, list_top, width, list_height);
+  put(status_, margin, list_top + list_height + margin, std::max(0, width - button_width - margin),
+      button_height);
   put(export_, margin + width - button_width, list_top + list_height + margin, button_width,
       button_height);
   const int place_width = Pixels(ui::kSavePlaceWidth, at);
@@ -162,6 +172,7 @@ void frmSaveGame::CreateControls() {
     column.pszText = const_cast<wchar_t*>(captions[c]);
     SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
+  status_ = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
   export_ =
       AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
 }

@@ -34,6 +34,7 @@ class frmSaveGame final : public Window {
 
   HWND list() const { return list_; }
   HWND export_button() const { return export_; }
+  HWND status() const { return status_; }  // why the grey row chosen shows nothing
 
  private:
   // A row of the list: its group's caption row when `row` is null.
@@ -55,7 +56,8 @@ class frmSaveGame final : public Window {
   ui::SaveWindow window_;
   Handlers handlers_;
   std::vector<ListRow> rows_;  // by list index
-  HWND hero_ = nullptr, game_ = nullptr, caption_ = nullptr, list_ = nullptr, export_ = nullptr;
+  HWND hero_ = nullptr, game_ = nullptr, caption_ = nullptr, list_ = nullptr, status_ = nullptr,
+       export_ = nullptr;
   HFONT font_ = nullptr, bold_ = nullptr;
 };
 

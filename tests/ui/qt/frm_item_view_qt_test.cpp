@@ -501,7 +501,8 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files),
              (QStringList{"body-head-Helm.ITM", "ground-1-0-Long Sword of Testing.ITM",
                           "inventory-2-Club.ITM"}));
-    QVERIFY(w->messages.shown.empty());
+    QCOMPARE(w->messages.shown.size(), std::size_t{1});  // "3 items written to ..."
+    QVERIFY(window->exportAll()->isEnabled());
 
     // Another save fills the same window; a row held only packed is grey,
     // says why in its tip, and shows nothing.
@@ -514,6 +515,9 @@ class FrmItemViewTest : public QObject {
     QVERIFY2(ShownTip(packed->toolTip(1)).contains("packed"), qPrintable(packed->toolTip(1)));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(packed).center());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
+    QVERIFY2(window->status()->text().contains("packed") && window->status()->isVisible(),
+             qPrintable(window->status()->text()));
+    QVERIFY2(!window->exportAll()->isEnabled(), "nothing in it can be exported");
   }
 
   // Ctrl+D opens the Details window, View > Item Details checked while it is
