@@ -298,7 +298,8 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
     hero: document.getElementById("saveHero").textContent,
     groups: [...document.querySelectorAll("#saveItems h3")].map((h) => h.textContent),
     rows: [...document.querySelectorAll("#saveItems button")].map((b) =>
-      [b.dataset.id, b.textContent, getComputedStyle(b).color, b.disabled, b.title, b.getAttribute("aria-label")]),
+      [b.dataset.id, b.textContent, getComputedStyle(b).color, b.getAttribute("aria-disabled") === "true", b.title,
+        b.getAttribute("aria-label")]),
     label: document.getElementById("saveItems").getAttribute("aria-label"),
     message: document.getElementById("message").textContent,
   }));
@@ -354,6 +355,23 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   const [id, text, color, disabled, reason] = packed.rows[0];
   assert.deepEqual([id, text, color, disabled], ["body:left-hand", "left handShort Sword", "rgb(128, 128, 128)", true]);
   assert.match(reason, /packed/);
+  // Reachable with Tab, readable on the list's ground (contrast 4.5:1 at
+  // least), and chosen it says why it shows nothing.
+  const luminance = (rgb) => {
+    const [r, g, b] = rgb.match(/\d+/g).map((c) => {
+      const s = Number(c) / 255;
+      return s <= 0.03928 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const ground = await page.evaluate(() => getComputedStyle(document.getElementById("saveItems")).backgroundColor);
+  assert.ok((luminance(color) + 0.05) / (luminance(ground) + 0.05) >= 4.5, color + " on " + ground);
+  await page.focus("#file");
+  for (let i = 0; i < 20 && !(await page.evaluate(() => document.activeElement.dataset.id)); ++i)
+    await page.keyboard.press("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), "body:left-hand");
+  await page.keyboard.press("Enter");
+  assert.match((await shown()).message, /^left hand: Short Sword \(.*packed/);
   assert.equal((await shown()).title, savedTitle);
 
   const cut = path.join(work, "cut.sv");
