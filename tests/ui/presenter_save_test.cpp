@@ -61,7 +61,7 @@ class PresenterSaveTest : public ::testing::Test {
   FakeMessages messages;
   FakeAsk ask;
   FakeFiles files;
-  ItemViewPresenter presenter{{view, dialog, messages, ask, files, {}}};
+  ItemViewPresenter presenter{PortsOf(view, dialog, messages, ask, files)};
 };
 
 // File > Open Save Game asks for a save and shows the hero and every item in
@@ -103,7 +103,7 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
 // with extract's name for it. Ids of packed-only or missing items change
 // nothing.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory:2)");
@@ -116,14 +116,14 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
     presenter.ShowSaveItem(id);
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
-  presenter.OpenSaveGame(packed);
+  presenter.Saves().Open(packed);
   presenter.ShowSaveItem("body:left-hand");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
 
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("ground:3:0");
   dialog.next = {"/items/ground.die", 1};
-  presenter.Run(Command::SaveItem);
+  presenter.Run(Command::SaveAs);
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0],
             (FakeDialog::Shown{FileDialog::Form::Save, "/saves", "ground-3-0-A_B_C.ITM", 1}));
@@ -144,14 +144,16 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
   EXPECT_EQ(view.save_window->title, "Save Game - FULL.SV");
 
   FakeView started;
-  ItemViewPresenter atStart({started, dialog, messages, ask, files, {}});
+  ItemViewPresenter atStart(PortsOf(started, dialog, messages, ask, files));
   atStart.Form_Load("\"/saves/packed.sv\"");
   ASSERT_TRUE(started.save_window);
   EXPECT_EQ(started.save_window->hero, "Solo, Rogue, level 7");
 
   FakeView page;
-  ItemViewPresenter fromBytes({page, dialog, messages, ask, files, {}});
-  fromBytes.OpenSaveGame(files.files[full], "mine.sv");
+  // The page's ports: no placement and no application.
+  ItemViewPresenter fromBytes(
+      {page, page, page, nullptr, nullptr, dialog, messages, ask, files, {}});
+  fromBytes.Saves().Open(files.files[full], "mine.sv");
   fromBytes.ShowSaveItem("premium:2");
   EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, premium:2)");
   EXPECT_EQ(fromBytes.CurrentItem(), game.premium[2]);
@@ -160,7 +162,7 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
 // A save that cannot be read is named with the inner file and the reason in
 // one error; the item shown and the Save Game window stay as they were.
 TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("cursor");
   const std::string title = view.title;
   const Bytes& whole = files.files[full];
@@ -177,7 +179,7 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
   };
   for (const auto& [path, error] : cases) {
     messages.shown.clear();
-    presenter.OpenSaveGame(path);
+    presenter.Saves().Open(path);
     ASSERT_EQ(messages.shown.size(), 1u) << path;
     EXPECT_EQ(messages.shown[0], error);
     EXPECT_EQ(messages.titles[0], "Cannot Open Save Game");
@@ -192,10 +194,10 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
 // named as extract names them; what cannot be written is listed in one
 // message.
 TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   dialog.next = {"/out", 0};
   files.folders.insert("/out");
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0], (FakeDialog::Shown{FileDialog::Form::Folder, "/saves", "", 0}));
   EXPECT_TRUE(messages.shown.empty());
@@ -211,7 +213,7 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
     EXPECT_EQ(files.files[path], FileImage(ItemFormat::ITM, record)) << path;
 
   dialog.next = {"/gone", 0};
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.titles[0], "Items Not Exported");
   EXPECT_EQ(messages.shown[0].substr(0, messages.shown[0].find('\n')),
@@ -223,7 +225,7 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
   // A cancelled chooser writes nothing.
   const std::size_t count = files.files.size();
   dialog.next = {};
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   EXPECT_EQ(files.files.size(), count);
 }
 
@@ -234,7 +236,7 @@ TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
   if (!fs::exists(real)) GTEST_SKIP() << "no real save at " << real;
   std::ifstream in(real, std::ios::binary);
   files.files[real] = Bytes(std::istreambuf_iterator<char>(in), {});
-  presenter.OpenSaveGame(real);
+  presenter.Saves().Open(real);
   ASSERT_TRUE(view.save_window) << (messages.shown.empty() ? "" : messages.shown[0]);
   EXPECT_EQ(view.save_window->hero, "timedemo, Warrior, level 1");
   EXPECT_EQ(view.save_window->game, "shareware, single player");
