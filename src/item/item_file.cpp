@@ -83,9 +83,10 @@ std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path) {
   return FormatFromExtension(extension);
 }
 
-std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes) {
+std::optional<ItemFormat> OtherFormatsHeader(ItemFormat asked,
+                                             std::span<const std::uint8_t> bytes) {
   for (const FormatInfo& info : kInfo) {
-    if (!info.header.empty() && bytes.size() >= info.header.size() &&
+    if (info.format != asked && !info.header.empty() && bytes.size() >= info.header.size() &&
         std::equal(info.header.begin(), info.header.end(), bytes.begin()))
       return info.format;
   }

@@ -47,9 +47,12 @@ std::string AFileOf(ItemFormat format);
 std::optional<ItemFormat> FormatFromExtension(std::string_view extension);
 // The format a file name's extension names ("Sword.die" -> DIE).
 std::optional<ItemFormat> FormatFromPath(const std::filesystem::path& path);
-// The format whose header `bytes` begin with, byte for byte: ITM or MIF. A
-// DIE file has no header, so DIE is never the answer.
-std::optional<ItemFormat> FormatFromHeader(std::span<const std::uint8_t> bytes);
+// Bytes asked for in one format that carry another format's header: the
+// format whose header they begin with, byte for byte (ITM or MIF), when it
+// is not `asked`; none for the asked format's own header or no header. A DIE
+// file has no header, so DIE is never the answer. The front-ends word the
+// question whether to open the bytes in that format.
+std::optional<ItemFormat> OtherFormatsHeader(ItemFormat asked, std::span<const std::uint8_t> bytes);
 
 // The item that `bytes` hold in `format`: the header is compared (ITM, MIF),
 // then the record that follows it is read; bytes after it are never looked

@@ -331,8 +331,8 @@ void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> by
 std::optional<ItemFormat> ItemViewPresenter::FormatToOpen(ItemFormat asked,
                                                           std::span<const std::uint8_t> bytes,
                                                           std::string_view name) {
-  const auto real = FormatFromHeader(bytes);
-  if (!real || *real == asked) return asked;
+  const auto real = OtherFormatsHeader(asked, bytes);
+  if (!real) return asked;
   const bool yes = [&] {
     // DIE has no header of its own: bytes that begin with another format's
     // would show that header as the record.

@@ -192,7 +192,9 @@ TEST_F(ItemFile, FormatsAreNamedByExtension) {
   EXPECT_EQ(ExtensionList("", "|", "|"), "ITM|DIE|MIF");
 }
 
-TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {
+// Bytes asked for in one format carry another's header only when that
+// header is whole and exact, and not the asked format's own.
+TEST_F(ItemFile, AnotherFormatsHeaderIsNamedOnlyWhenWholeAndExact) {
   const auto itm = FileImage(ItemFormat::ITM, ItemRecord{});
   const auto mif = FileImage(ItemFormat::MIF, ItemRecord{});
   auto altered = itm;
@@ -211,7 +213,13 @@ TEST_F(ItemFile, AHeaderNamesItsFormatOnlyWhenWholeAndExact) {
       {"a DIE file, which has no header", FileImage(ItemFormat::DIE, ItemRecord{}), std::nullopt},
       {"nothing", {}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatFromHeader(c.bytes), c.format) << c.what;
+  for (const Case& c : cases) {
+    for (const ItemFormat asked : {ItemFormat::ITM, ItemFormat::DIE, ItemFormat::MIF}) {
+      const auto other = c.format == asked ? std::nullopt : c.format;
+      EXPECT_EQ(OtherFormatsHeader(asked, c.bytes), other)
+          << c.what << " asked as " << Info(asked).extension;
+    }
+  }
 }
 
 #ifndef _WIN32

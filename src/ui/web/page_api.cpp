@@ -379,7 +379,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
     reply = ItemJson(page);
     reply["save_name"] = page.dialog.base;
   }
-  if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
+  if (const auto real = OtherFormatsHeader(*format, content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
   }
