@@ -23,6 +23,7 @@
 #include "item/item_file.h"
 #include "save/codec.h"
 #include "save/save_writer.h"
+#include "support/real_save.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
@@ -1050,8 +1051,9 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
 // The real save, when it is there: the hero, its 6 items, the 11 on the
 // ground of level 1 and Griswold's 6, and each extracted file reads back.
 TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
-  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
-  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const auto real = testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const std::string save = real->string();
   const Outcome run = Tool({"items", "--json", save});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);

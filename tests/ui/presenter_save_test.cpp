@@ -14,6 +14,7 @@
 #include "item/item_file.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
+#include "support/real_save.h"
 #include "ui/presenter.h"
 
 namespace itemview::ui {
@@ -232,8 +233,9 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
 // The real save: a shareware warrior's six items, eleven on level 1's ground
 // and Griswold's six.
 TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
-  const fs::path real = fs::path(SAVES_DIR) / "spawn_0.sv";
-  if (!fs::exists(real)) GTEST_SKIP() << "no real save at " << real;
+  const auto found = testing::RealSave();
+  if (!found) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const fs::path real = *found;
   std::ifstream in(real, std::ios::binary);
   files.files[real] = Bytes(std::istreambuf_iterator<char>(in), {});
   presenter.Saves().Open(real);
