@@ -86,7 +86,7 @@ Result<ItemRecord> LoadItem(ItemFormat format, const fs::path& path) {
   Result<ItemRecord> loaded = ParseFile(format, path, bytes.value());
   const bool wrong_header = !loaded && loaded.error().code == ErrorCode::InvalidFormat;
   if (!wrong_header && (!loaded || format != ItemFormat::DIE)) return loaded;
-  const auto real = FormatFromHeader(bytes.value());
+  const auto real = OtherFormatsHeader(format, bytes.value());
   if (!real) return loaded;
   const std::string what = AFileOf(*real) + " (." + std::string(Info(*real).extension) + ")";
   if (wrong_header) {

@@ -18,36 +18,43 @@ std::filesystem::path ItemDocument::file() const {
 void ItemDocument::Open(const ItemRecord& record, ItemSource source) {
   record_ = record;
   source_ = std::move(source);
-  undo_.clear();
-  redo_.clear();
-  saved_depth_ = 0;
+  edits_.clear();
+  done_ = 0;
+  saved_ = 0;
 }
 
 void ItemDocument::Saved(FileSource file) {
   source_ = std::move(file);
-  saved_depth_ = undo_.size();
+  saved_ = done_;
 }
 
-void ItemDocument::Change(const ItemRecord& record) {
+void ItemDocument::Do(Edit edit, std::string what) {
   // An edit below the saved state drops the way back to it.
-  if (undo_.size() < saved_depth_) saved_depth_ = kNeverSaved;
-  undo_.push_back(record_);
-  redo_.clear();
-  record_ = record;
+  if (done_ < saved_) saved_ = kNeverSaved;
+  edits_.erase(edits_.begin() + static_cast<std::ptrdiff_t>(done_), edits_.end());
+  Apply(record_, edit);
+  edits_.push_back({std::move(edit), std::move(what)});
+  ++done_;
 }
 
 void ItemDocument::Undo() {
-  if (undo_.empty()) return;
-  redo_.push_back(record_);
-  record_ = undo_.back();
-  undo_.pop_back();
+  if (!CanUndo()) return;
+  --done_;
+  Revert(record_, edits_[done_].edit);
 }
 
 void ItemDocument::Redo() {
-  if (redo_.empty()) return;
-  undo_.push_back(record_);
-  record_ = redo_.back();
-  redo_.pop_back();
+  if (!CanRedo()) return;
+  Apply(record_, edits_[done_].edit);
+  ++done_;
+}
+
+std::string_view ItemDocument::UndoText() const {
+  return CanUndo() ? std::string_view(edits_[done_ - 1].what) : std::string_view();
+}
+
+std::string_view ItemDocument::RedoText() const {
+  return CanRedo() ? std::string_view(edits_[done_].what) : std::string_view();
 }
 
 }  // namespace itemview::ui

@@ -1,15 +1,18 @@
 // The item on screen as a document: its record, where it came from, and
-// what editing it did. The presenter keeps one; a new source of items is one
-// more kind of ItemSource, an edit one more call of Change.
+// the edits done to it, as commands on one undo stack. The presenter keeps
+// one; a new source of items is one more kind of ItemSource, an edit one more
+// call of Do.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "item/edit.h"
 #include "item/item_file.h"
 #include "item/item_record.h"
 
@@ -59,24 +62,33 @@ class ItemDocument {
   // The item was written to this file: it is its source now, unmodified.
   void Saved(FileSource file);
 
-  // An edit: the record as it is now; Undo brings back the one before, and
-  // Redo the one Undo took back, until the next edit.
-  void Change(const ItemRecord& record);
-  bool CanUndo() const { return !undo_.empty(); }
-  bool CanRedo() const { return !redo_.empty(); }
+  // An edit, done to the record and pushed on the undo stack as `what` it
+  // changes, in words ("Minimum Damage"): Undo reverts the last one done,
+  // Redo does again the last one undone, until the next edit.
+  void Do(Edit edit, std::string what);
+  bool CanUndo() const { return done_ > 0; }
+  bool CanRedo() const { return done_ < edits_.size(); }
   void Undo();
   void Redo();
+  // What Undo and Redo would change, in words; empty when there is nothing.
+  std::string_view UndoText() const;
+  std::string_view RedoText() const;
   // Whether the record differs from what was read or written last.
-  bool modified() const { return undo_.size() != saved_depth_; }
+  bool modified() const { return done_ != saved_; }
 
  private:
   static constexpr std::size_t kNeverSaved = static_cast<std::size_t>(-1);
 
+  struct Step {
+    Edit edit;
+    std::string what;
+  };
+
   ItemRecord record_{};
   ItemSource source_;
-  std::vector<ItemRecord> undo_;  // the records before each edit, the last edit's last
-  std::vector<ItemRecord> redo_;  // the records Undo took back, the last undone last
-  std::size_t saved_depth_ = 0;   // undo_.size() when the record was read or written
+  std::vector<Step> edits_;  // the stack, the oldest first
+  std::size_t done_ = 0;     // how many of them are done; the others were undone
+  std::size_t saved_ = 0;    // done_ when the record was read or written
 };
 
 }  // namespace itemview::ui

@@ -12,4 +12,12 @@ std::string ShortcutText(Shortcut shortcut) {
   return {};
 }
 
+const MenuItem& MenuItemOf(Command command) {
+  for (const Menu& menu : kMenus)
+    for (const MenuItem& item : menu.items)
+      if (!item.separator() && item.command == command) return item;
+  // Every command has its menu item: kMenus is checked by the tests of the menus.
+  return kMenus.front().items.front();
+}
+
 }  // namespace itemview::ui

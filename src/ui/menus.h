@@ -11,12 +11,13 @@
 
 namespace itemview::ui {
 
-// SaveItem is Save As: the Save dialog, whatever the item's source.
+// SaveAs: the Save dialog, whatever the item's source (its menu item keeps
+// the historic control name mnSaveItem).
 enum class Command {
   Load,
   OpenSaveGame,
   Save,
-  SaveItem,
+  SaveAs,
   Exit,
   Undo,
   Redo,
@@ -73,7 +74,7 @@ inline constexpr std::array<MenuItem, 6> kFileMenu = {{
     {.name = "mnSaveItem",
      .caption = "Save &As...",
      .shortcut = {.ctrl_letter = 'S', .shift = true},
-     .command = Command::SaveItem},
+     .command = Command::SaveAs},
     {.name = "mnSep", .caption = "", .shortcut = {}, .command = Command::Exit},
     {.name = "mnExit",
      .caption = "E&xit",
@@ -126,5 +127,8 @@ inline constexpr std::array<Menu, 4> kMenus = {{
     {"mnView", "&View", kViewMenu},
     {"mnHelp", "&Help", kHelpMenu},
 }};
+
+// The menu item that runs this command (not a separator).
+const MenuItem& MenuItemOf(Command command);
 
 }  // namespace itemview::ui

@@ -1,5 +1,5 @@
 // What the main window's presenter needs of a front-end, as small ports: the
-// window itself, the file dialog cdItem, the message box, the question with
+// parts of the window, the file dialog cdItem, the message box, the question with
 // choices, and the files. A front-end implements them with its toolkit.
 // Texts crossing the ports are UTF-8; sizes and positions are in twips.
 #pragma once
@@ -22,12 +22,15 @@
 
 namespace itemview::ui {
 
-// The window frmItemView: title, boxes (by their checked control names, e.g.
-// BoxId("tbMinDam")), position, the commands of its menus, and the small
-// windows it owns.
-class MainView {
+// Each port is what one part of the program needs of the window, so a
+// front-end implements only what it has: the page has no position, no small
+// windows and no end, and leaves those ports out of MainPorts.
+
+// The item view of frmItemView: the title, the boxes (by their checked control
+// names, e.g. BoxId("tbMinDam")) and the commands of its menus.
+class ItemView {
  public:
-  virtual ~MainView() = default;
+  virtual ~ItemView() = default;
   virtual void SetTitle(std::string_view text) = 0;
   // Whether the item has changes not saved: the title carries the
   // platform's mark for it (Qt's "[*]", a leading "*" elsewhere).
@@ -36,50 +39,67 @@ class MainView {
   // of edit mode the boxes are read-only displays: their text can be
   // selected and copied, and Tab walks them, but not typed over.
   virtual void SetBoxText(BoxId box, std::string_view text) = 0;
-  virtual std::string BoxText(BoxId box) const = 0;
   // Edit mode: the boxes and the Details table's value column take typing,
   // and a value typed is handed to ItemViewPresenter::EditBox or EditMember
   // when it is committed (Enter, or the focus leaving it). A refused value
   // is marked in the platform's way with the reason the presenter gives.
   virtual void SetEditable(bool editable) = 0;
+  // Enables or disables a command's menu item and its shortcut keys, and
+  // shows a check mark beside the item or none.
+  virtual void EnableCommand(Command command, bool enabled, bool checked) = 0;
+  // Gives a command's menu item this caption (with its access key, "&Undo
+  // Minimum Damage"); the shortcut keys stay as they are.
+  virtual void SetCommandCaption(Command command, std::string_view caption) = 0;
+};
 
+// The Details window: ShowDetails shows it with these contents, creating
+// it when it is not open (it exists at most once) and bringing it to the
+// front; RefreshDetails gives an open one new contents and leaves a closed
+// one closed. CloseDetails closes an open one; closed any other way (Esc,
+// its close button), it tells ItemViewPresenter::DetailsClosed.
+class DetailsView {
+ public:
+  virtual ~DetailsView() = default;
+  virtual void ShowDetails(const Details& details) = 0;
+  virtual void RefreshDetails(const Details& details) = 0;
+  virtual void CloseDetails() = 0;
+};
+
+// The Save Game window, beside the main one: shows it with these contents
+// (a save's items), creating it when it is not open (it exists at most
+// once) and bringing it to the front. Choosing a row (selecting it, or
+// Enter) calls ItemViewPresenter::ShowSaveItem with the row's id, and its
+// "Export All..." button SaveGameSession::ExportAll.
+class SaveGameView {
+ public:
+  virtual ~SaveGameView() = default;
+  virtual void ShowSaveGame(const SaveWindow& window) = 0;
+};
+
+// Where the main window stands on the screen.
+class WindowPlacement {
+ public:
   struct Size {
     float width, height;
   };
+  virtual ~WindowPlacement() = default;
   virtual Size OuterSize() const = 0;  // including border, title and menu bar
   virtual Size ScreenSize() const = 0;
   virtual void SetTop(float top) = 0;
   virtual void SetLeft(float left) = 0;
+};
 
+// What belongs to the program as a whole: its small windows, the clipboard
+// and its end.
+class Application {
+ public:
+  virtual ~Application() = default;
   // Show the About box and the sites list: each is created when first shown
   // and exists at most once.
   virtual void ShowAbout() = 0;
   virtual void ShowSites() = 0;
-
-  // The Details window: ShowDetails shows it with these contents, creating
-  // it when it is not open (it exists at most once) and bringing it to the
-  // front; RefreshDetails gives an open one new contents and leaves a closed
-  // one closed.
-  virtual void ShowDetails(const Details& details) = 0;
-  virtual void RefreshDetails(const Details& details) = 0;
-  // Closes the Details window when it is open. Closed any other way (Esc,
-  // its close button), it tells ItemViewPresenter::DetailsClosed.
-  virtual void CloseDetails() = 0;
-
-  // The Save Game window, beside the main one: shows it with these contents
-  // (a save's items), creating it when it is not open (it exists at most
-  // once) and bringing it to the front. Choosing a row (selecting it, or
-  // Enter) calls ItemViewPresenter::ShowSaveItem with the row's id, and its
-  // "Export All..." button ItemViewPresenter::ExportAll.
-  virtual void ShowSaveGame(const SaveWindow& window) = 0;
-
-  // Enables or disables a command's menu item and its shortcut keys, and
-  // shows a check mark beside the item or none.
-  virtual void EnableCommand(Command command, bool enabled, bool checked) = 0;
-
   // Puts this text (UTF-8, lines ended by '\n') on the clipboard.
   virtual void CopyText(std::string_view text) = 0;
-
   // Ends the program at once, with every window of it. A close the user asks
   // for (the window's close button, the system menu) goes to the presenter
   // first: ItemViewPresenter::MayClose.
@@ -158,7 +178,11 @@ class DiskFiles final : public Files {
 };
 
 struct MainPorts {
-  MainView& view;
+  ItemView& view;
+  DetailsView& details;
+  SaveGameView& saves;
+  WindowPlacement* placement;  // none: the window is not placed
+  Application* application;    // none: no small windows, clipboard or end
   FileDialog& dialog;
   MessageBoxPort& messages;
   AskPort& ask;

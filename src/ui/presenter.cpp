@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "io/path_text.h"
@@ -24,9 +25,6 @@ constexpr std::string_view kCannotSave = "Cannot Save Item";
 constexpr std::string_view kNotOpened = "Files Not Opened";
 constexpr std::string_view kSaveChanges = "Save Changes";
 constexpr std::string_view kOtherFormat = "Other Item Format";
-constexpr std::string_view kCannotOpenSave = "Cannot Open Save Game";
-constexpr std::string_view kNotExported = "Items Not Exported";
-constexpr std::string_view kExported = "Items Exported";
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
@@ -42,14 +40,16 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
 
   // The switch is the whole text, in any case.
   if (ReadStartSwitch(commandLine) == StartSwitch::Setup) {
-    ports_.view.Quit();
+    if (ports_.application != nullptr) ports_.application->Quit();
     return;
   }
 
   ShowState();  // nothing to save or edit yet
-  const MainView::Size screen = ports_.view.ScreenSize();
-  ports_.view.SetTop(CentredStart(screen.height, ports_.view.OuterSize().height));
-  ports_.view.SetLeft(CentredStart(screen.width, ports_.view.OuterSize().width));
+  if (WindowPlacement* placement = ports_.placement) {
+    const WindowPlacement::Size screen = placement->ScreenSize();
+    placement->SetTop(CentredStart(screen.height, placement->OuterSize().height));
+    placement->SetLeft(CentredStart(screen.width, placement->OuterSize().width));
+  }
 
   // A path in double quotes, as Explorer passes a file dropped on the
   // program, is opened without them.
@@ -64,7 +64,7 @@ void ItemViewPresenter::Run(Command command) {
       return mnSave_Click();
     case Command::OpenSaveGame:
       return mnOpenSaveGame_Click();
-    case Command::SaveItem:
+    case Command::SaveAs:
       return mnSaveItem_Click();
     case Command::Exit:
       return mnExit_Click();
@@ -74,22 +74,31 @@ void ItemViewPresenter::Run(Command command) {
       return mnRedo_Click();
     case Command::EditMode:
       return mnEditItem_Click();
-    case Command::CopyDescription:
-      if (document_.empty()) return;  // disabled: no item, nothing to describe
-      return ports_.view.CopyText(DescriptionText(CurrentItem()));
-    case Command::About:
-      return ports_.view.ShowAbout();
-    case Command::Internet:
-      return ports_.view.ShowSites();
     case Command::Details:
-      // Opens the Details window, or closes it again.
-      details_open_ = !details_open_;
-      if (details_open_)
-        ports_.view.ShowDetails(MakeDetails(CurrentItem()));
-      else
-        ports_.view.CloseDetails();
-      return ports_.view.EnableCommand(Command::Details, true, details_open_);
+      return mnDetails_Click();
+    case Command::CopyDescription:
+    case Command::About:
+    case Command::Internet:
+      break;
   }
+  // What only a front-end with the application's parts does.
+  Application* application = ports_.application;
+  if (application == nullptr) return;
+  // Copy Description is disabled, its shortcut key too, until there is an item.
+  if (command == Command::CopyDescription && !document_.empty())
+    application->CopyText(DescriptionText(CurrentItem()));
+  if (command == Command::About) application->ShowAbout();
+  if (command == Command::Internet) application->ShowSites();
+}
+
+void ItemViewPresenter::mnDetails_Click() {
+  // Opens the Details window, or closes it again.
+  details_open_ = !details_open_;
+  if (details_open_)
+    ports_.details.ShowDetails(MakeDetails(CurrentItem()));
+  else
+    ports_.details.CloseDetails();
+  ports_.view.EnableCommand(Command::Details, true, details_open_);
 }
 
 void ItemViewPresenter::DetailsClosed() {
@@ -99,7 +108,7 @@ void ItemViewPresenter::DetailsClosed() {
 }
 
 void ItemViewPresenter::LoadByLastThree(std::string_view text) {
-  if (save::IsSaveName(text)) return OpenSaveGame(PathFromUtf8(text));
+  if (save::IsSaveName(text)) return saves_.Open(PathFromUtf8(text));
   const std::filesystem::path path = PathFromUtf8(text);
   if (const auto format = FormatFromExtension(LastThreeUpper(text))) {
     if (MayDiscard()) LoadAndShow(*format, path);
@@ -141,7 +150,7 @@ void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
     if (const auto format = FormatFromPath(file)) {
       if (MayDiscard()) LoadAndShow(*format, file);
     } else {
-      OpenSaveGame(file);
+      saves_.Open(file);
     }
   }
   if (!plan.warning.empty())
@@ -157,8 +166,7 @@ void ItemViewPresenter::mnLoad_Click() {
   const auto format = filter->format ? filter->format : FormatFromPath(choice.file_name);
   // A save game chosen here opens as a save, as a drop or the command line
   // opens it.
-  if (!format && save::IsSaveName(PathText(choice.file_name)))
-    return OpenSaveGame(choice.file_name);
+  if (!format && save::IsSaveName(PathText(choice.file_name))) return saves_.Open(choice.file_name);
   if (!format) {
     return ShowError(kCannotLoad, NoFormatInName(choice.file_name));
   }
@@ -175,64 +183,19 @@ bool ItemViewPresenter::CanSave() const {
 }
 
 void ItemViewPresenter::mnOpenSaveGame_Click() {
-  const std::filesystem::path folder = save_ ? save_->path.parent_path() : ItemFolder();
+  const std::filesystem::path folder =
+      saves_.game() != nullptr ? saves_.path().parent_path() : ItemFolder();
   const FileDialog::Choice choice = ports_.dialog.Show(FileDialog::Form::OpenSave, folder, {}, 0);
-  if (!choice.file_name.empty()) OpenSaveGame(choice.file_name);
-}
-
-void ItemViewPresenter::OpenSaveGame(const std::filesystem::path& path) {
-  // One byte more than any save, so that a larger file is refused.
-  const auto read = ports_.files.Read(path, save::kMaxSaveSize + 1);
-  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  TakeSave(read.value(), path);
-}
-
-void ItemViewPresenter::OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name) {
-  TakeSave(bytes, PathFromUtf8(name));
-}
-
-void ItemViewPresenter::TakeSave(std::span<const std::uint8_t> bytes,
-                                 const std::filesystem::path& path) {
-  auto read = save::ReadNamedSave(bytes, PathText(path));
-  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  save_ = OpenedSave{path, std::move(read.value())};
-  ports_.view.ShowSaveGame(MakeSaveWindow(save_->game, PathText(path.filename())));
+  if (!choice.file_name.empty()) saves_.Open(choice.file_name);
 }
 
 // The one place where an item of a save becomes the current item.
 void ItemViewPresenter::ShowSaveItem(std::string_view id) {
-  if (!save_) return;
-  const save::SaveItem* item = save::FindItem(save_->game, id);
-  if (item == nullptr || !item->extractable) return;
-  if (!MayDiscard()) return;
-  document_.Open(item->record, SaveItemSource{save_->path, item->id});
+  const save::SaveItem* item = saves_.Extractable(id);
+  if (item == nullptr || !MayDiscard()) return;
+  document_.Open(item->record, SaveItemSource{saves_.path(), item->id});
   ShowItem();
   ShowState();
-}
-
-void ItemViewPresenter::ExportAll() {
-  if (!save_) return;
-  const FileDialog::Choice choice =
-      ports_.dialog.Show(FileDialog::Form::Folder, save_->path.parent_path(), {}, 0);
-  if (choice.file_name.empty()) return;
-  std::vector<const save::SaveItem*> items;
-  for (const save::SaveItem& item : save_->game.items)
-    if (item.extractable) items.push_back(&item);
-  const auto failures = save::ExtractItems(
-      items, save_->path, choice.file_name, ItemFormat::ITM,
-      [this](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-        return ports_.files.WriteSafely(path, bytes);
-      });
-  if (failures.empty()) {
-    const std::string count =
-        std::to_string(items.size()) + (items.size() == 1 ? " item" : " items");
-    return ports_.messages.ShowMessage(MessageBoxPort::Kind::Information, kExported,
-                                       count + " written to " + PathText(choice.file_name));
-  }
-  std::string text = std::to_string(failures.size()) + " of " + std::to_string(items.size()) +
-                     " items were not exported:";
-  for (const Error& failure : failures) text.append(1, '\n').append(failure.Message());
-  ShowError(kNotExported, text);
 }
 
 std::filesystem::path ItemViewPresenter::ItemFolder() const {
@@ -242,12 +205,8 @@ std::filesystem::path ItemViewPresenter::ItemFolder() const {
 }
 
 std::filesystem::path ItemViewPresenter::SuggestedName(ItemFormat format) const {
-  if (const auto* source = std::get_if<SaveItemSource>(&document_.source())) {
-    if (save_ && save_->path == source->save)
-      if (const save::SaveItem* item = save::FindItem(save_->game, source->id))
-        return PathFromUtf8(save::ExtractName(*item, format));
-    return {};
-  }
+  if (const auto* source = std::get_if<SaveItemSource>(&document_.source()))
+    return saves_.SuggestedName(*source, format);
   return document_.file().filename();
 }
 
@@ -256,7 +215,7 @@ void ItemViewPresenter::mnSaveItem_Click() {
 }
 
 void ItemViewPresenter::mnExit_Click() {
-  if (MayClose()) ports_.view.Quit();
+  if (MayClose() && ports_.application != nullptr) ports_.application->Quit();
 }
 
 void ItemViewPresenter::mnUndo_Click() {
@@ -294,16 +253,21 @@ bool ItemViewPresenter::MayDiscard() {
 }
 
 Status ItemViewPresenter::EditBox(BoxId box, std::string_view text) {
-  return EditField(EditableField(box.field()), text);
+  // The edit is named by the box's caption: "Minimum Damage".
+  std::string_view caption = box.field().caption;
+  if (caption.ends_with(':')) caption.remove_suffix(1);
+  return EditField(EditableField(box.field()), std::string(caption), text);
 }
 
 Status ItemViewPresenter::EditMember(std::size_t member, std::string_view text) {
   if (member >= kGameLayout.size())
     return Error{ErrorCode::UnknownField, {}, "no member at row " + std::to_string(member)};
-  return EditField(EditableMember(kGameLayout[member]), text);
+  return EditField(EditableMember(kGameLayout[member]), std::string(kGameLayout[member].name),
+                   text);
 }
 
-Status ItemViewPresenter::EditField(const FieldRef& field, std::string_view text) {
+Status ItemViewPresenter::EditField(const FieldRef& field, std::string what,
+                                    std::string_view text) {
   if (document_.empty() || !edit_mode_)
     return Error{ErrorCode::InvalidValue, {}, "Edit Item is off"};
   const Result<Edit> edit = ParseEdit(CurrentItem(), field, text);
@@ -312,7 +276,7 @@ Status ItemViewPresenter::EditField(const FieldRef& field, std::string_view text
     ItemRecord changed = CurrentItem();
     Apply(changed, edit.value());
     if (const Status within = CheckWithinMaximum(changed, field); !within) return within;
-    document_.Change(changed);
+    document_.Do(edit.value(), std::move(what));
   }
   ShowItem();  // the value as the box shows it, even when it is the same
   ShowState();
@@ -380,8 +344,8 @@ void ItemViewPresenter::Open(ItemFormat format, std::span<const std::uint8_t> by
 std::optional<ItemFormat> ItemViewPresenter::FormatToOpen(ItemFormat asked,
                                                           std::span<const std::uint8_t> bytes,
                                                           std::string_view name) {
-  const auto real = FormatFromHeader(bytes);
-  if (!real || *real == asked) return asked;
+  const auto real = OtherFormatsHeader(asked, bytes);
+  if (!real) return asked;
   const bool yes = [&] {
     // DIE has no header of its own: bytes that begin with another format's
     // would show that header as the record.
@@ -423,7 +387,7 @@ void ItemViewPresenter::ShowState() {
   };
   const std::array<State, 6> states = {{
       {Command::Save, CanSave(), false},
-      {Command::SaveItem, item, false},
+      {Command::SaveAs, item, false},
       {Command::CopyDescription, item, false},
       {Command::Undo, document_.CanUndo(), false},
       {Command::Redo, document_.CanRedo(), false},
@@ -436,6 +400,18 @@ void ItemViewPresenter::ShowState() {
       continue;
     shown_commands_[state.command] = {state.enabled, state.checked};
     ports_.view.EnableCommand(state.command, state.enabled, state.checked);
+  }
+  // Undo and Redo name what they change: "Undo Minimum Damage".
+  for (const auto& [command, what] : {std::pair(Command::Undo, document_.UndoText()),
+                                      std::pair(Command::Redo, document_.RedoText())}) {
+    const std::string_view plain = MenuItemOf(command).caption;
+    std::string caption(plain);
+    if (!what.empty()) caption.append(1, ' ').append(what);
+    // The menus are built with the plain captions.
+    std::string& shown = shown_captions_.try_emplace(command, plain).first->second;
+    if (shown == caption) continue;
+    shown = caption;
+    ports_.view.SetCommandCaption(command, caption);
   }
   if (shown_modified_ != document_.modified()) {
     shown_modified_ = document_.modified();
@@ -457,7 +433,7 @@ void ItemViewPresenter::ShowItem() {
   ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));
-  ports_.view.RefreshDetails(MakeDetails(item));
+  ports_.details.RefreshDetails(MakeDetails(item));
 }
 
 }  // namespace itemview::ui

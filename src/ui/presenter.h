@@ -1,7 +1,8 @@
-// What the main window decides, free of any window toolkit: ShowItem, the
-// title rule, the commands of the menus, loading and saving, and the start-up
-// handler. A front-end implements the ports (ui/ports.h) and forwards its
-// events here.
+// What the main window decides, free of any window toolkit: the item shown,
+// the title rule, the commands of the menus, loading, editing and saving, and
+// the start-up handler; the save game open beside it is a SaveGameSession.
+// A front-end implements the ports (ui/ports.h) it has, hands every command
+// to Run and forwards its other events here.
 #pragma once
 
 #include <cstdint>
@@ -18,38 +19,28 @@
 #include "item/edit.h"
 #include "item/item_file.h"
 #include "item/item_record.h"
-#include "save/save_game.h"
 #include "ui/item_document.h"
 #include "ui/menus.h"
 #include "ui/ports.h"
+#include "ui/save_game_session.h"
 
 namespace itemview::ui {
 
 class ItemViewPresenter {
  public:
-  explicit ItemViewPresenter(MainPorts ports) : ports_(std::move(ports)) {}
+  explicit ItemViewPresenter(MainPorts ports)
+      : ports_(std::move(ports)),
+        saves_({ports_.saves, ports_.dialog, ports_.messages, ports_.files}) {}
 
   // The start-up handler, run once before the window is first shown, with
   // the command-line text (everything after the program's name).
   void Form_Load(std::string_view commandLine);
 
-  // A command of the menus or of its shortcut key.
+  // A command of the menus or of its shortcut key: the one way in for them.
   void Run(Command command);
   // The Details window was closed other than by its command (Esc, its close
   // button): the command is no longer checked.
   void DetailsClosed();
-  void mnLoad_Click();
-  void mnOpenSaveGame_Click();
-  // Save: the item back to the file it came from, in its format; an item
-  // from anywhere else is saved as Save As does.
-  void mnSave_Click();
-  // Save As: the Save dialog, and the item in the format chosen.
-  void mnSaveItem_Click();
-  void mnExit_Click();
-  void mnUndo_Click();
-  void mnRedo_Click();
-  // Edit mode on or off; off at every start.
-  void mnEditItem_Click();
 
   // Whether the item on screen may give way (to another item, or to the
   // window's closing): an item with changes asks first "Save changes to
@@ -63,8 +54,9 @@ class ItemViewPresenter {
   // A value typed into a box, or into the Details table's value column for
   // the game's member at `member` (its row, kGameLayout's index), in edit
   // mode: checked by the field's kind, and when it passes written into the
-  // record as one change that can be undone, and shown everywhere. A value
-  // that does not pass changes nothing; the error's reason says why.
+  // record as one edit on the undo stack ("Undo Minimum Damage"), and shown
+  // everywhere. A value that does not pass changes nothing; the error's
+  // reason says why.
   Status EditBox(BoxId box, std::string_view text);
   Status EditMember(std::size_t member, std::string_view text);
   bool EditMode() const { return edit_mode_; }
@@ -95,35 +87,39 @@ class ItemViewPresenter {
   // `name` names the bytes in messages.
   void Open(ItemFormat format, std::span<const std::uint8_t> bytes, std::string_view name);
 
-  // Puts the current item into the title (the title rule applied to the name as
-  // tbIname shows it) and the 36 boxes, and into the Details window when it
-  // is open.
-  void ShowItem();
-
-  // Reads the save game at `path` (never writing it) and shows its items in
-  // the Save Game window; an error is shown in a message box and the item
-  // shown stays.
-  void OpenSaveGame(const std::filesystem::path& path);
-  // The same for a save's bytes handed over whole (the page's file), under
-  // the name they came with.
-  void OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name);
+  // The save game session behind the Save Game window: opening a save, its
+  // items, Export All.
+  SaveGameSession& Saves() { return saves_; }
+  const SaveGameSession& Saves() const { return saves_; }
   // Makes the item `id` of the open save the current item and shows it, as
   // loading a file does; the title names the save and the item. An id of no
   // item, or of one held only packed, changes nothing.
   void ShowSaveItem(std::string_view id);
-  // Asks for a folder and writes every item of the open save that can be
-  // taken out into it, as ITM files named as `itemtool extract` names them;
-  // one message lists what could not be written.
-  void ExportAll();
-  // The save game open in the Save Game window, if any.
-  const save::SaveGame* OpenSave() const { return save_ ? &save_->game : nullptr; }
 
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.
   const ItemDocument& Document() const { return document_; }
-  ItemDocument& Document() { return document_; }
 
  private:
+  // The commands of the menus, run by Run.
+  void mnLoad_Click();
+  void mnOpenSaveGame_Click();
+  // Save: the item back to the file it came from, in its format; an item
+  // from anywhere else is saved as Save As does.
+  void mnSave_Click();
+  // Save As: the Save dialog, and the item in the format chosen.
+  void mnSaveItem_Click();
+  void mnExit_Click();
+  void mnUndo_Click();
+  void mnRedo_Click();
+  // Edit mode on or off; off at every start.
+  void mnEditItem_Click();
+  void mnDetails_Click();
+
+  // Puts the current item into the title (the title rule applied to the name as
+  // tbIname shows it) and the 36 boxes, and into the Details window when it
+  // is open.
+  void ShowItem();
   void LoadAndShow(ItemFormat format, const std::filesystem::path& path);
   // The format to read `bytes` (from `name`) in: the one asked for, or the
   // one their header names when that is another and the user agrees to it.
@@ -142,9 +138,10 @@ class ItemViewPresenter {
   bool CanSave() const;
   bool SaveAs();
   bool Write(const FileSource& target);
-  // The change of one field to `text`, or why not.
-  Status EditField(const FieldRef& field, std::string_view text);
-  // The commands that depend on the document, and the title's mark.
+  // The change of one field, `what` in words, to `text`, or why not.
+  Status EditField(const FieldRef& field, std::string what, std::string_view text);
+  // The commands that depend on the document, Undo's and Redo's captions,
+  // and the title's mark.
   void ShowState();
   void ShowError(std::string_view title, std::string_view text);
 
@@ -152,22 +149,17 @@ class ItemViewPresenter {
   // save's) and the Save dialog's name for the current item.
   std::filesystem::path ItemFolder() const;
   std::filesystem::path SuggestedName(ItemFormat format) const;
-  void TakeSave(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
-
-  struct OpenedSave {
-    std::filesystem::path path;  // the file, or the name of the bytes
-    save::SaveGame game;
-  };
 
   MainPorts ports_;
+  SaveGameSession saves_;
   ItemDocument document_;
   bool edit_mode_ = false;
   // What the view was told last: each command's enabled and checked state,
-  // and the title's mark.
+  // Undo's and Redo's captions, and the title's mark.
   std::map<Command, std::pair<bool, bool>> shown_commands_;
+  std::map<Command, std::string> shown_captions_;
   std::optional<bool> shown_modified_;
   bool details_open_ = false;  // and View > Item Details checked
-  std::optional<OpenedSave> save_;
 };
 
 }  // namespace itemview::ui

@@ -23,6 +23,7 @@
 #include "item/item_file.h"
 #include "save/codec.h"
 #include "save/save_writer.h"
+#include "support/real_save.h"
 #include "support/temp_folder.h"
 
 namespace itemview {
@@ -490,7 +491,7 @@ TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
   const FieldDesc& iname = *FieldByBox("tbIname");
   std::copy(name.begin(), name.end(), image.begin() + static_cast<long>(iname.offset));
   const std::string file = Path("evil\x1B]0;owned\x07.ITM").string();
-  ASSERT_TRUE(SaveITM(file, FromImage(image)).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, file, FromImage(image)).ok());
 
   const auto raw = [](const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -984,7 +985,7 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   for (const auto& [name, record] : expected) wanted.push_back(name);
   EXPECT_EQ(names, wanted);
   for (const auto& [name, record] : expected) {
-    const auto loaded = LoadITM(Path("all") / name);
+    const auto loaded = Load(ItemFormat::ITM, Path("all") / name);
     ASSERT_TRUE(loaded) << name << ": " << loaded.error().Message();
     EXPECT_EQ(loaded.value(), record) << name;
   }
@@ -992,7 +993,7 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   const Outcome some = Tool({"extract", "--to", "mif", "--out-dir", Path("some").string(),
                              Path("full.sv").string(), "cursor", "premium:2", "cursor"});
   ASSERT_EQ(some.status, 0) << some.err;
-  const auto cape = LoadMIF(Path("some/premium-2-Cape.MIF"));
+  const auto cape = Load(ItemFormat::MIF, Path("some/premium-2-Cape.MIF"));
   ASSERT_TRUE(cape) << cape.error().Message();
   EXPECT_EQ(cape.value(), game.premium[2]);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("some")), {}), 2);
@@ -1078,8 +1079,9 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
 // The real save, when it is there: the hero, its 6 items, the 11 on the
 // ground of level 1 and Griswold's 6, and each extracted file reads back.
 TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
-  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
-  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const auto real = testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const std::string save = real->string();
   const Outcome run = Tool({"items", "--json", save});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto json = nlohmann::json::parse(run.out);

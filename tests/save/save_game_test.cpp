@@ -19,6 +19,7 @@
 #include "save/save_writer.h"
 #include "support/cases.h"
 #include "support/files.h"
+#include "support/real_save.h"
 
 namespace itemview::save {
 namespace {
@@ -412,9 +413,9 @@ TEST(ReadSave, RefusesAFileLargerThanAnySave) {
 // The real save, when it is there: a shareware warrior with 6 items, 11 on
 // the ground of level 1 and 6 at Griswold's.
 TEST(ReadSave, RealSave) {
-  const auto path = std::filesystem::path(SAVES_DIR) / "spawn_0.sv";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real save at " << path;
-  const auto save = ReadSave(itemview::testing::ReadBytes(path));
+  const auto path = itemview::testing::RealSave();
+  if (!path) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const auto save = ReadSave(itemview::testing::ReadBytes(*path));
   ASSERT_TRUE(save) << save.error().Message();
   EXPECT_EQ(save.value().kind, GameKind::Shareware);
   EXPECT_EQ(save.value().players, Players::Single);

@@ -12,6 +12,7 @@
 #include "save/mpq.h"
 #include "save/save_writer.h"
 #include "support/files.h"
+#include "support/real_save.h"
 
 namespace itemview::save {
 namespace {
@@ -135,13 +136,13 @@ std::vector<std::string> SaveFileNames() {
 }
 
 TEST(StormLib, RealSaveReadsTheSameThroughBoth) {
-  const fs::path path = fs::path(SAVES_DIR) / "spawn_0.sv";
-  if (!fs::exists(path)) GTEST_SKIP() << "no real save at " << path;
-  const Bytes bytes = itemview::testing::ReadBytes(path);
+  const auto path = itemview::testing::RealSave();
+  if (!path) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const Bytes bytes = itemview::testing::ReadBytes(*path);
   const auto ours = MpqArchive::Open(bytes);
   ASSERT_TRUE(ours) << ours.error().Message();
   HANDLE archive = nullptr;
-  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+  ASSERT_TRUE(SFileOpenArchive(path->c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
   int found = 0;
   for (const std::string& name : SaveFileNames()) {
     const auto theirs = StormRead(archive, name);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/path_text.h"
@@ -20,8 +22,12 @@
 
 namespace itemview::ui {
 
-// The main window: records every call in one log, in order.
-class FakeView : public MainView {
+// The main window, every port of it: records every call in one log, in order.
+class FakeView : public ItemView,
+                 public DetailsView,
+                 public SaveGameView,
+                 public WindowPlacement,
+                 public Application {
  public:
   void SetTitle(std::string_view text) override {
     title = text;
@@ -38,10 +44,6 @@ class FakeView : public MainView {
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
     log.push_back("box " + std::string(box.name()));
-  }
-  std::string BoxText(BoxId box) const override {
-    const auto it = boxes.find(std::string(box.name()));
-    return it == boxes.end() ? std::string() : it->second;
   }
   Size OuterSize() const override { return outer; }
   Size ScreenSize() const override { return screen; }
@@ -77,9 +79,18 @@ class FakeView : public MainView {
     log.push_back(std::string(enabled ? "enable " : "disable ") + CommandName(command) +
                   (checked ? " checked" : ""));
   }
+  void SetCommandCaption(Command command, std::string_view caption) override {
+    captions[command] = caption;
+    log.push_back("caption " + std::string(caption));
+  }
+  // A command's caption: the last one given, else the menu's own.
+  std::string caption(Command command) const {
+    const auto it = captions.find(command);
+    return it == captions.end() ? std::string(MenuItemOf(command).caption) : it->second;
+  }
   // Whether a command is enabled (Save As by default); none until the
   // presenter says.
-  std::optional<bool> enabled(Command command = Command::SaveItem) const {
+  std::optional<bool> enabled(Command command = Command::SaveAs) const {
     const auto it = commands.find(command);
     return it == commands.end() ? std::nullopt : std::optional(it->second.enabled);
   }
@@ -105,6 +116,7 @@ class FakeView : public MainView {
     bool enabled, checked;
   };
   std::map<Command, CommandState> commands;  // as the presenter set them last
+  std::map<Command, std::string> captions;   // the captions the presenter gave
   std::optional<Details> details;            // the last contents given
   std::optional<SaveWindow> save_window;     // the Save Game window's last contents
   std::string copied;
@@ -118,8 +130,8 @@ class FakeView : public MainView {
         return "OpenSaveGame";
       case Command::Save:
         return "Save";
-      case Command::SaveItem:
-        return "SaveItem";
+      case Command::SaveAs:
+        return "SaveAs";
       case Command::Exit:
         return "Exit";
       case Command::Undo:
@@ -140,6 +152,13 @@ class FakeView : public MainView {
     return "?";
   }
 };
+
+// The ports of a whole window, every part of it played by `view`.
+inline MainPorts PortsOf(FakeView& view, FileDialog& dialog, MessageBoxPort& messages, AskPort& ask,
+                         Files& files, std::function<void()> register_file_types = {}) {
+  return {view,   view,     view, &view, &view,
+          dialog, messages, ask,  files, std::move(register_file_types)};
+}
 
 // A file dialog that gives what it is told and records how it was shown.
 class FakeDialog : public FileDialog {

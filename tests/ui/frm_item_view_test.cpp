@@ -629,9 +629,8 @@ TEST_F(FrmItemViewTest, ACloseThePresenterRefusesKeepsTheWindow) {
   dialog.next = {Write("sword.die", ItemFormat::DIE, Sword()), 3};
   Command(frmItemView::CommandId(ui::Command::Load));
   window.Show(SW_SHOWNORMAL);
-  ItemRecord changed = Sword();
-  changed.MinDam = 7;
-  window.presenter().Document().Change(changed);
+  Command(frmItemView::CommandId(ui::Command::EditMode));
+  ASSERT_TRUE(window.presenter().EditBox(BoxId("tbMinDam"), "7"));
   ask.answers = {ui::AskPort::Answer::Cancel};
   SendMessageW(window.hwnd(), WM_CLOSE, 0, 0);
   EXPECT_EQ(ask.asked.size(), 1u);
@@ -724,7 +723,16 @@ TEST_F(FrmItemViewTest, EditModeChecksTypedValuesAndUndoes) {
   EXPECT_EQ(TextOf(box), "-3");
   Command(frmItemView::CommandId(ui::Command::Redo));
   EXPECT_EQ(TextOf(window.hwnd()), "*Quib's Item Viewer - Caf\xC3\xA9 Sword");
+  const auto caption = [&](ui::Command command) {
+    wchar_t text[64]{};
+    GetMenuStringW(GetMenu(window.hwnd()), static_cast<UINT>(frmItemView::CommandId(command)), text,
+                   64, MF_BYCOMMAND);
+    return Narrow(text);
+  };
+  EXPECT_EQ(caption(ui::Command::Undo), "&Undo Minimum Damage\tCtrl+Z");
   Command(frmItemView::CommandId(ui::Command::Undo));
+  EXPECT_EQ(caption(ui::Command::Undo), "&Undo\tCtrl+Z");
+  EXPECT_EQ(caption(ui::Command::Redo), "&Redo Minimum Damage\tCtrl+Y");
   EXPECT_EQ(TextOf(box), "-3");
   EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Caf\xC3\xA9 Sword");
   Command(frmItemView::CommandId(ui::Command::Redo));
@@ -801,12 +809,12 @@ TEST_F(FrmItemViewTest, TheEmptyWindowHasTheProgramsTitleAndGreysItemCommands) {
     return GetMenuState(GetMenu(window.hwnd()), static_cast<UINT>(frmItemView::CommandId(command)),
                         MF_BYCOMMAND);
   };
-  EXPECT_TRUE(state(ui::Command::SaveItem) & MF_GRAYED);
+  EXPECT_TRUE(state(ui::Command::SaveAs) & MF_GRAYED);
   EXPECT_TRUE(state(ui::Command::CopyDescription) & MF_GRAYED);
-  Command(frmItemView::CommandId(ui::Command::SaveItem));
+  Command(frmItemView::CommandId(ui::Command::SaveAs));
   EXPECT_TRUE(dialog.forms.empty());
   window.Form_Load(Write("sword.mif", ItemFormat::MIF, Sword()).native());
-  EXPECT_FALSE(state(ui::Command::SaveItem) & MF_GRAYED);
+  EXPECT_FALSE(state(ui::Command::SaveAs) & MF_GRAYED);
   EXPECT_FALSE(state(ui::Command::CopyDescription) & MF_GRAYED);
 }
 

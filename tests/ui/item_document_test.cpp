@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "item/edit.h"
+
 namespace itemview::ui {
 namespace {
 
@@ -29,8 +34,13 @@ TEST(ItemDocumentTest, TheSourceGivesTheFormatAndTheFile) {
   EXPECT_EQ(document.record(), WithMinDam(1));
 }
 
-// Each step: what is done, then the record, the mark and whether there is
-// something to undo and to redo.
+// The edit that sets the record's Minimum Damage to `value`.
+Edit MinDamTo(const ItemRecord& record, std::int32_t value) {
+  return ParseEdit(record, FindEditable("tbMinDam").value(), std::to_string(value)).value();
+}
+
+// Each step: what is done, then the record, the mark, and what there is to
+// undo and to redo ("" for nothing), by the names the edits were given.
 TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
   ItemDocument document;
   document.Open(WithMinDam(1), FileSource{"/items/a.itm", ItemFormat::ITM});
@@ -38,33 +48,34 @@ TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
   struct Case {
     Step step;
     std::int32_t min_dam;
-    bool modified, can_undo, can_redo;
+    bool modified;
+    std::string_view undo, redo;
   };
   // clang-format off
   const Case cases[] = {
-      {.step = Step::Change2, .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},
-      {.step = Step::Undo,    .min_dam = 1, .modified = false, .can_undo = false, .can_redo = true},
-      {.step = Step::Undo,    .min_dam = 1, .modified = false, .can_undo = false, .can_redo = true},   // past the start
-      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},
-      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},  // past the end
-      {.step = Step::Save,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = false},
-      {.step = Step::Change3, .min_dam = 3, .modified = true,  .can_undo = true,  .can_redo = false},
-      {.step = Step::Undo,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = true},   // back to the saved one
-      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .can_undo = false, .can_redo = true},   // before it
-      {.step = Step::Redo,    .min_dam = 2, .modified = false, .can_undo = true,  .can_redo = true},   // the saved one again
-      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .can_undo = false, .can_redo = true},
-      {.step = Step::Change2, .min_dam = 2, .modified = true,  .can_undo = true,  .can_redo = false},  // the same, edited again
-      {.step = Step::Open,    .min_dam = 9, .modified = false, .can_undo = false, .can_redo = false},
+      {.step = Step::Change2, .min_dam = 2, .modified = true,  .undo = "to 2", .redo = ""},
+      {.step = Step::Undo,    .min_dam = 1, .modified = false, .undo = "",     .redo = "to 2"},
+      {.step = Step::Undo,    .min_dam = 1, .modified = false, .undo = "",     .redo = "to 2"},  // past the start
+      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .undo = "to 2", .redo = ""},
+      {.step = Step::Redo,    .min_dam = 2, .modified = true,  .undo = "to 2", .redo = ""},      // past the end
+      {.step = Step::Save,    .min_dam = 2, .modified = false, .undo = "to 2", .redo = ""},
+      {.step = Step::Change3, .min_dam = 3, .modified = true,  .undo = "to 3", .redo = ""},
+      {.step = Step::Undo,    .min_dam = 2, .modified = false, .undo = "to 2", .redo = "to 3"},  // back to the saved one
+      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .undo = "",     .redo = "to 2"},  // before it
+      {.step = Step::Redo,    .min_dam = 2, .modified = false, .undo = "to 2", .redo = "to 3"},  // the saved one again
+      {.step = Step::Undo,    .min_dam = 1, .modified = true,  .undo = "",     .redo = "to 2"},
+      {.step = Step::Change2, .min_dam = 2, .modified = true,  .undo = "to 2", .redo = ""},      // the same, edited again
+      {.step = Step::Open,    .min_dam = 9, .modified = false, .undo = "",     .redo = ""},
   };
   // clang-format on
   int i = 0;
   for (const Case& c : cases) {
     switch (c.step) {
       case Step::Change2:
-        document.Change(WithMinDam(2));
+        document.Do(MinDamTo(document.record(), 2), "to 2");
         break;
       case Step::Change3:
-        document.Change(WithMinDam(3));
+        document.Do(MinDamTo(document.record(), 3), "to 3");
         break;
       case Step::Undo:
         document.Undo();
@@ -81,8 +92,10 @@ TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
     }
     EXPECT_EQ(document.record().MinDam, c.min_dam) << "step " << i;
     EXPECT_EQ(document.modified(), c.modified) << "step " << i;
-    EXPECT_EQ(document.CanUndo(), c.can_undo) << "step " << i;
-    EXPECT_EQ(document.CanRedo(), c.can_redo) << "step " << i;
+    EXPECT_EQ(document.UndoText(), c.undo) << "step " << i;
+    EXPECT_EQ(document.CanUndo(), !c.undo.empty()) << "step " << i;
+    EXPECT_EQ(document.RedoText(), c.redo) << "step " << i;
+    EXPECT_EQ(document.CanRedo(), !c.redo.empty()) << "step " << i;
     ++i;
   }
 }

@@ -14,6 +14,7 @@
 #include "item/item_file.h"
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
+#include "support/real_save.h"
 #include "ui/file_filters.h"
 #include "ui/presenter.h"
 
@@ -62,7 +63,7 @@ class PresenterSaveTest : public ::testing::Test {
   FakeMessages messages;
   FakeAsk ask;
   FakeFiles files;
-  ItemViewPresenter presenter{{view, dialog, messages, ask, files, {}}};
+  ItemViewPresenter presenter{PortsOf(view, dialog, messages, ask, files)};
 };
 
 // File > Open Save Game asks for a save and shows the hero and every item in
@@ -104,7 +105,7 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
 // with extract's name for it. Ids of packed-only or missing items change
 // nothing.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory:2)");
@@ -117,14 +118,14 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
     presenter.ShowSaveItem(id);
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
-  presenter.OpenSaveGame(packed);
+  presenter.Saves().Open(packed);
   presenter.ShowSaveItem("body:left-hand");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
 
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("ground:3:0");
   dialog.next = {"/items/ground.die", 1};
-  presenter.Run(Command::SaveItem);
+  presenter.Run(Command::SaveAs);
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0],
             (FakeDialog::Shown{FileDialog::Form::Save, "/saves", "ground-3-0-A_B_C.ITM", 1}));
@@ -146,14 +147,16 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
   EXPECT_EQ(view.save_window->title, "Save Game - FULL.SV");
 
   FakeView started;
-  ItemViewPresenter atStart({started, dialog, messages, ask, files, {}});
+  ItemViewPresenter atStart(PortsOf(started, dialog, messages, ask, files));
   atStart.Form_Load("\"/saves/packed.sv\"");
   ASSERT_TRUE(started.save_window);
   EXPECT_EQ(started.save_window->hero, "Solo, Rogue, level 7");
 
   FakeView page;
-  ItemViewPresenter fromBytes({page, dialog, messages, ask, files, {}});
-  fromBytes.OpenSaveGame(files.files[full], "mine.sv");
+  // The page's ports: no placement and no application.
+  ItemViewPresenter fromBytes(
+      {page, page, page, nullptr, nullptr, dialog, messages, ask, files, {}});
+  fromBytes.Saves().Open(files.files[full], "mine.sv");
   fromBytes.ShowSaveItem("premium:2");
   EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, premium:2)");
   EXPECT_EQ(fromBytes.CurrentItem(), game.premium[2]);
@@ -163,9 +166,9 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
   files.files["/saves/hell.HSV"] = files.files[full];
   for (const fs::path& name : {full, fs::path("/saves/hell.HSV")}) {
     FakeView loaded;
-    ItemViewPresenter byMenu({loaded, dialog, messages, ask, files, {}});
+    ItemViewPresenter byMenu(PortsOf(loaded, dialog, messages, ask, files));
     dialog.next = {name, 1};  // All item files
-    byMenu.mnLoad_Click();
+    byMenu.Run(Command::Load);
     ASSERT_TRUE(loaded.save_window) << name;
     EXPECT_EQ(loaded.save_window->title, "Save Game - " + name.filename().string());
   }
@@ -177,7 +180,7 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
 // A save that cannot be read is named with the inner file and the reason in
 // one error; the item shown and the Save Game window stay as they were.
 TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   presenter.ShowSaveItem("cursor");
   const std::string title = view.title;
   const Bytes& whole = files.files[full];
@@ -194,7 +197,7 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
   };
   for (const auto& [path, error] : cases) {
     messages.shown.clear();
-    presenter.OpenSaveGame(path);
+    presenter.Saves().Open(path);
     ASSERT_EQ(messages.shown.size(), 1u) << path;
     EXPECT_EQ(messages.shown[0], error);
     EXPECT_EQ(messages.titles[0], "Cannot Open Save Game");
@@ -209,10 +212,10 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
 // named as extract names them; what cannot be written is listed in one
 // message.
 TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
-  presenter.OpenSaveGame(full);
+  presenter.Saves().Open(full);
   dialog.next = {"/out", 0};
   files.folders.insert("/out");
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   ASSERT_EQ(dialog.shown.size(), 1u);
   EXPECT_EQ(dialog.shown[0], (FakeDialog::Shown{FileDialog::Form::Folder, "/saves", "", 0}));
   ASSERT_EQ(messages.shown.size(), 1u) << "a confirmation";
@@ -232,7 +235,7 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
     EXPECT_EQ(files.files[path], FileImage(ItemFormat::ITM, record)) << path;
 
   dialog.next = {"/gone", 0};
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.titles[0], "Items Not Exported");
   EXPECT_EQ(messages.shown[0].substr(0, messages.shown[0].find('\n')),
@@ -244,18 +247,19 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
   // A cancelled chooser writes nothing.
   const std::size_t count = files.files.size();
   dialog.next = {};
-  presenter.ExportAll();
+  presenter.Saves().ExportAll();
   EXPECT_EQ(files.files.size(), count);
 }
 
 // The real save: a shareware warrior's six items, eleven on level 1's ground
 // and Griswold's six.
 TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
-  const fs::path real = fs::path(SAVES_DIR) / "spawn_0.sv";
-  if (!fs::exists(real)) GTEST_SKIP() << "no real save at " << real;
+  const auto found = testing::RealSave();
+  if (!found) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const fs::path real = *found;
   std::ifstream in(real, std::ios::binary);
   files.files[real] = Bytes(std::istreambuf_iterator<char>(in), {});
-  presenter.OpenSaveGame(real);
+  presenter.Saves().Open(real);
   ASSERT_TRUE(view.save_window) << (messages.shown.empty() ? "" : messages.shown[0]);
   EXPECT_EQ(view.save_window->hero, "timedemo, Warrior, level 1");
   EXPECT_EQ(view.save_window->game, "shareware, single player");

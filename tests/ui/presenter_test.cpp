@@ -53,6 +53,21 @@ class PresenterTest : public ::testing::Test {
 
   void Choose(const fs::path& file, int filter) { dialog.next = {file, filter}; }
 
+  // Runs `open`, which brings a new item, discarding any changes to the
+  // item before as answering Discard does.
+  void OpenAnew(const std::function<void()>& open) {
+    ask.answers = {AskPort::Answer::Discard};
+    open();
+    ask = {};
+  }
+  // Changes the item's Minimum Damage as a user does: in its box, in edit mode.
+  void ChangeMinDam(int value) {
+    const bool editing = presenter.EditMode();
+    if (!editing) presenter.Run(Command::EditMode);
+    EXPECT_TRUE(presenter.EditBox(BoxId("tbMinDam"), std::to_string(value)));
+    if (!editing) presenter.Run(Command::EditMode);
+  }
+
   const fs::path dir = "/items";
   FakeView view;
   FakeDialog dialog;
@@ -60,7 +75,7 @@ class PresenterTest : public ::testing::Test {
   FakeAsk ask;
   FakeFiles files;
   ItemViewPresenter presenter{
-      {view, dialog, messages, ask, files, [this] { view.log.push_back("register"); }}};
+      PortsOf(view, dialog, messages, ask, files, [this] { view.log.push_back("register"); })};
 };
 
 TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
@@ -79,7 +94,7 @@ TEST_F(PresenterTest, ShowItemSetsTheTitleThenEveryBoxInItsOrder) {
     expected.push_back("box " + std::string(box));
   expected.push_back("refresh details");  // an open Details window follows
   expected.insert(expected.end(),
-                  {"enable Save", "enable SaveItem", "enable CopyDescription", "disable Undo",
+                  {"enable Save", "enable SaveAs", "enable CopyDescription", "disable Undo",
                    "disable Redo", "enable EditMode", "not modified"});
   EXPECT_EQ(view.log, expected);
   ASSERT_TRUE(view.details);
@@ -162,9 +177,9 @@ TEST_F(PresenterTest, TheLoadFilterChoosesTheReaderAndAllItemFilesTheExtension) 
     FakeView fresh;
     FakeDialog chooser;
     FakeMessages said;
-    ItemViewPresenter p({fresh, chooser, said, ask, files, {}});
+    ItemViewPresenter p(PortsOf(fresh, chooser, said, ask, files));
     chooser.next = {c.file, c.filter};
-    p.mnLoad_Click();
+    p.Run(Command::Load);
     ASSERT_EQ(chooser.forms, std::vector<FileDialog::Form>{FileDialog::Form::Open});
     EXPECT_EQ(!fresh.boxes.empty(), c.read_as.has_value()) << c.file << " " << c.filter;
     EXPECT_EQ(p.Document().format(), c.read_as) << c.file << " " << c.filter;
@@ -197,7 +212,7 @@ TEST_F(PresenterTest, AWrongHeaderIsSaidAndKeepsTheItem) {
   };
   const auto load_sword = [&] {
     Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
-    presenter.mnLoad_Click();
+    presenter.Run(Command::Load);
     ASSERT_EQ(presenter.CurrentItem(), Sword());
   };
   const std::string extension[] = {"", ".ITM", ".DIE", ".MIF"};
@@ -208,7 +223,7 @@ TEST_F(PresenterTest, AWrongHeaderIsSaidAndKeepsTheItem) {
     const std::function<void()> ways[] = {
         [&] {
           Choose(file, static_cast<int>(c.read_as) + 1);
-          presenter.mnLoad_Click();
+          presenter.Run(Command::Load);
         },
         [&] { presenter.Drop({file}); },
         [&] { presenter.LoadByLastThree(PathText(file)); },
@@ -275,7 +290,7 @@ TEST_F(PresenterTest, BytesWithAnotherFormatsHeaderAskToOpenThemAsThatFormat) {
     const std::function<void()> ways[] = {
         [&] {
           Choose(file, static_cast<int>(c.asked) + 1);  // the asked format's filter
-          presenter.mnLoad_Click();
+          presenter.Run(Command::Load);
         },
         [&] { presenter.Drop({file}); },
         [&] { presenter.LoadByLastThree(PathText(file)); },
@@ -331,7 +346,7 @@ TEST_F(PresenterTest, BytesWithAnotherFormatsHeaderAskToOpenThemAsThatFormat) {
 
 TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   Choose(Write("sword.mif", ItemFormat::MIF, Sword()), 4);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   const auto boxes = view.boxes;
   const std::string title = view.title;
 
@@ -345,7 +360,7 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
   for (const auto& [bad, said] : cases) {
     messages = {};
     Choose(bad, bad.extension() == ".die" ? 3 : 2);
-    presenter.mnLoad_Click();
+    presenter.Run(Command::Load);
     EXPECT_EQ(messages.shown, std::vector<std::string>{said});
     EXPECT_EQ(messages.kinds, std::vector{MessageBoxPort::Kind::Error});
     EXPECT_EQ(messages.titles, std::vector<std::string>{"Cannot Load Item"});
@@ -359,7 +374,7 @@ TEST_F(PresenterTest, AFileThatCannotBeReadIsReportedAndNothingChanges) {
 // In the Save form: 1 ITM, 2 DIE, 3 MIF.
 TEST_F(PresenterTest, SaveWritesInTheFormatTheNameEndsInElseTheFiltersOne) {
   Choose(Write("sword.die", ItemFormat::DIE, Sword()), 3);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   // A file of each format is as long as no other: ITM 400 bytes, DIE 368,
   // MIF 394.
   struct Case {
@@ -378,7 +393,7 @@ TEST_F(PresenterTest, SaveWritesInTheFormatTheNameEndsInElseTheFiltersOne) {
   };
   for (const Case& c : cases) {
     Choose(dir / c.name, c.filter);
-    presenter.mnSaveItem_Click();
+    presenter.Run(Command::SaveAs);
     const Bytes& written = files.files[dir / c.name];
     EXPECT_EQ(written.size(), c.size) << c.name;
     const Result<ItemRecord> read = Parse(c.written, written);
@@ -399,18 +414,18 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
   const fs::path sword = Write("sword.die", ItemFormat::DIE, Sword());
   const fs::path saved = dir / "other" / "Copy.ITM";
   Choose({}, 0);
-  presenter.mnLoad_Click();  // nothing yet: the dialog's own choice
+  presenter.Run(Command::Load);  // nothing yet: the dialog's own choice
   Choose(sword, 3);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   Choose(dir / "other" / "missing.die", 3);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   Choose(saved, 1);
-  presenter.mnSaveItem_Click();
+  presenter.Run(Command::SaveAs);
   Choose(dir / "no such folder" / "x.ITM", 1);
-  presenter.mnSaveItem_Click();
+  presenter.Run(Command::SaveAs);
   Choose({}, 0);
-  presenter.mnSaveItem_Click();
-  presenter.mnLoad_Click();
+  presenter.Run(Command::SaveAs);
+  presenter.Run(Command::Load);
   // The Open form keeps its last filter (0); the Save form starts at the
   // item's format: DIE (2) as loaded, then ITM (1) as saved.
   EXPECT_EQ(dialog.shown, (std::vector<Shown>{{Open, "", "", 0},
@@ -426,9 +441,9 @@ TEST_F(PresenterTest, TheDialogsStartAtTheCurrentItemsFile) {
   // in .MIF, the filter's extension.
   dialog.shown.clear();
   Choose(Write("looks like.ITM", ItemFormat::MIF, Sword()), 4);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   Choose({}, 0);
-  presenter.mnSaveItem_Click();
+  presenter.Run(Command::SaveAs);
   EXPECT_EQ(dialog.shown.back(), (Shown{Save, dir, "looks like.MIF", 3}));
 }
 
@@ -436,37 +451,37 @@ TEST_F(PresenterTest, SaveAndCopyDescriptionAreDisabledUntilAnItemIsLoaded) {
   presenter.Form_Load("");
   EXPECT_EQ(view.enabled(), false);
   EXPECT_EQ(view.enabled(Command::CopyDescription), false);
-  presenter.Run(Command::SaveItem);  // the shortcut keys as well
+  presenter.Run(Command::SaveAs);  // the shortcut keys as well
   presenter.Run(Command::CopyDescription);
   EXPECT_TRUE(dialog.forms.empty());
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "copy"), 0) << "nothing copied";
 
   files.files[dir / "short.itm"] = {1, 2, 3};
   Choose(dir / "short.itm", 2);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   EXPECT_EQ(view.enabled(), false) << "a failed load loads nothing";
 
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
-  presenter.mnLoad_Click();
-  presenter.mnLoad_Click();
-  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "enable SaveItem"), 1);
+  presenter.Run(Command::Load);
+  presenter.Run(Command::Load);
+  EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "enable SaveAs"), 1);
   EXPECT_EQ(view.enabled(), true);
   EXPECT_EQ(view.enabled(Command::CopyDescription), true);
   Choose(dir / "saved.DIE", 2);
-  presenter.Run(Command::SaveItem);
+  presenter.Run(Command::SaveAs);
   EXPECT_EQ(files.files[dir / "saved.DIE"].size(), 368u) << "a DIE file";
 }
 
 TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   view.log.clear();
   const fs::path target = dir / "kept.ITM";
   files.files[target] = {1, 2, 3};
   for (const FileDialog::Choice& choice :
        {FileDialog::Choice{"", 1}, FileDialog::Choice{target, 0}, FileDialog::Choice{target, 4}}) {
     dialog.next = choice;
-    presenter.mnSaveItem_Click();
+    presenter.Run(Command::SaveAs);
   }
   EXPECT_EQ(dialog.forms.size(), 4u);
   EXPECT_EQ(files.files[target], (std::vector<std::uint8_t>{1, 2, 3}));
@@ -476,10 +491,10 @@ TEST_F(PresenterTest, SaveWritesNothingWithoutANameOrAKnownFilter) {
 
 TEST_F(PresenterTest, AFailedSaveIsReportedAndTheProgramGoesOn) {
   Choose(Write("sword.itm", ItemFormat::ITM, Sword()), 2);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   const fs::path target = dir / "no such folder" / "x.ITM";
   Choose(target, 1);
-  presenter.mnSaveItem_Click();
+  presenter.Run(Command::SaveAs);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].rfind(PathText(target) + ": ", 0), 0u) << messages.shown[0];
   EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
@@ -524,7 +539,7 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
     FakeView fresh;
     FakeMessages said;
     ItemViewPresenter p(
-        {fresh, dialog, said, ask, files, [&fresh] { fresh.log.push_back("register"); }});
+        PortsOf(fresh, dialog, said, ask, files, [&fresh] { fresh.log.push_back("register"); }));
     p.Form_Load(c.commandLine);
     ASSERT_FALSE(fresh.log.empty());
     EXPECT_EQ(fresh.log[0], "register") << c.commandLine;
@@ -544,7 +559,7 @@ TEST_F(PresenterTest, FormLoadRegistersFirstThenEndsOrCentresAndLoads) {
 
 TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
   struct Case {
-    MainView::Size screen, outer;
+    WindowPlacement::Size screen, outer;
     float top, left;
   };
   const Case cases[] = {
@@ -554,14 +569,14 @@ TEST_F(PresenterTest, FormLoadCentresTopFirstThenLeft) {
   };
   for (const Case& c : cases) {
     FakeView fresh;
-    ItemViewPresenter p({fresh, dialog, messages, ask, files, {}});
+    ItemViewPresenter p(PortsOf(fresh, dialog, messages, ask, files));
     fresh.screen = c.screen;
     fresh.outer = c.outer;
     p.Form_Load("");
     EXPECT_EQ(fresh.log,
-              (std::vector<std::string>{"disable Save", "disable SaveItem",
-                                        "disable CopyDescription", "disable Undo", "disable Redo",
-                                        "disable EditMode", "not modified", "top", "left"}));
+              (std::vector<std::string>{"disable Save", "disable SaveAs", "disable CopyDescription",
+                                        "disable Undo", "disable Redo", "disable EditMode",
+                                        "not modified", "top", "left"}));
     EXPECT_FLOAT_EQ(*fresh.top, c.top);
     EXPECT_FLOAT_EQ(*fresh.left, c.left);
   }
@@ -618,7 +633,7 @@ TEST_F(PresenterTest, ADropOpensTheFirstItemFileAndNamesTheRest) {
   for (const Case& c : cases) {
     FakeView fresh;
     FakeMessages said;
-    ItemViewPresenter p({fresh, dialog, said, ask, files, {}});
+    ItemViewPresenter p(PortsOf(fresh, dialog, said, ask, files));
     p.Drop(c.files);
     EXPECT_EQ(p.CurrentItem(), c.opened.value_or(ItemRecord{})) << c.warning;
     ASSERT_EQ(said.shown.size(), c.errors + (c.warning.empty() ? 0 : 1)) << c.warning;
@@ -638,7 +653,7 @@ TEST_F(PresenterTest, EachMenuCommandRunsItsHandler) {
       {Command::Details, {"details", "enable Details checked"}},
       {Command::CopyDescription, {"copy"}},
       {Command::Load, {}},
-      {Command::SaveItem, {}},
+      {Command::SaveAs, {}},
   };
   const auto image = FileImage(ItemFormat::DIE, Sword());
   presenter.Open(ItemFormat::DIE, image, "sword.die");
@@ -774,7 +789,7 @@ TEST_F(PresenterTest, TypedValuesAreCheckedThenTakenOrRefused) {
   };
   for (const Case& c : cases) {
     const std::string name = c.box ? std::string(c.box->name()) : "row " + std::to_string(c.row);
-    presenter.Document().Open(Sword(), BytesSource{"sword.itm", ItemFormat::ITM});
+    OpenAnew([&] { presenter.Open(ItemFormat::ITM, image, "sword.itm"); });
     view.log.clear();
     const Status taken =
         c.box ? presenter.EditBox(*c.box, c.text) : presenter.EditMember(c.row, c.text);
@@ -817,24 +832,27 @@ TEST_F(PresenterTest, UndoRedoAndSaveFollowEveryEdit) {
   EXPECT_EQ(view.modified, false);
   EXPECT_EQ(view.enabled(Command::Save), false) << "nothing to save";
   enum class Step { EditBox, EditRow, Undo, Redo, Save };
+  // Undo and Redo are enabled when they have an edit to name; the menu
+  // item then names it: "Undo Minimum Damage".
   struct Case {
     Step step;
     std::int32_t min_dam, curs;
-    bool modified, undo, redo;
-    bool nothing = false;  // the step does nothing
+    bool modified;
+    std::string_view undo, redo;  // what Undo and Redo name; "" when disabled
+    bool nothing = false;         // the step does nothing
   };
   // clang-format off
   const Case cases[] = {
-      {.step = Step::EditBox, .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = false},
-      {.step = Step::EditRow, .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false},
-      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = true},
-      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = false, .redo = true},
-      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = false, .redo = true, .nothing = true},
-      {.step = Step::Redo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = true,  .redo = true},
-      {.step = Step::Save,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = true,  .redo = true},
-      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false},
-      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = true,  .redo = false, .nothing = true},
-      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = true,  .redo = true},
+      {.step = Step::EditBox, .min_dam = 5,  .curs = 0,  .modified = true,  .undo = "Minimum Damage", .redo = ""},
+      {.step = Step::EditRow, .min_dam = 5,  .curs = 61, .modified = true,  .undo = "_iCurs",         .redo = ""},
+      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = "Minimum Damage", .redo = "_iCurs"},
+      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = "",               .redo = "Minimum Damage"},
+      {.step = Step::Undo,    .min_dam = -1, .curs = 0,  .modified = false, .undo = "",               .redo = "Minimum Damage", .nothing = true},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 0,  .modified = true,  .undo = "Minimum Damage", .redo = "_iCurs"},
+      {.step = Step::Save,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = "Minimum Damage", .redo = "_iCurs"},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = "_iCurs",         .redo = ""},
+      {.step = Step::Redo,    .min_dam = 5,  .curs = 61, .modified = true,  .undo = "_iCurs",         .redo = "", .nothing = true},
+      {.step = Step::Undo,    .min_dam = 5,  .curs = 0,  .modified = false, .undo = "Minimum Damage", .redo = "_iCurs"},
   };
   // clang-format on
   int i = 0;
@@ -863,8 +881,13 @@ TEST_F(PresenterTest, UndoRedoAndSaveFollowEveryEdit) {
     EXPECT_EQ(view.boxes["tbInvGfx"], std::to_string(c.curs)) << "step " << i;
     EXPECT_EQ(view.modified, c.modified) << "step " << i;
     EXPECT_EQ(view.enabled(Command::Save), c.modified) << "step " << i;
-    EXPECT_EQ(view.enabled(Command::Undo), c.undo) << "step " << i;
-    EXPECT_EQ(view.enabled(Command::Redo), c.redo) << "step " << i;
+    EXPECT_EQ(view.enabled(Command::Undo), !c.undo.empty()) << "step " << i;
+    EXPECT_EQ(view.enabled(Command::Redo), !c.redo.empty()) << "step " << i;
+    const auto caption = [](std::string_view plain, std::string_view what) {
+      return std::string(plain) + (what.empty() ? "" : " ") + std::string(what);
+    };
+    EXPECT_EQ(view.caption(Command::Undo), caption("&Undo", c.undo)) << "step " << i;
+    EXPECT_EQ(view.caption(Command::Redo), caption("&Redo", c.redo)) << "step " << i;
     if (c.nothing) {
       EXPECT_EQ(view.log, std::vector<std::string>{}) << "step " << i;
     }
@@ -888,9 +911,9 @@ TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
   EXPECT_TRUE(presenter.MayClose()) << "no item";
   const fs::path file = Write("sword.die", ItemFormat::DIE, Sword());
   Choose(file, 3);
-  presenter.mnLoad_Click();
+  presenter.Run(Command::Load);
   EXPECT_TRUE(presenter.MayClose());
-  presenter.mnExit_Click();
+  presenter.Run(Command::Exit);
   EXPECT_EQ(view.quits, 1);
   EXPECT_TRUE(ask.asked.empty());
 
@@ -928,10 +951,13 @@ TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
   for (const Case& c : cases) {
     files.files[file] = FileImage(ItemFormat::DIE, Sword());
     if (!c.folder) files.folders.erase(dir);
-    presenter.Document().Open(Sword(), c.from_file
-                                           ? ItemSource(FileSource{file, ItemFormat::DIE})
-                                           : ItemSource(BytesSource{"sword.die", ItemFormat::DIE}));
-    presenter.Document().Change(changed);
+    OpenAnew([&] {
+      if (c.from_file)
+        presenter.LoadByLastThree(PathText(file));
+      else
+        presenter.Open(ItemFormat::DIE, files.files[file], "sword.die");
+    });
+    ChangeMinDam(7);
     ask = {};
     ask.answers = {c.answer};
     messages = {};
@@ -955,9 +981,9 @@ TEST_F(PresenterTest, AClosingWindowAsksFirstWhenTheItemHasChanges) {
   }
 
   // File > Exit asks as well; closing the question keeps the program.
-  presenter.Document().Change(Sword());
+  ChangeMinDam(8);
   ask = {};
-  presenter.mnExit_Click();
+  presenter.Run(Command::Exit);
   EXPECT_EQ(ask.asked.size(), 1u);
   EXPECT_EQ(view.quits, 1);
 }
@@ -978,7 +1004,7 @@ TEST_F(PresenterTest, AnotherItemAsksFirstWhenTheItemHasChanges) {
       {"load",
        [&] {
          Choose(other, 1);
-         presenter.mnLoad_Click();
+         presenter.Run(Command::Load);
        }},
       {"drop", [&] { presenter.Drop({other}); }},
       {"bytes", [&] { presenter.Open(ItemFormat::ITM, image, "buckler.itm"); }},
@@ -988,8 +1014,8 @@ TEST_F(PresenterTest, AnotherItemAsksFirstWhenTheItemHasChanges) {
     for (const AskPort::Answer answer : {Cancel, Discard, Save}) {
       const std::string name = way + " " + std::to_string(static_cast<int>(answer));
       files.files[sword] = FileImage(ItemFormat::DIE, Sword());
-      presenter.Document().Open(Sword(), FileSource{sword, ItemFormat::DIE});
-      presenter.Document().Change(changed);
+      OpenAnew([&] { presenter.LoadByLastThree(PathText(sword)); });
+      ChangeMinDam(7);
       ask = {};
       ask.answers = {answer};
       dialog.forms.clear();

@@ -592,10 +592,14 @@ test("edit mode checks values, undoes, saves, and asks before another item", asy
   const curs = seen.rows.findIndex((row) => row[2] === "_iCurs");
   await type(`#fields tbody tr:nth-child(${curs + 1}) input`, "62");
   assert.equal((await shown()).boxes.tbInvGfx, "62");
+  const caption = (id) => page.$eval(id, (button) => button.textContent);
+  assert.equal(await caption("#mnUndo"), "Undo _iCurs", "Undo names the last edit");
 
   await page.focus("#copyDescription");
   await key("z");
   assert.equal((await shown()).boxes.tbInvGfx, original.boxes.tbInvGfx);
+  assert.equal(await caption("#mnUndo"), "Undo Minimum Damage");
+  assert.equal(await caption("#mnRedo"), "Redo _iCurs");
   await key("z");
   seen = await shown();
   assert.equal(seen.boxes.tbMinDam, original.boxes.tbMinDam);

@@ -164,7 +164,7 @@ ui::FileDialog::Choice ItemFileDialog::Show(Form form, const std::filesystem::pa
 
 frmItemView::frmItemView(Options options)
     : cdItem_(this),
-      presenter_({*this, options.dialog ? *options.dialog : cdItem_,
+      presenter_({*this, *this, *this, this, this, options.dialog ? *options.dialog : cdItem_,
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
@@ -299,7 +299,7 @@ void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
   if (!save_game_)
     save_game_ = new frmSaveGame(
         this, {.choose = [this](const std::string& id) { presenter_.ShowSaveItem(id); },
-               .export_all = [this] { presenter_.ExportAll(); }});
+               .export_all = [this] { presenter_.Saves().ExportAll(); }});
   save_game_->SetWindow(window);
   save_game_->ShowAgain();
 }
@@ -369,16 +369,12 @@ bool frmItemView::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-std::string frmItemView::BoxText(BoxId box) const {
-  return boxes_[ui::TabIndex(box.name())]->text().toStdString();
-}
-
-ui::MainView::Size frmItemView::OuterSize() const {
+ui::WindowPlacement::Size frmItemView::OuterSize() const {
   const QRect outer = frameGeometry();
   return {TwipsFromPixels(outer.width()), TwipsFromPixels(outer.height())};
 }
 
-ui::MainView::Size frmItemView::ScreenSize() const {
+ui::WindowPlacement::Size frmItemView::ScreenSize() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const QSize size = screen ? screen->geometry().size() : QSize();
   return {TwipsFromPixels(size.width()), TwipsFromPixels(size.height())};
@@ -409,15 +405,14 @@ void frmItemView::CopyText(std::string_view text) {
 }
 
 void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked) {
-  for (const ui::Menu& menu : ui::kMenus) {
-    for (const ui::MenuItem& item : menu.items) {
-      if (item.separator() || item.command != command) continue;
-      auto* action = findChild<QAction*>(Q(item.name));
-      action->setEnabled(enabled);
-      if (checked) action->setCheckable(true);
-      action->setChecked(checked);
-    }
-  }
+  auto* action = findChild<QAction*>(Q(ui::MenuItemOf(command).name));
+  action->setEnabled(enabled);
+  if (checked) action->setCheckable(true);
+  action->setChecked(checked);
+}
+
+void frmItemView::SetCommandCaption(ui::Command command, std::string_view caption) {
+  findChild<QAction*>(Q(ui::MenuItemOf(command).name))->setText(Q(caption));
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {

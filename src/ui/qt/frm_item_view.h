@@ -44,7 +44,11 @@ class ItemFileDialog final : public ui::FileDialog {
 };
 
 class frmItemView final : public QMainWindow,
-                          public ui::MainView,
+                          public ui::ItemView,
+                          public ui::DetailsView,
+                          public ui::SaveGameView,
+                          public ui::WindowPlacement,
+                          public ui::Application,
                           public ui::MessageBoxPort,
                           public ui::AskPort {
  public:
@@ -74,23 +78,31 @@ class frmItemView final : public QMainWindow,
   frmSaveGame* saveGame() const { return save_game_; }
   ui::ItemViewPresenter& presenter() { return presenter_; }
 
-  // ui::MainView
+  // ui::ItemView
   void SetTitle(std::string_view text) override;
   void SetModified(bool modified) override;
   void SetBoxText(BoxId box, std::string_view text) override;
   void SetEditable(bool editable) override;
-  std::string BoxText(BoxId box) const override;
+  void EnableCommand(ui::Command command, bool enabled, bool checked) override;
+  void SetCommandCaption(ui::Command command, std::string_view caption) override;
+
+  // ui::DetailsView
+  void ShowDetails(const ui::Details& details) override;
+  void RefreshDetails(const ui::Details& details) override;
+  void CloseDetails() override;
+
+  // ui::SaveGameView
+  void ShowSaveGame(const ui::SaveWindow& window) override;
+
+  // ui::WindowPlacement
   Size OuterSize() const override;
   Size ScreenSize() const override;
   void SetTop(float top) override;
   void SetLeft(float left) override;
+
+  // ui::Application
   void ShowAbout() override;
   void ShowSites() override;
-  void ShowDetails(const ui::Details& details) override;
-  void RefreshDetails(const ui::Details& details) override;
-  void CloseDetails() override;
-  void ShowSaveGame(const ui::SaveWindow& window) override;
-  void EnableCommand(ui::Command command, bool enabled, bool checked) override;
   void CopyText(std::string_view text) override;
   void Quit() override;
 

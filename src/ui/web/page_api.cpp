@@ -44,9 +44,10 @@ using namespace itemview;
 using namespace itemview::ui;
 using Json = nlohmann::ordered_json;
 
-// The window as the page shows it. The page has no position and never ends:
-// a wrong file leaves the page and its item as they were.
-class PageView final : public MainView {
+// The window as the page shows it: its item view, its Details table, shown
+// always, and its list of a save's items. The page has no position, no small
+// windows and no end: a wrong file leaves the page and its item as they were.
+class PageView final : public ItemView, public DetailsView, public SaveGameView {
  public:
   void SetTitle(std::string_view text) override {
     title = text;
@@ -57,29 +58,21 @@ class PageView final : public MainView {
   void SetBoxText(BoxId box, std::string_view text) override {
     boxes[std::string(box.name())] = text;
   }
-  std::string BoxText(BoxId box) const override {
-    const auto found = boxes.find(std::string(box.name()));
-    return found == boxes.end() ? std::string() : found->second;
+  void EnableCommand(Command command, bool enabled, bool checked) override {
+    commands[command] = {enabled, checked};
   }
-  Size OuterSize() const override { return {0, 0}; }
-  Size ScreenSize() const override { return {0, 0}; }
-  void SetTop(float) override {}
-  void SetLeft(float) override {}
-  void ShowAbout() override {}
-  void ShowSites() override {}
+  void SetCommandCaption(Command command, std::string_view caption) override {
+    captions[command] = caption;
+  }
   void ShowDetails(const Details& shown) override { details = shown; }
   void RefreshDetails(const Details& shown) override { details = shown; }
   void CloseDetails() override {}  // the page shows the details always
   void ShowSaveGame(const SaveWindow& shown) override { save = shown; }
-  void CopyText(std::string_view) override {}  // the page copies with the browser's clipboard
-  void EnableCommand(Command command, bool enabled, bool checked) override {
-    commands[command] = {enabled, checked};
-  }
-  void Quit() override {}
 
   std::string title;
   bool modified = false, editable = false;
   std::map<Command, std::pair<bool, bool>> commands;  // enabled, checked
+  std::map<Command, std::string> captions;            // as the presenter changed them
   std::map<std::string, std::string> boxes;
   Details details{};
   std::size_t items_shown = 0;
@@ -155,7 +148,8 @@ struct Page {
   InlineMessages messages;
   InlineQuestions ask;
   DownloadFiles files;
-  ItemViewPresenter presenter{MainPorts{view, dialog, messages, ask, files, {}}};
+  ItemViewPresenter presenter{
+      MainPorts{view, view, view, nullptr, nullptr, dialog, messages, ask, files, {}}};
   std::string reply;
 };
 
@@ -193,17 +187,13 @@ Json FrameJson(const Frame& frame, std::size_t tab_index) {
   return Json{{"name", frame.name}, {"left", frame.left}, {"rows", rows}};
 }
 
-Json MenuItemJson(Command command) {
-  for (const Menu& menu : kMenus)
-    for (const MenuItem& item : menu.items)
-      if (!item.separator() && item.command == command) return Caption(item.caption);
-  return nullptr;
-}
+Json MenuItemJson(Command command) { return Caption(MenuItemOf(command).caption); }
 
 // What the page shows of the item and of its editing: the title and the
-// modified mark, the boxes, the game's and the table's contents, edit mode
-// and which commands can run; with a file just written, the name to
-// download it under ("download").
+// modified mark, the boxes, the game's and the table's contents, edit mode,
+// which commands can run and the captions of Undo and Redo ("Undo Minimum
+// Damage"); with a file just written, the name to download it under
+// ("download").
 Json ItemJson(Page& page) {
   const PageView& view = page.view;
   Json commands = Json::object();
@@ -214,10 +204,17 @@ Json ItemJson(Page& page) {
     const auto state = view.commands.find(command);
     commands[name] = state != view.commands.end() && state->second.first;
   }
+  Json captions = Json::object();
+  for (const auto& [command, name] : {std::pair{Command::Undo, "undo"}, {Command::Redo, "redo"}}) {
+    const auto caption = view.captions.find(command);
+    captions[name] =
+        caption != view.captions.end() ? Caption(caption->second) : MenuItemJson(command);
+  }
   Json reply{{"title", view.title},
              {"modified", view.modified},
              {"editable", view.editable},
              {"commands", commands},
+             {"captions", captions},
              {"boxes", view.boxes},
              {"description", DescriptionText(page.presenter.CurrentItem())},
              {"details", DetailsJson(view.details)}};
@@ -354,7 +351,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
   const std::span<const std::uint8_t> content(bytes, size);
   if (*extension == '\0' && save::IsSaveName(file)) {
     // A save game: its items, for the page to list.
-    page.presenter.OpenSaveGame(content, file);
+    page.presenter.Saves().Open(content, file);
     if (!page.messages.message.empty()) return Reply(Json{{"message", page.messages.message}});
     return Reply(Json{{"save", SaveJson(page.view.save)}});
   }
@@ -382,7 +379,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
     reply = ItemJson(page);
     reply["save_name"] = page.dialog.base;
   }
-  if (const auto real = FormatFromHeader(content); real && !page.ask.question.empty()) {
+  if (const auto real = OtherFormatsHeader(*format, content); real && !page.ask.question.empty()) {
     reply["question"] = page.ask.question;
     reply["open_as"] = Info(*real).extension;
   }
@@ -394,9 +391,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
 // {"message": ...} when the save has no such item, or holds it only packed.
 EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
   Page& page = ThePage();
-  const save::SaveGame* game = page.presenter.OpenSave();
-  const save::SaveItem* item = game ? save::FindItem(*game, id) : nullptr;
-  if (item == nullptr || !item->extractable)
+  const save::SaveItem* item = page.presenter.Saves().Extractable(id);
+  if (item == nullptr)
     return Reply(Json{{"message", std::string(id) + ": no item of the save to show"}});
   page.ask.changes.clear();
   page.files.name.clear();
@@ -439,7 +435,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* itemview_save(const char* extension) {
   if (!format) return nullptr;
   page.files.name.clear();
   page.dialog.chosen = format;
-  page.presenter.mnSaveItem_Click();
+  page.presenter.Run(Command::SaveAs);
   page.dialog.chosen.reset();
   return page.files.name.empty() ? nullptr : page.files.written.data();
 }

@@ -31,6 +31,11 @@ constexpr int kFirstCommandId = 201;
 // black text.
 constexpr COLORREF kRefusedGround = RGB(255, 208, 208);
 
+// A menu item's text: its caption, then its shortcut key after a tab.
+std::wstring MenuText(std::string_view caption, ui::Shortcut shortcut) {
+  return Widen(caption) + L"\t" + Widen(ui::ShortcutText(shortcut));
+}
+
 // The menu bar and the shortcut keys, from the shared menus.
 HMENU MakeMenuBar() {
   HMENU bar = CreateMenu();
@@ -40,8 +45,7 @@ HMENU MakeMenuBar() {
       if (item.separator()) {
         AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
       } else {
-        const std::wstring text =
-            Widen(item.caption) + L"\t" + Widen(ui::ShortcutText(item.shortcut));
+        const std::wstring text = MenuText(item.caption, item.shortcut);
         AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(frmItemView::CommandId(item.command)),
                     text.c_str());
       }
@@ -284,7 +288,7 @@ ui::FileDialog::Choice ItemFileDialog::ChooseFolder(const std::filesystem::path&
 // ---- frmItemView -------------------------------------------------------------
 
 frmItemView::frmItemView(Options options)
-    : presenter_({*this, options.dialog ? *options.dialog : cdItem,
+    : presenter_({*this, *this, *this, this, this, options.dialog ? *options.dialog : cdItem,
                   options.messages ? *options.messages : static_cast<ui::MessageBoxPort&>(*this),
                   options.ask ? *options.ask : static_cast<ui::AskPort&>(*this),
                   options.files ? *options.files : disk_, std::move(options.register_file_types)}) {
@@ -492,17 +496,13 @@ void frmItemView::CommitTyping() {
     if (boxes_[i] == focus && SendMessageW(focus, EM_GETMODIFY, 0, 0)) return CommitBox(i);
 }
 
-std::string frmItemView::BoxText(BoxId box) const {
-  return Narrow(WindowText(boxes_[ui::TabIndex(box.name())]));
-}
-
-ui::MainView::Size frmItemView::OuterSize() const {
+ui::WindowPlacement::Size frmItemView::OuterSize() const {
   RECT outer{};
   GetWindowRect(hwnd(), &outer);
   return {Twips(outer.right - outer.left, dpi()), Twips(outer.bottom - outer.top, dpi())};
 }
 
-ui::MainView::Size frmItemView::ScreenSize() const {
+ui::WindowPlacement::Size frmItemView::ScreenSize() const {
   return {Twips(GetSystemMetrics(SM_CXSCREEN), dpi()), Twips(GetSystemMetrics(SM_CYSCREEN), dpi())};
 }
 
@@ -535,6 +535,15 @@ void frmItemView::EnableCommand(ui::Command command, bool enabled, bool checked)
                  MF_BYCOMMAND | (enabled ? UINT{MF_ENABLED} : UINT{MF_GRAYED}));
   CheckMenuItem(GetMenu(hwnd()), id,
                 MF_BYCOMMAND | (checked ? UINT{MF_CHECKED} : UINT{MF_UNCHECKED}));
+}
+
+void frmItemView::SetCommandCaption(ui::Command command, std::string_view caption) {
+  std::wstring text = MenuText(caption, ui::MenuItemOf(command).shortcut);
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_STRING;
+  info.dwTypeData = text.data();
+  SetMenuItemInfoW(GetMenu(hwnd()), static_cast<UINT>(CommandId(command)), FALSE, &info);
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
@@ -615,7 +624,7 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
   save_game_.Show(hwnd(), window,
                   {.choose = [this](const std::string& id) { presenter_.ShowSaveItem(id); },
-                   .export_all = [this] { presenter_.ExportAll(); }});
+                   .export_all = [this] { presenter_.Saves().ExportAll(); }});
 }
 
 void frmItemView::RefreshDetails(const ui::Details& details) {

@@ -872,9 +872,8 @@ class FrmItemViewTest : public QObject {
     auto w = Make();
     w->view->Form_Load(SaveSample("changed.DIE", ItemFormat::DIE).toStdString());
     ShowActive(*w->view);
-    ItemRecord changed = Sample();
-    changed.MinDam = 7;
-    w->view->presenter().Document().Change(changed);
+    w->view->presenter().Run(ui::Command::EditMode);
+    QVERIFY(w->view->presenter().EditBox(itemview::BoxId("tbMinDam"), "7"));
     w->ask.answers = {ui::AskPort::Answer::Cancel};
     QVERIFY(!w->view->close());
     QVERIFY(w->view->isVisible());
@@ -925,9 +924,15 @@ class FrmItemViewTest : public QObject {
     QVERIFY2(edit->styleSheet().isEmpty() && edit->toolTip().isEmpty(), "the mark goes");
     QVERIFY(w->view->isWindowModified());
     QCOMPARE(w->view->windowHandle()->title(), QString("*Quib's Item Viewer - Sword of Test"));
+    const auto caption = [&](const char* name) {
+      return w->view->findChild<QAction*>(name)->text();
+    };
+    QCOMPARE(caption("mnUndo"), QString("&Undo Minimum Damage"));
 
     QTest::keySequence(edit, QKeySequence(Qt::CTRL | Qt::Key_Z));  // the focus is in the box
     QCOMPARE(w->view->presenter().CurrentItem(), Sample());
+    QCOMPARE(caption("mnUndo"), QString("&Undo"));
+    QCOMPARE(caption("mnRedo"), QString("&Redo Minimum Damage"));
     QCOMPARE(edit->text(), QString("-5"));
     QVERIFY(!w->view->isWindowModified());
     QCOMPARE(w->view->windowHandle()->title(), QString("Quib's Item Viewer - Sword of Test"));

@@ -1,0 +1,68 @@
+// The save game open in the Save Game window: opening it (from a file, or from
+// bytes handed over whole), looking up its items, the names their files are
+// given, and exporting them all. The presenter keeps one and makes an item of
+// it the current item.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "item/item_file.h"
+#include "save/save_game.h"
+#include "ui/item_document.h"
+#include "ui/ports.h"
+
+namespace itemview::ui {
+
+class SaveGameSession {
+ public:
+  struct Ports {
+    SaveGameView& view;
+    FileDialog& dialog;
+    MessageBoxPort& messages;
+    Files& files;
+  };
+  explicit SaveGameSession(Ports ports) : ports_(ports) {}
+
+  // Reads the save game at `path` (never writing it) and shows its items in
+  // the Save Game window; an error is shown in a message box and the save
+  // open before stays open.
+  void Open(const std::filesystem::path& path);
+  // The same for a save's bytes handed over whole (the page's file), under
+  // the name they came with.
+  void Open(std::span<const std::uint8_t> bytes, std::string_view name);
+
+  // The save game open, if any.
+  const save::SaveGame* game() const { return open_ ? &open_->game : nullptr; }
+  // Its file (or the name of its bytes); empty when none is open.
+  std::filesystem::path path() const { return open_ ? open_->path : std::filesystem::path(); }
+  // The item `id` of the open save when it can be taken out (it is not held
+  // only packed), else nullptr.
+  const save::SaveItem* Extractable(std::string_view id) const;
+  // The Save dialog's name for this item of a save in `format`, as `itemtool
+  // extract` names it; empty when its save is no longer the one open.
+  std::filesystem::path SuggestedName(const SaveItemSource& item, ItemFormat format) const;
+
+  // Asks for a folder and writes every item of the open save that can be
+  // taken out into it, as ITM files named as `itemtool extract` names them;
+  // one message says how many were written where, or lists what could not
+  // be written.
+  void ExportAll();
+
+ private:
+  void Take(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
+  void ShowError(std::string_view title, std::string_view text);
+
+  struct OpenSave {
+    std::filesystem::path path;  // the file, or the name of the bytes
+    save::SaveGame game;
+  };
+
+  Ports ports_;
+  std::optional<OpenSave> open_;
+};
+
+}  // namespace itemview::ui
