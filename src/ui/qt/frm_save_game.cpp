@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 #include "ui/qt/program.h"
@@ -126,6 +127,23 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
   export_->setEnabled(exportable);  // nothing to export: nothing to ask
   if (first) tree_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
   ShowReason(first);
+}
+
+void frmSaveGame::Select(const std::string& id) {
+  // Once the click or key that chose a row is done: the view selects that
+  // row after telling of it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, wanted = Q(id)] {
+        const QSignalBlocker quiet(tree_);
+        QTreeWidgetItemIterator row(tree_);
+        for (; *row != nullptr; ++row)
+          if (!wanted.isEmpty() && (*row)->data(0, kIdRole).toString() == wanted) break;
+        if (*row == nullptr) return tree_->clearSelection();
+        tree_->setCurrentItem(*row);
+        ShowReason(*row);
+      },
+      Qt::QueuedConnection);
 }
 
 void frmSaveGame::ShowReason(const QTreeWidgetItem* row) {

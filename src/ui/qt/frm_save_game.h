@@ -27,6 +27,9 @@ class frmSaveGame final : public QWidget {
   frmSaveGame(QWidget* owner, Handlers handlers);
 
   void SetWindow(const ui::SaveWindow& window);
+  // Makes the row of the item `id` the selected one, choosing nothing; no
+  // row is selected for an id of none.
+  void Select(const std::string& id);
   // Shows the window, beside the main window when it is new, and brings it
   // to the front. Esc closes it.
   void ShowAgain();

@@ -472,7 +472,7 @@ class FrmItemViewTest : public QObject {
     QStringList groups;
     for (int g = 0; g < tree->topLevelItemCount(); ++g) groups << tree->topLevelItem(g)->text(0);
     QCOMPARE(groups, (QStringList{"Equipped", "Inventory", "Ground, level 1"}));
-    const QTreeWidgetItem* sword = tree->topLevelItem(2)->child(0);
+    QTreeWidgetItem* sword = tree->topLevelItem(2)->child(0);
     QCOMPARE(sword->text(1), QString("Long Sword of Testing"));
     QCOMPARE(sword->foreground(1).color(), QColor(ui::TitleRgb(itemview::TitleColor::Blue).red,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).green,
@@ -491,6 +491,25 @@ class FrmItemViewTest : public QObject {
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_Down);
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Club"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(sword).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
+
+    // With changes, another row asks first; Cancel keeps the item on screen,
+    // and its row selected again.
+    w->view->presenter().Run(ui::Command::EditMode);
+    QVERIFY(w->view->presenter().EditBox(itemview::BoxId("tbMinDam"), "7"));
+    QTreeWidgetItem* helm = tree->topLevelItem(0)->child(0);
+    w->ask.answers = {ui::AskPort::Answer::Cancel};
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(helm).center());
+    QCOMPARE(w->ask.asked.size(), std::size_t{1});
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
+    QTRY_VERIFY(sword->isSelected() && !helm->isSelected());
+    QCOMPARE(tree->currentItem(), sword);
+    w->ask.answers = {ui::AskPort::Answer::Discard};
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(helm).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Helm"));
+    QTRY_VERIFY(helm->isSelected() && !sword->isSelected());
+    w->view->presenter().Run(ui::Command::EditMode);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(sword).center());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
 
