@@ -15,8 +15,9 @@ source scripts/deps.sh
 step() { printf '[%d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$*"; }
 
 step "Checking the packages the build needs"
-ensure_packages $(printf '%s\n' "${DIST_NATIVE_PACKAGES[@]}" "${DIST_WINDOWS_PACKAGES[@]}" \
+mapfile -t needed < <(printf '%s\n' "${DIST_NATIVE_PACKAGES[@]}" "${DIST_WINDOWS_PACKAGES[@]}" \
   "${DIST_WEB_PACKAGES[@]}" | sort -u)
+ensure_packages "${needed[@]}"
 players=(-DITEMVIEW_BUILD_TESTS=OFF -DITEMVIEW_BUILD_BENCH=OFF)
 package=$(mktemp -d)
 trap 'rm -rf "$package"' EXIT
