@@ -275,7 +275,7 @@ Status ItemViewPresenter::EditField(const FieldRef& field, std::string what,
   if (edit.value().Changes()) {
     ItemRecord changed = CurrentItem();
     Apply(changed, edit.value());
-    if (const Status within = CheckWithinMaximum(changed, field); !within) return within;
+    if (Status within = CheckWithinMaximum(changed, field); !within) return within;
     document_.Do(edit.value(), std::move(what));
   }
   ShowItem();  // the value as the box shows it, even when it is the same
