@@ -256,7 +256,7 @@ TEST_F(PresenterSaveTest, ExportAllWritesEveryItemOrListsWhatFailed) {
 TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
   const auto found = testing::RealSave();
   if (!found) GTEST_SKIP() << "no real save in " SAVES_DIR;
-  const fs::path real = *found;
+  const fs::path& real = *found;
   std::ifstream in(real, std::ios::binary);
   files.files[real] = Bytes(std::istreambuf_iterator<char>(in), {});
   presenter.Saves().Open(real);
