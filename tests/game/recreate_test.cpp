@@ -4,12 +4,15 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/recreate.h"
+#include "save/mpq.h"
+#include "save/save_game.h"
 
 namespace itemview::game {
 namespace {
@@ -92,6 +95,57 @@ TEST(RecreateTest, EveryItemTheGameMadeRecreatesExactly) {
   for (const auto& [source, count] : failures) failed += count;
   std::cout << total - failed << " of " << total << " items recreate exactly\n";
   EXPECT_EQ(total, 773);
+}
+
+// The hero of a real shareware save: each packed item of its body,
+// inventory and belt recreates the full record the save's game file holds.
+TEST(RecreateTest, ThePackedHeroItemsOfARealSaveRecreateTheirFullRecords) {
+  std::ifstream in(std::string(SAVES_DIR) + "/spawn_0.sv", std::ios::binary);
+  if (!in) {
+    if (std::getenv("CI") != nullptr) FAIL() << "spawn_0.sv is missing from " SAVES_DIR;
+    GTEST_SKIP() << "spawn_0.sv is not in " SAVES_DIR;
+  }
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const auto save = save::ReadSave(bytes);
+  ASSERT_TRUE(save.ok()) << save.error().reason;
+  const auto archive = save::MpqArchive::Open(bytes);
+  ASSERT_TRUE(archive.ok());
+  const auto encoded = archive.value().Read("hero");
+  ASSERT_TRUE(encoded.ok());
+  const auto hero = save::Decode(encoded.value(), "adslhfb1");  // shareware, single player
+  ASSERT_TRUE(hero.has_value());
+
+  constexpr std::size_t kBody = 124, kInventory = kBody + 7 * kPackedSize,
+                        kBelt = kInventory + 40 * kPackedSize + 41;
+  std::vector<std::size_t> slots;
+  for (std::size_t n = 0; n < 7; ++n) slots.push_back(kBody + n * kPackedSize);
+  // The inventory holds as many items as the byte after its grid says; the slots after them are
+  // zero.
+  const std::size_t inventory_count = (*hero)[kBelt - 1];
+  for (std::size_t n = 0; n < inventory_count; ++n) slots.push_back(kInventory + n * kPackedSize);
+  for (std::size_t n = 0; n < 8; ++n) slots.push_back(kBelt + n * kPackedSize);
+  int compared = 0;
+  for (const std::size_t at : slots) {
+    const auto packed = PackedItem::FromBytes(
+        std::span<const std::uint8_t, kPackedSize>(hero->data() + at, kPackedSize));
+    if (packed.base_index == 0xFFFF) continue;
+    const auto made = Recreate(packed, Rules{.edition = Edition::Shareware});
+    ASSERT_TRUE(made.ok()) << made.error().reason;
+    const auto stored = std::find_if(
+        save.value().items.begin(), save.value().items.end(), [&](const save::SaveItem& item) {
+          return item.group != save::Group::Ground && item.group != save::Group::Premium &&
+                 static_cast<std::uint32_t>(item.record.Raw0 | item.record.Raw1 << 8 |
+                                            item.record.Raw2 << 16 | item.record.Raw3 << 24) ==
+                     packed.seed;
+        });
+    ASSERT_NE(stored, save.value().items.end())
+        << "no full record of the item with seed " << packed.seed;
+    const RecordImage image = ToImage(stored->record);
+    EXPECT_EQ(FirstDifference(ToImage(made.value()), {image.begin(), image.end()}), "")
+        << stored->id;
+    ++compared;
+  }
+  EXPECT_EQ(compared, 6);  // the hero's six items
 }
 
 }  // namespace
