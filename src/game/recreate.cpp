@@ -304,7 +304,7 @@ class Generator {
   bool SetupDrop(Item& item, int row, std::uint32_t seed, int level, int uper, bool only_good,
                  int unique_offset, bool never_unique);
   void MakeUseful(Item& item, std::uint32_t seed, int level);
-  void MakeTownItem(Item& item, int row, std::uint16_t create_info, std::uint32_t seed);
+  bool MakeTownItem(Item& item, int row, std::uint16_t create_info, std::uint32_t seed);
   static void CalcValue(Item& item);
 
   Rules rules_;
@@ -1065,7 +1065,8 @@ void Generator::MakeUseful(Item& item, std::uint32_t seed, int level) {
   item.create_info = static_cast<std::uint16_t>(level | kCreateUseful);
 }
 
-void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std::uint32_t seed) {
+// False where the vendor has nothing of so low a level to draw from.
+bool Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std::uint32_t seed) {
   const int level = create_info & kCreateLevel;
   const bool mp = rules_.multiplayer;
   if ((create_info & kCreateGriswold) != 0) {
@@ -1074,6 +1075,7 @@ void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std
       return b.type != kTypeMisc && b.type != kTypeGold && b.type != kTypeStaff &&
              b.type != kTypeRing && b.type != kTypeAmulet && b.min_monster_level <= level;
     });
+    if (picked < 0) return false;
     ApplyBase(item, picked, level);
   } else if ((create_info & kCreatePremium) != 0) {
     Reseed(seed);
@@ -1082,6 +1084,7 @@ void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std
              !(mp && (b.type == kTypeRing || b.type == kTypeAmulet)) &&
              b.min_monster_level >= level / 4 && b.min_monster_level <= level;
     });
+    if (picked < 0) return false;
     ApplyBase(item, picked, level);
     AddBonus(item, level / 2, level, true, true);
   } else if ((create_info & kCreateWirt) != 0) {
@@ -1091,6 +1094,7 @@ void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std
              !(mp && (b.type == kTypeRing || b.type == kTypeAmulet)) &&
              b.min_monster_level <= level;
     });
+    if (picked < 0) return false;
     ApplyBase(item, picked, level);
     AddBonus(item, level, 2 * level, true, true);
   } else if ((create_info & kCreateAdria) != 0) {
@@ -1108,6 +1112,7 @@ void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std
         if ((b.spell == kSpellResurrect || b.spell == kSpellHealOther) && !mp) return false;
         return b.min_monster_level <= level;
       });
+      if (picked < 0) return false;
       ApplyBase(item, picked, level);
       int bonus_level = -1;
       if (random_.Below(100) <= 5) bonus_level = 2 * level;
@@ -1126,12 +1131,14 @@ void Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std
         if (!mp && b.misc >= kMiscElixirStrength && b.misc <= kMiscElixirVitality) return true;
         return b.misc == kMiscRejuvenation || b.misc == kMiscFullRejuvenation;
       });
+      if (picked < 0) return false;
       ApplyBase(item, picked, level);
     }
   }
   item.seed = seed;
   item.create_info = create_info;
   item.identified = true;
+  return true;
 }
 
 Result<Item> Generator::Make(const PackedItem& packed, int row) {
@@ -1155,7 +1162,11 @@ Result<Item> Generator::Make(const PackedItem& packed, int row) {
   }
   if ((info & kCreateUnique) == 0) {
     if ((info & kCreateTown) != 0) {
-      MakeTownItem(item, row, info, packed.seed);
+      if (!MakeTownItem(item, row, info, packed.seed)) {
+        return Error{ErrorCode::InvalidValue, "",
+                     "the game cannot make it: its vendor sells nothing of level " +
+                         std::to_string(info & kCreateLevel)};
+      }
       return item;
     }
     if ((info & kCreateUseful) == kCreateUseful) {

@@ -128,6 +128,7 @@ TEST(CheckTest, ValuesNoSourceWritesAreNamed) {
        "its creation info names more than one vendor"},
       {10 | kCreateWirt | kCreateOnlyGood, 120, 0, Rules{},
        "its creation info marks a vendor's item as a dungeon drop too"},
+      {kCreateGriswold, 120, 0, Rules{}, "its vendor sells nothing of level 0"},
       // The Undead Crown: a quest unique keeps its row in its seed, and 545145866 is no row.
       {26, 7, 0, Rules{}, "a quest item's seed names no unique item of its kind"},
   };
