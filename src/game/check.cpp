@@ -225,8 +225,12 @@ CheckResult Check(const ItemRecord& record, Rules rules) {
     cannot(std::string(reason));
   } else {
     const RecordImage expected = ToImage(made.value());
+    // An ear's seed and creation info hold its hero's name, which the game
+    // rebuilds seven bits a character: the name is compared instead.
+    const bool ear = retail == static_cast<std::int32_t>(kEarRetailIndex);
     for (const GameField& field : kGameLayout) {
-      if (!Generated(field) || SameMember(image, expected, field)) continue;
+      if (!Generated(field) || (ear && field.offset < 8) || SameMember(image, expected, field))
+        continue;
       result.differences.push_back(
           Difference{MemberName(field), MemberText(image, field), MemberText(expected, field)});
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/check.h"
+#include "item/display.h"
 #include "item/game_layout.h"
 
 namespace itemview::game {
@@ -38,6 +39,17 @@ TEST(CheckTest, AnItemAsTheGameMadeItIsLegitimate) {
   EXPECT_EQ(result.verdict, Verdict::Legitimate);
   EXPECT_EQ(result.VerdictText(), "legitimate: its seed makes exactly this item");
   EXPECT_TRUE(result.rule_failures.empty());
+}
+
+// An ear's seed and creation info spell its hero's name; bits after the
+// name's end are not part of it, and the ear is what the game makes.
+TEST(CheckTest, AnEarOfAShortNameIsLegitimate) {
+  const auto ear =
+      Recreate(PackedItem{.seed = 0x43000055, .create_info = 0x4142, .base_index = 23}, Rules{});
+  ASSERT_TRUE(ear.ok());
+  EXPECT_EQ(BoxText(&ToImage(ear.value())[125], 64), "ABC");
+  EXPECT_EQ(Check(ear.value(), Rules{}).VerdictText(),
+            "legitimate: its seed makes exactly this item");
 }
 
 // Each member generation fixes, changed once, is named and nothing else is.
