@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/check.h"
+#include "game/recreate.h"
 #include "io/file_io.h"
 #include "io/output_clashes.h"
 #include "io/path_text.h"
@@ -477,7 +481,132 @@ struct Options {
   std::optional<std::string> out;
   std::vector<std::string> assignments;
   bool dryRun = false;
+  std::string game = "retail";
+  bool multiplayer = false;
+  std::string packed;
 };
+
+game::Rules RulesOf(const Options& o) {
+  return game::Rules{
+      .edition = o.game == "shareware" ? game::Edition::Shareware : game::Edition::Retail,
+      .multiplayer = o.multiplayer};
+}
+
+// check's exit statuses: every item legitimate, one not, an error.
+enum CheckExit : int { kLegitimate = 0, kNotLegitimate = 1, kCheckError = 2 };
+
+// One item's check as one line: the verdict, each differing member, then the
+// multiplayer rules it breaks; JSON: one object.
+bool ReportCheck(const std::string& name, const ItemRecord& record, game::Rules rules, bool json) {
+  const game::CheckResult result = game::Check(record, rules);
+  if (json) {
+    Json differences = Json::array();
+    for (const game::Difference& d : result.differences)
+      differences.push_back(Json{{"member", d.member},
+                                 {"here", Windows1252ToUtf8(d.here)},
+                                 {"from_seed", Windows1252ToUtf8(d.from_seed)}});
+    const char* verdicts[] = {"legitimate", "not what its seed makes", "the game cannot make it"};
+    std::cout << Json{{"file", name},
+                      {"verdict", verdicts[static_cast<int>(result.verdict)]},
+                      {"text", result.VerdictText()},
+                      {"differences", differences},
+                      {"reason", result.reason},
+                      {"multiplayer_rules", result.rule_failures}}
+                     .dump()
+              << '\n';
+  } else {
+    std::string line = name + ": " + result.VerdictText();
+    for (const game::Difference& d : result.differences) line += "; " + d.Text();
+    if (!result.rule_failures.empty()) {
+      line += " | multiplayer rules broken: ";
+      for (std::size_t i = 0; i < result.rule_failures.size(); ++i)
+        line += (i == 0 ? "" : "; ") + result.rule_failures[i];
+    }
+    std::cout << Printable(line) << '\n';
+  }
+  return result.verdict == game::Verdict::Legitimate &&
+         !(rules.multiplayer && !result.rule_failures.empty());
+}
+
+// check: each item recreated from its own seed and compared with itself.
+int CheckItems(const Options& o) {
+  if (o.item) {
+    if (o.files.size() != 1) throw UsageError{"--item takes exactly one save game"};
+    const auto loaded = LoadSave(o.files[0]);
+    if (!loaded) {
+      ReportFileError(loaded.error());
+      return kCheckError;
+    }
+    const save::SaveItem* item = save::FindItem(loaded.value(), *o.item);
+    if (item == nullptr || !item->extractable) {
+      ReportFileError(
+          Error{ErrorCode::UnknownField, o.files[0],
+                *o.item + (item == nullptr ? ": no such item" : ": only packed: " + item->reason)});
+      return kCheckError;
+    }
+    // The save tells the rules its items were made under.
+    const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
+                                           ? game::Edition::Shareware
+                                           : game::Edition::Retail,
+                            .multiplayer = loaded.value().players == save::Players::Multi};
+    const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
+    const int flushed = FlushStandardOutput();
+    return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
+  }
+  bool error = false, all_legitimate = true;
+  for (const std::string& file : o.files) {
+    const fs::path path = PathFromUtf8(file);
+    const auto format = FormatFromPath(path);
+    if (!format) {
+      ReportFileError(Error{ErrorCode::InvalidFormat, file,
+                            "cannot tell its format; name it " + ExtensionList(".", ", ", " or ")});
+      error = true;
+      continue;
+    }
+    const auto loaded = LoadItem(*format, path);
+    if (!loaded) {
+      ReportFileError(loaded.error());
+      error = true;
+      continue;
+    }
+    all_legitimate = ReportCheck(file, loaded.value(), RulesOf(o), o.json) && all_legitimate;
+  }
+  if (FlushStandardOutput() != kSuccess || error) return kCheckError;
+  return all_legitimate ? kLegitimate : kNotLegitimate;
+}
+
+// recreate: the item file of a packed item, given as the 38 hex digits of
+// its 19 bytes; nothing is written for values no source makes.
+int RecreateItem(const Options& o) {
+  const std::string& hex = o.packed;
+  const bool well_formed =
+      hex.size() == 2 * game::kPackedSize && std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+      });
+  if (!well_formed)
+    throw UsageError{"PACKED is the 19 bytes of a packed item in hex: 38 digits, '" + hex +
+                     "' is not"};
+  std::array<std::uint8_t, game::kPackedSize> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  const fs::path output = PathFromUtf8(*o.out);
+  std::optional<ItemFormat> format =
+      o.format.empty() ? FormatFromPath(output) : FormatFromExtension(o.format);
+  if (!format && IsStandardOutput(output)) format = ItemFormat::ITM;
+  if (!format)
+    throw UsageError{"cannot tell the format of '" + PathText(output) +
+                     "'; give --format or end --out with " + ExtensionList(".", ", ", " or ")};
+  const auto made = game::Recreate(game::PackedItem::FromBytes(bytes), RulesOf(o));
+  if (!made) {
+    ReportFileError(Error{made.error().code, hex, made.error().reason});
+    return kFileError;
+  }
+  if (const Status saved = SaveOutput(*format, output, made.value()); !saved) {
+    ReportFileError(saved.error());
+    return kFileError;
+  }
+  return FlushStandardOutput();
+}
 
 // set: each NAME=VALUE names a field as FindEditable finds it and its new
 // value. Every assignment is checked before anything is written; only the
@@ -608,6 +737,38 @@ void SetOptions(CLI::App& command, Options& options) {
       ->required();
 }
 
+// The rules an item was made under.
+void RulesOptions(CLI::App& command, Options& options) {
+  command
+      .add_option("--game", options.game,
+                  "retail or shareware: the game's numbering and rules (default: retail)")
+      ->transform(CLI::IsMember({"retail", "shareware"}, CLI::ignore_case));
+  command.add_flag("--multiplayer", options.multiplayer, "Made in a multiplayer game");
+}
+
+void CheckOptions(CLI::App& command, Options& options) {
+  RulesOptions(command, options);
+  command.add_flag("--json", options.json, "Print one JSON object a line");
+  command.add_option("--item", options.item, "FILE is a save game: check the item with this id")
+      ->excludes("--game")
+      ->excludes("--multiplayer");
+  command.add_option("FILE", options.files, "Item files, or with --item one save game")->required();
+}
+
+void RecreateOptions(CLI::App& command, Options& options) {
+  RulesOptions(command, options);
+  command
+      .add_option("--format", options.format,
+                  FormatList(", ", " or ") + " (default: from the extension)")
+      ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
+  command.add_option("--out", options.out, "The item file to write, - for standard output")
+      ->required();
+  command
+      .add_option("PACKED", options.packed,
+                  "The packed item's 19 bytes as a hero file holds them, in hex")
+      ->required();
+}
+
 // The subcommands, in the order "itemtool --help" lists them.
 std::vector<Tool> Tools() {
   return {
@@ -646,6 +807,14 @@ std::vector<Tool> Tools() {
        .description = "Write items of a save game (all without ids) into --out-dir as item files",
        .add_options = ExtractOptions,
        .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
+      {.name = "check",
+       .description = "Tell whether each item is exactly what its seed makes (exit 0), or not (1)",
+       .add_options = CheckOptions,
+       .run = CheckItems},
+      {.name = "recreate",
+       .description = "Write the item file of a packed item, recreated as the game recreates it",
+       .add_options = RecreateOptions,
+       .run = RecreateItem},
   };
 }
 

@@ -826,10 +826,10 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
@@ -1090,6 +1090,105 @@ TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
     const Outcome described = Tool({"describe", file});
     EXPECT_EQ(described.out.substr(0, described.out.find('\n')), item["title"]) << file;
   }
+}
+
+}  // namespace
+}  // namespace itemview
+
+namespace itemview {
+namespace {
+
+// check: one line a file, the worst verdict in the exit status (0
+// legitimate, 1 not, 2 an error), the first differing member named.
+TEST_F(Itemtool, CheckGivesEachFilesVerdictAndExitsWithTheWorst) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> lines;  // the start of each line printed
+  };
+  const std::string plain = Sample("ShortSword.ITM"), edited = Sample("BrutalLongSwordOfGore.DIE");
+  const Case cases[] = {
+      {{"check", plain}, 0, {plain + ": legitimate: its seed makes exactly this item"}},
+      {{"check", plain, edited},
+       1,
+       {plain + ": legitimate",
+        edited +
+            ": not what its seed makes; Display Color: 1 here, 0 from its seed; "
+            "Identified Name: \"Brutal Long Sword of gore\" here, \"Long Sword\" from its seed"}},
+      {{"check", edited, Path("missing.ITM").string(), plain},
+       2,
+       {edited + ": not what", plain + ": legitimate"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::istringstream out(run.out);
+    std::string line;
+    for (const std::string& start : c.lines) {
+      ASSERT_TRUE(std::getline(out, line)) << start;
+      EXPECT_TRUE(line.starts_with(start)) << line;
+    }
+    EXPECT_FALSE(std::getline(out, line)) << line;
+  }
+}
+
+TEST_F(Itemtool, CheckJsonGivesOneObjectAFile) {
+  const Outcome run =
+      Tool({"check", "--json", Sample("ShortSword.MIF"), Sample("TopazGreatHelmOfTheLion.ITM")});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::istringstream out(run.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(out, line));
+  EXPECT_EQ(nlohmann::json::parse(line)["verdict"], "legitimate");
+  ASSERT_TRUE(std::getline(out, line));
+  const auto helm = nlohmann::json::parse(line);
+  EXPECT_EQ(helm["verdict"], "not what its seed makes");
+  EXPECT_EQ(helm["differences"][0],
+            nlohmann::json({{"member", "Display Color"}, {"here", "1"}, {"from_seed", "0"}}));
+}
+
+// recreate: the item file of a packed item; values no source makes get an
+// error and no file; PACKED that is not 38 hex digits is a usage error.
+TEST_F(Itemtool, RecreateWritesTheItemItsPackedFormMakes) {
+  // A breast plate of the stars the game made for a slain hero, level 32.
+  const std::string packed = "6b18281a600141000230500000000000000000";
+  ASSERT_EQ(Tool({"recreate", "--out", Path("made.mif").string(), packed}).status, 0);
+  const Outcome shown = Tool({"show", "--json", Path("made.mif").string()});
+  EXPECT_EQ(nlohmann::json::parse(shown.out)["title"],
+            "Quib's Item Viewer - Breast Plate of the stars");
+  EXPECT_EQ(Tool({"check", Path("made.mif").string()}).status, 0);
+  // The same item to standard output in another format.
+  const Outcome piped = Tool({"recreate", "--format", "die", "--out", "-", packed});
+  ASSERT_EQ(piped.status, 0);
+  const Bytes mif = ReadBytes(Path("made.mif"));
+  EXPECT_EQ(piped.out, std::string(mif.begin() + 26, mif.end()));
+
+  struct Case {
+    std::string packed;
+    int status;
+    std::string err;
+  };
+  const Case refused[] = {
+      {"6b18281a6001410002305000000000000100000", 2, "38 digits"},
+      {"6b18281a60014100023050000000000001000g", 2, "38 digits"},
+      {"6b18281a600141000230500000000001000000", 1, "a Hellfire item"},
+      {"6b18281a6001c8000230500000000000000000", 1, "base index 200 is outside the game's table"},
+  };
+  for (const Case& c : refused) {
+    const Outcome run = Tool({"recreate", "--out", Path("refused.itm").string(), c.packed});
+    EXPECT_EQ(run.status, c.status) << c.packed;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("refused.itm")));
+  }
+}
+
+TEST_F(Itemtool, CheckAnItemOfARealSave) {
+  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
+  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const Outcome run = Tool({"check", "--item", "body:left-hand", save});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, save + " body:left-hand: legitimate: its seed makes exactly this item\n");
+  EXPECT_EQ(Tool({"check", "--item", "body:head", save}).status, 2);
 }
 
 }  // namespace
