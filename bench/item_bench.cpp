@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 const fs::path kSample = fs::path(SAMPLES) / "TopazGreatHelmOfTheLion.ITM";
 
 void LoadSample(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(LoadITM(kSample));
+  for (auto _ : state) benchmark::DoNotOptimize(Load(ItemFormat::ITM, kSample));
 }
 BENCHMARK(LoadSample);
 
@@ -31,16 +31,16 @@ void LoadHugeFile(benchmark::State& state) {
     out.seekp(256 << 20);  // a sparse 256 MiB tail
     out.put('\0');
   }
-  for (auto _ : state) benchmark::DoNotOptimize(LoadITM(huge));
+  for (auto _ : state) benchmark::DoNotOptimize(Load(ItemFormat::ITM, huge));
   fs::remove(huge);
 }
 BENCHMARK(LoadHugeFile);
 
 void SaveNew(benchmark::State& state) {
-  const ItemRecord record = LoadITM(kSample).value();
+  const ItemRecord record = Load(ItemFormat::ITM, kSample).value();
   const fs::path target = fs::temp_directory_path() / "itemview-bench-save.DIE";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SaveDIE(target, record));
+    benchmark::DoNotOptimize(Save(ItemFormat::DIE, target, record));
     state.PauseTiming();
     fs::remove(target);
     state.ResumeTiming();
@@ -50,16 +50,16 @@ BENCHMARK(SaveNew);
 
 // Replacing an existing file flushes it to disk first: the safe, slow path.
 void SaveOverExisting(benchmark::State& state) {
-  const ItemRecord record = LoadITM(kSample).value();
+  const ItemRecord record = Load(ItemFormat::ITM, kSample).value();
   const fs::path target = fs::temp_directory_path() / "itemview-bench-over.DIE";
-  benchmark::DoNotOptimize(SaveDIE(target, record));
-  for (auto _ : state) benchmark::DoNotOptimize(SaveDIE(target, record));
+  benchmark::DoNotOptimize(Save(ItemFormat::DIE, target, record));
+  for (auto _ : state) benchmark::DoNotOptimize(Save(ItemFormat::DIE, target, record));
   fs::remove(target);
 }
 BENCHMARK(SaveOverExisting);
 
 void AllBoxTexts(benchmark::State& state) {
-  const ItemRecord record = LoadITM(kSample).value();
+  const ItemRecord record = Load(ItemFormat::ITM, kSample).value();
   for (auto _ : state)
     for (const FieldDesc& field : kFields)
       if (field.shown()) benchmark::DoNotOptimize(DisplayText(record, field));

@@ -1,5 +1,7 @@
 #include "item/display.h"
 
+#include "io/bytes.h"
+
 #include <array>
 #include <cstring>
 
@@ -89,36 +91,11 @@ std::optional<std::uint8_t> Windows1252Byte(char32_t c) {
   return std::nullopt;
 }
 
-namespace {
-
-// The length of the valid UTF-8 sequence that starts at `at`, 0 when the
-// bytes there are none: the shortest form only, no surrogate, nothing above
-// U+10FFFF.
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                             : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                            : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  // The second byte's range, narrower after the leads that could otherwise
-  // start an overlong form, a surrogate or a code above U+10FFFF.
-  const unsigned char low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-  const unsigned char high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t k = 2; k < length; ++k)
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-  return length;
-}
-
-}  // namespace
-
 std::string TerminalText(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
-    const std::size_t length = SequenceLength(utf8, i);
+    const auto decoded = DecodeUtf8(utf8, i);
+    const std::size_t length = decoded ? decoded->length : 0;
     const auto byte = static_cast<unsigned char>(utf8[i]);
     const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
     if (length == 0 || byte < 0x20 || byte == 0x7F || c1) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "io/bytes.h"
 #include "item/display.h"
 
 namespace itemview {
@@ -107,38 +108,6 @@ Result<FieldBytes> ParseSixtyFourths(const FieldRef& field, std::string_view tex
 // ---- names
 
 // One character of UTF-8 text and the bytes it took.
-struct Decoded {
-  char32_t c;
-  std::size_t length;
-};
-
-// The character that starts at text[at], if the bytes there are UTF-8: no
-// overlong forms, no surrogates, nothing past U+10FFFF.
-std::optional<Decoded> DecodeUtf8(std::string_view text, std::size_t at) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x80) return Decoded{lead, 1};
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1Fu, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0Fu, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07u, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() - at < length) return std::nullopt;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    c = c << 6 | (next & 0x3Fu);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
-  return Decoded{c, length};
-}
-
 std::string CodePoint(char32_t c) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string digits;
@@ -157,7 +126,7 @@ Result<FieldBytes> ParseText(const FieldRef& field, std::string_view text) {
   FieldBytes bytes;
   bytes.reserve(field.width);
   for (std::size_t at = 0; at < text.size();) {
-    const std::optional<Decoded> d = DecodeUtf8(text, at);
+    const std::optional<Utf8Char> d = DecodeUtf8(text, at);
     if (!d) return Invalid("must be UTF-8 text");
     if (d->c < 0x20 || (d->c >= 0x7F && d->c <= 0x9F)) return Invalid(ControlReason(d->c));
     const std::optional<std::uint8_t> byte = Windows1252Byte(d->c);

@@ -131,16 +131,6 @@ Result<ItemRecord> ParseFile(ItemFormat format, const std::filesystem::path& pat
   return parsed;
 }
 
-Result<ItemRecord> LoadITM(const std::filesystem::path& path) {
-  return Load(ItemFormat::ITM, path);
-}
-Result<ItemRecord> LoadDIE(const std::filesystem::path& path) {
-  return Load(ItemFormat::DIE, path);
-}
-Result<ItemRecord> LoadMIF(const std::filesystem::path& path) {
-  return Load(ItemFormat::MIF, path);
-}
-
 std::vector<std::uint8_t> FileImage(ItemFormat format, const ItemRecord& record) {
   const FormatInfo& info = Info(format);
   std::vector<std::uint8_t> bytes(info.header.begin(), info.header.end());
@@ -164,16 +154,6 @@ Status SaveOutput(ItemFormat format, const std::filesystem::path& output, const 
                   SaveBatch* batch) {
   if (IsStandardOutput(output)) return WriteStandardOutput(FileImage(format, record));
   return WriteFileSafely(output, FileImage(format, record), batch);
-}
-
-Status SaveITM(const std::filesystem::path& path, const ItemRecord& record) {
-  return Save(ItemFormat::ITM, path, record);
-}
-Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record) {
-  return Save(ItemFormat::DIE, path, record);
-}
-Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record) {
-  return Save(ItemFormat::MIF, path, record);
 }
 
 }  // namespace itemview

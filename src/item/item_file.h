@@ -65,20 +65,14 @@ Result<ItemRecord> Parse(ItemFormat format, std::span<const std::uint8_t> bytes)
 Result<ItemRecord> ParseFile(ItemFormat format, const std::filesystem::path& path,
                              std::span<const std::uint8_t> bytes);
 
-// The readers: read exactly header plus 368 bytes of the file, or fewer when
-// it is shorter, and Parse them. Errors name the path.
-Result<ItemRecord> LoadITM(const std::filesystem::path& path);
-Result<ItemRecord> LoadDIE(const std::filesystem::path& path);
-Result<ItemRecord> LoadMIF(const std::filesystem::path& path);
+// The reader: reads exactly header plus 368 bytes of the file, or fewer when
+// it is shorter, and Parses them. Errors name the path.
 Result<ItemRecord> Load(ItemFormat format, const std::filesystem::path& path);
 
 // The bytes a writer puts in the file: the header, then the record image.
 std::vector<std::uint8_t> FileImage(ItemFormat format, const ItemRecord& record);
 
-// The writers. A save never destroys what was there: see WriteFileSafely.
-Status SaveITM(const std::filesystem::path& path, const ItemRecord& record);
-Status SaveDIE(const std::filesystem::path& path, const ItemRecord& record);
-Status SaveMIF(const std::filesystem::path& path, const ItemRecord& record);
+// The writer. A save never destroys what was there: see WriteFileSafely.
 Status Save(ItemFormat format, const std::filesystem::path& path, const ItemRecord& record);
 
 // Whether an output named on a command line means standard output: "-",

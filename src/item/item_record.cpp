@@ -1,5 +1,6 @@
 #include "item/item_record.h"
 
+#include "io/bytes.h"
 #include "item/field_table.h"
 
 namespace itemview {
@@ -11,9 +12,7 @@ std::array<std::uint8_t, 4> Int32ToBytes(std::int32_t value) {
 }
 
 std::int32_t Int32FromBytes(const std::uint8_t* bytes) {
-  const std::uint32_t bits = std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
-                             std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24;
-  return static_cast<std::int32_t>(bits);
+  return static_cast<std::int32_t>(Le32(bytes));
 }
 
 RecordImage ToImage(const ItemRecord& record) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "io/bytes.h"
+
 namespace itemview::save {
 
 namespace {
@@ -71,11 +73,6 @@ void Compress(std::array<T, 5>& state, std::array<T, 80>& w) {
   Rounds<40>(v, w, 0x8F1BBCDC, [](T b, T c, T d) { return (b & c) | (b & d) | (c & d); });
   Rounds<60>(v, w, 0xCA62C1D6, [](T b, T c, T d) { return b ^ c ^ d; });
   for (std::size_t i = 0; i < v.size(); ++i) state[i] += v[i];
-}
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
 }
 
 void PutLe32(std::uint8_t* p, std::uint32_t value) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "io/bytes.h"
 #include "save/explode.h"
 
 namespace itemview::save {
@@ -39,11 +40,6 @@ constexpr std::array<std::uint32_t, 0x500> MakeCryptTable() {
   return table;
 }
 constexpr std::array<std::uint32_t, 0x500> kCryptTable = MakeCryptTable();
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-         std::uint32_t{p[3]} << 24;
-}
 
 Error Fail(std::string_view file, std::string reason) {
   return Error{ErrorCode::InvalidFormat, std::string(file), std::move(reason)};

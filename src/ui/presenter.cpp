@@ -57,6 +57,8 @@ void ItemViewPresenter::Form_Load(std::string_view commandLine) {
 }
 
 void ItemViewPresenter::Run(Command command) {
+  // The clipboard and the small windows are the application's: none on the page.
+  Application* application = ports_.application;
   switch (command) {
     case Command::Load:
       return mnLoad_Click();
@@ -77,16 +79,15 @@ void ItemViewPresenter::Run(Command command) {
     case Command::Details:
       return mnDetails_Click();
     case Command::CopyDescription:
+      if (application != nullptr) application->CopyText(DescriptionText(CurrentItem()));
+      return;
     case Command::About:
+      if (application != nullptr) application->ShowAbout();
+      return;
     case Command::Internet:
-      break;
+      if (application != nullptr) application->ShowSites();
+      return;
   }
-  // What only a front-end with the application's parts does.
-  Application* application = ports_.application;
-  if (application == nullptr) return;
-  if (command == Command::CopyDescription) application->CopyText(DescriptionText(CurrentItem()));
-  if (command == Command::About) application->ShowAbout();
-  if (command == Command::Internet) application->ShowSites();
 }
 
 void ItemViewPresenter::mnDetails_Click() {

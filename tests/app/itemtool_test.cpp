@@ -491,7 +491,7 @@ TEST_F(Itemtool, ControlCharactersReachTheTerminalEscaped) {
   const FieldDesc& iname = *FieldByBox("tbIname");
   std::copy(name.begin(), name.end(), image.begin() + static_cast<long>(iname.offset));
   const std::string file = Path("evil\x1B]0;owned\x07.ITM").string();
-  ASSERT_TRUE(SaveITM(file, FromImage(image)).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, file, FromImage(image)).ok());
 
   const auto raw = [](const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -962,7 +962,7 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   for (const auto& [name, record] : expected) wanted.push_back(name);
   EXPECT_EQ(names, wanted);
   for (const auto& [name, record] : expected) {
-    const auto loaded = LoadITM(Path("all") / name);
+    const auto loaded = Load(ItemFormat::ITM, Path("all") / name);
     ASSERT_TRUE(loaded) << name << ": " << loaded.error().Message();
     EXPECT_EQ(loaded.value(), record) << name;
   }
@@ -970,7 +970,7 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   const Outcome some = Tool({"extract", "--to", "mif", "--out-dir", Path("some").string(),
                              Path("full.sv").string(), "cursor", "premium:2", "cursor"});
   ASSERT_EQ(some.status, 0) << some.err;
-  const auto cape = LoadMIF(Path("some/premium-2-Cape.MIF"));
+  const auto cape = Load(ItemFormat::MIF, Path("some/premium-2-Cape.MIF"));
   ASSERT_TRUE(cape) << cape.error().Message();
   EXPECT_EQ(cape.value(), game.premium[2]);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("some")), {}), 2);

@@ -49,12 +49,12 @@ class ItemtoolOnWindows : public testing::TempFolder {
 TEST_F(ItemtoolOnWindows, RefusesOutputsThatAreOneFileWhateverTheirSpelling) {
   std::filesystem::create_directories(Path("a"));
   std::filesystem::create_directories(Path("b"));
-  ASSERT_TRUE(SaveDIE(Path("a/ring.DIE"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("a/ring.DIE"), ItemRecord{}).ok());
   ItemRecord other{};
   other.IName[0] = 'X';
-  ASSERT_TRUE(SaveDIE(Path("b/RING.DIE"), other).ok());
-  ASSERT_TRUE(SaveITM(Path("Sword.ITM"), other).ok());
-  ASSERT_TRUE(SaveDIE(Path("sword.die"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("b/RING.DIE"), other).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("Sword.ITM"), other).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("sword.die"), ItemRecord{}).ok());
   ASSERT_TRUE(CreateHardLinkW(Path("Hard.DIE").c_str(), Path("sword.die").c_str(), nullptr));
   const Bytes die = ReadBytes(Path("sword.die"));
 
@@ -82,13 +82,13 @@ TEST_F(ItemtoolOnWindows, OpensAndWritesPathsOutsideTheCodePage) {
   std::filesystem::create_directories(folder);
   ItemRecord item{};
   item.IName[0] = 'Q';
-  ASSERT_TRUE(SaveDIE(folder / L"Blade \u2603.DIE", item).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, folder / L"Blade \u2603.DIE", item).ok());
   const std::wstring input = L"\"" + (folder / L"Blade \u2603.DIE").wstring() + L"\"";
   const std::wstring output = L"\"" + (folder / L"Blade \u2603.MIF").wstring() + L"\"";
 
   EXPECT_EQ(Run(L"show " + input), 0u);
   EXPECT_EQ(Run(L"convert " + input + L" " + output), 0u);
-  const Result<ItemRecord> converted = LoadMIF(folder / L"Blade \u2603.MIF");
+  const Result<ItemRecord> converted = Load(ItemFormat::MIF, folder / L"Blade \u2603.MIF");
   ASSERT_TRUE(converted.ok()) << converted.error().Message();
   EXPECT_EQ(converted.value(), item);
 }
@@ -96,13 +96,13 @@ TEST_F(ItemtoolOnWindows, OpensAndWritesPathsOutsideTheCodePage) {
 // A value outside the ANSI code page reaches set whole, as UTF-8: "Épée €"
 // is written as its Windows-1252 bytes, the euro sign as 0x80.
 TEST_F(ItemtoolOnWindows, SetTakesANameOutsideTheCodePage) {
-  ASSERT_TRUE(SaveDIE(Path("w.DIE"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("w.DIE"), ItemRecord{}).ok());
   EXPECT_EQ(Run(L"set " + Arg("w.DIE") + L" \"tbIname=\u00c9p\u00e9e \u20ac\" tbMinDam=3"), 0u);
   ItemRecord expected{};
   const std::uint8_t name[] = {0xC9, 'p', 0xE9, 'e', ' ', 0x80};
   std::copy(std::begin(name), std::end(name), expected.IName.begin());
   expected.MinDam = 3;
-  const Result<ItemRecord> written = LoadDIE(Path("w.DIE"));
+  const Result<ItemRecord> written = Load(ItemFormat::DIE, Path("w.DIE"));
   ASSERT_TRUE(written.ok()) << written.error().Message();
   EXPECT_EQ(written.value(), expected);
 }
@@ -127,7 +127,7 @@ TEST_F(ItemtoolOnWindows, ExtractsFromASaveTheGameHoldsOpen) {
   EXPECT_EQ(Run(L"items " + save), 0u);
   EXPECT_EQ(Run(L"extract --to mif --out-dir " + Arg("out") + L" " + save), 0u);
   CloseHandle(held);
-  const Result<ItemRecord> extracted = LoadMIF(Path("out/cursor-Bow_ Yes_.MIF"));
+  const Result<ItemRecord> extracted = Load(ItemFormat::MIF, Path("out/cursor-Bow_ Yes_.MIF"));
   ASSERT_TRUE(extracted.ok()) << extracted.error().Message();
   EXPECT_EQ(extracted.value(), *game.cursor);
   EXPECT_EQ(Run(L"show " + Arg("out/cursor-Bow_ Yes_.MIF")), 0u);

@@ -122,12 +122,12 @@ TEST_F(ItemFile, AnyWrongHeaderByteIsRejected) {
 TEST_F(ItemFile, OneFormatsFileIsNotAnothers) {
   WriteBytes(Path("a.ITM"), Concat(ItmHeader(), AwkwardRecord()));
   WriteBytes(Path("a.MIF"), Concat(MifHeader(), AwkwardRecord()));
-  EXPECT_EQ(LoadMIF(Path("a.ITM")).error().code, ErrorCode::InvalidFormat);
-  EXPECT_EQ(LoadITM(Path("a.MIF")).error().code, ErrorCode::InvalidFormat);
+  EXPECT_EQ(Load(ItemFormat::MIF, Path("a.ITM")).error().code, ErrorCode::InvalidFormat);
+  EXPECT_EQ(Load(ItemFormat::ITM, Path("a.MIF")).error().code, ErrorCode::InvalidFormat);
 
   // The bare record reader takes anything long enough: the ITM header
   // becomes the record's first 32 bytes.
-  const auto asDie = LoadDIE(Path("a.ITM"));
+  const auto asDie = Load(ItemFormat::DIE, Path("a.ITM"));
   ASSERT_TRUE(asDie.ok());
   const Bytes itm = ReadBytes(Path("a.ITM"));
   const RecordImage image = ToImage(asDie.value());
@@ -148,7 +148,7 @@ TEST_F(ItemFile, BytesAfterTheRecordAreIgnored) {
 
 TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
   WriteBytes(Path("short.ITM"), Concat(ItmHeader(), Bytes(367, 0)));
-  auto loaded = LoadITM(Path("short.ITM"));
+  auto loaded = Load(ItemFormat::ITM, Path("short.ITM"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::TooShort);
   EXPECT_EQ(
@@ -156,14 +156,14 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
       PathText(Path("short.ITM")) + ": is 399 bytes; an ITM item file holds at least 400 bytes");
 
   WriteBytes(Path("empty.DIE"), {});
-  EXPECT_EQ(LoadDIE(Path("empty.DIE")).error().reason,
+  EXPECT_EQ(Load(ItemFormat::DIE, Path("empty.DIE")).error().reason,
             "is 0 bytes; a DIE item file holds at least 368 bytes");
 
   // A header present in full but wrong is a wrong header, not a short file.
   WriteBytes(Path("wrong.MIF"), Bytes(30, 'x'));
-  EXPECT_EQ(LoadMIF(Path("wrong.MIF")).error().code, ErrorCode::InvalidFormat);
+  EXPECT_EQ(Load(ItemFormat::MIF, Path("wrong.MIF")).error().code, ErrorCode::InvalidFormat);
 
-  loaded = LoadITM(Path("missing.ITM"));
+  loaded = Load(ItemFormat::ITM, Path("missing.ITM"));
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error().code, ErrorCode::Io);
   EXPECT_EQ(loaded.error().path, PathText(Path("missing.ITM")));
@@ -176,7 +176,7 @@ TEST_F(ItemFile, ShortAndMissingFilesAreErrorsNamingThePathAndReason) {
 
 TEST_F(ItemFile, SavingOverALongerFileLeavesExactlyTheNewLength) {
   WriteBytes(Path("old"), Bytes(5000, 0x55));
-  ASSERT_TRUE(SaveDIE(Path("old"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("old"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("old")), Bytes(368, 0));
   EXPECT_EQ(Listing(), std::vector<std::string>{"old"});
 }
@@ -239,7 +239,7 @@ TEST_F(ItemFile, OnlyRegularFilesAreReadAndNothingElseIsWaitedOn) {
     const pid_t child = fork();
     if (child == 0) {
       alarm(5);
-      const auto loaded = LoadITM(c.path);
+      const auto loaded = Load(ItemFormat::ITM, c.path);
       _exit(!loaded.ok() && loaded.error().Message() == PathText(c.path) + ": " + c.reason ? 0 : 1);
     }
     int status = 0;

@@ -75,7 +75,7 @@ class SafeSave : public testing::TempFolder {
                      bool part = false) {
     const int status = InChild([&] {
       if (!prepare()) return 2;
-      const Status saved = SaveITM(Path("item.ITM"), ItemRecord{});
+      const Status saved = Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{});
       if (saved.ok() || saved.error().path != PathText(Path("item.ITM"))) return 1;
       return (part ? saved.error().reason.find(reason) != std::string::npos
                    : saved.error().reason == reason)
@@ -104,7 +104,7 @@ TEST_F(SafeSave, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
 TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
   const int status = InChild([&] {
     LimitFileSize(100);  // the system kills the writer at byte 100
-    return SaveITM(Path("item.ITM"), ItemRecord{}).ok() ? 0 : 1;
+    return Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok() ? 0 : 1;
   });
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
@@ -133,7 +133,7 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
 // file keeps the old bytes, as the README says.
 TEST_F(SafeSave, OtherHardLinksKeepTheOldFile) {
   ASSERT_EQ(link(Path("item.ITM").c_str(), Path("other.ITM").c_str()), 0);
-  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(ReadBytes(Path("other.ITM")), old_);
 }
@@ -151,7 +151,7 @@ TEST_F(SafeSave, AFullFileSystemKeepsTheOldFile) {
     while (filler.write(page.data(), static_cast<std::streamsize>(page.size())) && filler.flush()) {
     }
   }
-  const Status saved = SaveITM(item, ItemRecord{});
+  const Status saved = Save(ItemFormat::ITM, item, ItemRecord{});
   const Bytes after = ReadBytes(item);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(mounted))
@@ -181,7 +181,7 @@ TEST_F(SafeSave, KeepsTheOwnerTheAclAndTheExtendedAttributes) {
   const std::string aclBefore = acl();
   ASSERT_FALSE(aclBefore.empty());
 
-  ASSERT_TRUE(SaveDIE(Path("item.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("item.ITM"), ItemRecord{}).ok());
   struct stat st {};
   ASSERT_EQ(stat(item.c_str(), &st), 0);
   EXPECT_EQ(ReadBytes(Path("item.ITM")), Bytes(368, 0));
@@ -206,7 +206,7 @@ TEST_F(SafeSave, AnOwnerThatCannotBeKeptIsNamedAndTheOldFileStays) {
 
 TEST_F(SafeSave, KeepsThePermissionBitsOfTheFileItReplaces) {
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0640), 0);
-  ASSERT_TRUE(SaveDIE(Path("item.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("item.ITM"), ItemRecord{}).ok());
   struct stat st {};
   ASSERT_EQ(stat(Path("item.ITM").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -214,7 +214,7 @@ TEST_F(SafeSave, KeepsThePermissionBitsOfTheFileItReplaces) {
 
   // A new file gets the usual mode of a new file.
   const mode_t mask = umask(022);
-  ASSERT_TRUE(SaveDIE(Path("new.DIE"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::DIE, Path("new.DIE"), ItemRecord{}).ok());
   umask(mask);
   ASSERT_EQ(stat(Path("new.DIE").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -223,8 +223,8 @@ TEST_F(SafeSave, KeepsThePermissionBitsOfTheFileItReplaces) {
 TEST_F(SafeSave, WritesThroughASymbolicLinkAndLeavesItALink) {
   std::filesystem::create_symlink("item.ITM", Path("link.ITM"));
   std::filesystem::create_symlink("later.ITM", Path("dangling.ITM"));
-  ASSERT_TRUE(SaveITM(Path("link.ITM"), ItemRecord{}).ok());
-  ASSERT_TRUE(SaveITM(Path("dangling.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("link.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("dangling.ITM"), ItemRecord{}).ok());
 
   const Bytes blank = FileImage(ItemFormat::ITM, ItemRecord{});
   for (const char* name : {"link.ITM", "dangling.ITM"}) {
@@ -239,7 +239,7 @@ TEST_F(SafeSave, WritesDirectlyIntoAFifoInsteadOfReplacingIt) {
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
   Bytes received;
   std::thread reader([&] { received = ReadBytes(Path("pipe")); });
-  const Status saved = SaveDIE(Path("pipe"), ItemRecord{});
+  const Status saved = Save(ItemFormat::DIE, Path("pipe"), ItemRecord{});
   reader.join();
   EXPECT_TRUE(saved.ok());
   EXPECT_EQ(received, Bytes(368, 0));
@@ -248,7 +248,7 @@ TEST_F(SafeSave, WritesDirectlyIntoAFifoInsteadOfReplacingIt) {
 
 TEST_F(SafeSave, RefusesAFolderAsTarget) {
   std::filesystem::create_directory(Path("folder"));
-  const Status saved = SaveDIE(Path("folder"), ItemRecord{});
+  const Status saved = Save(ItemFormat::DIE, Path("folder"), ItemRecord{});
   ASSERT_FALSE(saved.ok());
   EXPECT_NE(saved.error().reason.find("Is a directory"), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_directory(Path("folder")));
@@ -284,7 +284,7 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   const Bytes old(400, 0x5A);
   WriteBytes(Path("item.ITM"), old);
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_READONLY));
-  const Status refused = SaveITM(Path("item.ITM"), ItemRecord{});
+  const Status refused = Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{});
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().reason,
@@ -292,7 +292,7 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(ReadBytes(Path("item.ITM")), old);
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 
-  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 }
@@ -304,7 +304,7 @@ TEST_F(SafeSaveOnWindows, KeepsTheAttributesAndStreamsOfTheFileItReplaces) {
   WriteBytes(Path("item.ITM:note"), Bytes(3, 'n'));
   const DWORD kept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), kept));
-  ASSERT_TRUE(SaveITM(Path("item.ITM"), ItemRecord{}).ok());
+  ASSERT_TRUE(Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(GetFileAttributesW(Path("item.ITM").c_str()) & kept, kept);
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(ReadBytes(Path("item.ITM:note")), Bytes(3, 'n'));
@@ -332,11 +332,11 @@ TEST_F(SafeSaveOnWindows, FailuresGiveTheSystemsReason) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto loaded = LoadITM(Path(c.name));
+    const auto loaded = Load(ItemFormat::ITM, Path(c.name));
     ASSERT_FALSE(loaded.ok());
     EXPECT_EQ(loaded.error().Message(), PathText(Path(c.name)) + ": " + c.load);
     if (c.save.empty()) continue;
-    const Status saved = SaveITM(Path(c.name), ItemRecord{});
+    const Status saved = Save(ItemFormat::ITM, Path(c.name), ItemRecord{});
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().reason, c.save);
   }

@@ -146,7 +146,7 @@ TEST_F(FileTypeRegistration, KeepsTheUsersOwnItemAndOffersNoTemplateThen) {
   RunAll();
   ASSERT_TRUE(status_);
   EXPECT_EQ(ReadBytes(file), FileImage(ItemFormat::ITM, ItemRecord{}));
-  const Result<ItemRecord> loaded = LoadITM(file);
+  const Result<ItemRecord> loaded = Load(ItemFormat::ITM, file);
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded.value(), ItemRecord{});
   EXPECT_EQ(api_.ValueOf(".ITM\\ShellNew", "FileName"), kTemplate);

@@ -173,7 +173,7 @@ TEST_F(RealRegistry, StartUpRegistersTheProgramWhereItLives) {
   ASSERT_TRUE(bytes.ok()) << bytes.error().Message();
   EXPECT_EQ(bytes.value(), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(bytes.value().size(), 400u);
-  const Result<ItemRecord> loaded = LoadITM(blank);
+  const Result<ItemRecord> loaded = Load(ItemFormat::ITM, blank);
   ASSERT_TRUE(loaded.ok()) << loaded.error().Message();
   EXPECT_EQ(loaded.value(), ItemRecord{});
 }
