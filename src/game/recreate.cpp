@@ -1016,8 +1016,10 @@ std::vector<int> Generator::UniquesFor(int level, int unique_base) const {
 }
 
 // The unique a drop becomes, or -1: drawn with the chance `uper` among the
-// uniques of its base kind up to its level, the last one unless the port's
-// flag word names another.
+// uniques of its base kind up to its level. The original game always takes
+// the last of them; the modern port, to let every unique drop, makes some
+// with another and writes how many from the end in its flag word, which is
+// 0 in every item the original game made: the port's rule covers both.
 int Generator::DrawUnique(int row, int bonus_level, int uper, int unique_offset,
                           bool never_unique) {
   if (never_unique) {
@@ -1399,7 +1401,9 @@ Result<ItemRecord> Recreate(const PackedItem& packed, Rules rules) {
   item.max_charges = std::clamp<int>(packed.max_charges, 0, item.max_charges);
   item.charges = std::clamp<int>(packed.charges, 0, item.max_charges);
   item.flags = packed.flags;
-  return ToRecord(item, retail);
+  // The record names the row by its retail number, as the game writes it
+  // (retail 156, past the table's end, is read as the staff of charged bolt).
+  return ToRecord(item, RetailFromRow(*row).value_or(retail));
 }
 
 }  // namespace itemview::game
