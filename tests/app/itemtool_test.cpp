@@ -1163,6 +1163,17 @@ TEST_F(Itemtool, RecreateWritesTheItemItsPackedFormMakes) {
   const Bytes mif = ReadBytes(Path("made.mif"));
   EXPECT_EQ(piped.out, std::string(mif.begin() + 26, mif.end()));
 
+  // A shareware hero's staff (the port's own vector): the file written has
+  // the retail numbering.
+  ASSERT_EQ(Tool({"recreate", "--game", "shareware", "--out", Path("staff.die").string(),
+                  "ada7c97a01018300000b193232000000000000"})
+                .status,
+            0);
+  const Bytes staff = ReadBytes(Path("staff.die"));
+  ASSERT_EQ(staff.size(), kRecordSize);
+  EXPECT_EQ(staff[360], 146);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&staff[61])), "Short Staff of Firebolt");
+
   struct Case {
     std::string packed;
     int status;
