@@ -1323,25 +1323,6 @@ PackedItem PackedItem::FromBytes(std::span<const std::uint8_t, kPackedSize> b) {
                     .flags = u32(15)};
 }
 
-std::array<std::uint8_t, kPackedSize> PackedItem::ToBytes() const {
-  std::array<std::uint8_t, kPackedSize> b{};
-  auto put = [&](std::size_t at, std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i)
-      b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  put(0, seed, 4);
-  put(4, create_info, 2);
-  put(6, base_index, 2);
-  b[8] = identified;
-  b[9] = durability;
-  b[10] = max_durability;
-  b[11] = charges;
-  b[12] = max_charges;
-  put(13, value, 2);
-  put(15, flags, 4);
-  return b;
-}
-
 Result<ItemRecord> Recreate(const PackedItem& packed, Rules rules) {
   if ((packed.flags & kFlagHellfire) != 0) return CannotMake("a Hellfire item");
   int retail = packed.base_index;
