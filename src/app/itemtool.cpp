@@ -528,31 +528,34 @@ bool ReportCheck(const std::string& name, const ItemRecord& record, game::Rules 
          !(rules.multiplayer && !result.rule_failures.empty());
 }
 
+// check --item: the item of a save, under the rules the save was made under.
+int CheckSaveItem(const Options& o) {
+  if (o.files.size() != 1) throw UsageError{"--item takes exactly one save game"};
+  const auto loaded = LoadSave(o.files[0]);
+  if (!loaded) {
+    ReportFileError(loaded.error());
+    return kCheckError;
+  }
+  const save::SaveItem* item = save::FindItem(loaded.value(), *o.item);
+  if (item == nullptr || !item->extractable) {
+    ReportFileError(
+        Error{ErrorCode::UnknownField, o.files[0],
+              *o.item + (item == nullptr ? ": no such item" : ": only packed: " + item->reason)});
+    return kCheckError;
+  }
+  // The save tells the rules its items were made under.
+  const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
+                                         ? game::Edition::Shareware
+                                         : game::Edition::Retail,
+                          .multiplayer = loaded.value().players == save::Players::Multi};
+  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
+  const int flushed = FlushStandardOutput();
+  return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
+}
+
 // check: each item recreated from its own seed and compared with itself.
 int CheckItems(const Options& o) {
-  if (o.item) {
-    if (o.files.size() != 1) throw UsageError{"--item takes exactly one save game"};
-    const auto loaded = LoadSave(o.files[0]);
-    if (!loaded) {
-      ReportFileError(loaded.error());
-      return kCheckError;
-    }
-    const save::SaveItem* item = save::FindItem(loaded.value(), *o.item);
-    if (item == nullptr || !item->extractable) {
-      ReportFileError(
-          Error{ErrorCode::UnknownField, o.files[0],
-                *o.item + (item == nullptr ? ": no such item" : ": only packed: " + item->reason)});
-      return kCheckError;
-    }
-    // The save tells the rules its items were made under.
-    const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
-                                           ? game::Edition::Shareware
-                                           : game::Edition::Retail,
-                            .multiplayer = loaded.value().players == save::Players::Multi};
-    const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
-    const int flushed = FlushStandardOutput();
-    return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
-  }
+  if (o.item) return CheckSaveItem(o);
   bool error = false, all_legitimate = true;
   for (const std::string& file : o.files) {
     const fs::path path = PathFromUtf8(file);

@@ -93,59 +93,64 @@ std::string ImpossibleCreation(std::uint16_t info) {
   return "";
 }
 
+// The creation flags no item in a hero's hands keeps.
+void CreationFlagFailures(std::uint16_t info, std::vector<std::string>& failures) {
+  if ((info & kCreatePregen) != 0) {
+    failures.emplace_back(
+        "creation flags: an item picked up never keeps the flag of an item placed with its level");
+  }
+  if ((info & kCreateUseful) == kCreateUseful && (info & ~(kCreateUseful | kCreateLevel)) != 0) {
+    failures.emplace_back(
+        "creation flags: a potion or scroll dropped in the dungeon has no other flag");
+  }
+  const auto flags = static_cast<std::uint16_t>(info & ~kCreateLevel);
+  if ((info & kCreateTown) != 0 && (flags & (flags - 1)) != 0) {
+    failures.emplace_back("creation flags: a vendor's item has no flag but its vendor's");
+  }
+}
+
+// A vendor's levels and prices.
+void TownFailures(std::uint16_t info, std::int32_t price, std::vector<std::string>& failures) {
+  const int level = info & kCreateLevel;
+  constexpr int kTownMaxLevel = 30;
+  constexpr int kHighestHeroLevel = 50;
+  constexpr int kWirtPriceLimit = 90000;
+  constexpr int kVendorPriceLimit = 140000;
+  const bool wirt = (info & kCreateWirt) != 0;
+  if (wirt && level > kHighestHeroLevel) {
+    failures.emplace_back("item level: Wirt's items are at most the highest hero level, 50");
+  } else if (!wirt && level > kTownMaxLevel) {
+    failures.emplace_back("item level: town items are at most level 30");
+  }
+  if (wirt && price > kWirtPriceLimit)
+    failures.emplace_back("price: Wirt sells nothing above 90000 gold");
+  if ((info & (kCreatePremium | kCreateGriswold | kCreateAdria)) != 0 &&
+      price > kVendorPriceLimit) {
+    failures.emplace_back("price: Griswold and Adria sell nothing above 140000 gold");
+  }
+}
+
 // The port's rules for a multiplayer hero's item (its join check).
 std::vector<std::string> RuleFailures(const RecordImage& image, std::int32_t retail_index) {
   std::vector<std::string> failures;
   if (retail_index == static_cast<std::int32_t>(kEarRetailIndex)) return failures;
   const auto info = static_cast<std::uint16_t>(Le(image, 4, 2));
-  const int level = info & kCreateLevel;
-  const auto price = static_cast<std::int32_t>(Le(image, 200, 4));
-  if (retail_index != static_cast<std::int32_t>(kGoldRetailIndex)) {
-    if ((info & kCreatePregen) != 0) {
-      failures.emplace_back(
-          "creation flags: an item picked up never keeps the flag of an item placed with its "
-          "level");
-    }
-    if ((info & kCreateUseful) == kCreateUseful && (info & ~(kCreateUseful | kCreateLevel)) != 0) {
-      failures.emplace_back(
-          "creation flags: a potion or scroll dropped in the dungeon has no other flag");
-    }
-    const std::uint16_t town = info & kCreateTown;
-    if (town != 0 && (info & ~kCreateLevel & ~town) != 0) {
-      failures.emplace_back("creation flags: a vendor's item has no flag but its vendor's");
-    } else if ((town & (town - 1)) != 0) {
-      failures.emplace_back("creation flags: a vendor's item has one vendor");
-    }
-  }
+  if (retail_index != static_cast<std::int32_t>(kGoldRetailIndex))
+    CreationFlagFailures(info, failures);
   if ((info & kCreateTown) != 0) {
-    constexpr int kTownMaxLevel = 30;
-    constexpr int kHighestHeroLevel = 50;
-    if ((info & kCreateWirt) != 0 ? level > kHighestHeroLevel : level > kTownMaxLevel) {
-      failures.emplace_back((info & kCreateWirt) != 0
-                                ? "item level: Wirt's items are at most the highest hero level, 50"
-                                : "item level: town items are at most level 30");
-    }
-    constexpr int kWirtPriceLimit = 90000;
-    constexpr int kVendorPriceLimit = 140000;
-    if ((info & kCreateWirt) != 0 && price > kWirtPriceLimit) {
-      failures.emplace_back("price: Wirt sells nothing above 90000 gold");
-    }
-    if ((info & (kCreatePremium | kCreateGriswold | kCreateAdria)) != 0 &&
-        price > kVendorPriceLimit) {
-      failures.emplace_back("price: Griswold and Adria sell nothing above 140000 gold");
-    }
+    TownFailures(info, static_cast<std::int32_t>(Le(image, 200, 4)), failures);
     return failures;
   }
   // Every monster of the game is of level 1 to 30, Diablo counted at his
   // retail level; a drop's item level is a monster's, or from a chest or a
   // shrine of a level up to 15 (item level 30).
   constexpr int kHighestDropLevel = 30;
+  const int level = info & kCreateLevel;
   if ((info & kCreateUseful) == kCreateUper15) {
     if (level < 1 || level > kHighestDropLevel) {
       failures.emplace_back("item level: no unique monster is of level " + std::to_string(level));
     }
-  } else if (retail_index != static_cast<std::int32_t>(kGoldRetailIndex) &&
-             level > kHighestDropLevel) {
+  } else if (level > kHighestDropLevel) {
     failures.emplace_back("item level: no monster or chest of the game drops items of level " +
                           std::to_string(level));
   }
@@ -183,9 +188,9 @@ std::optional<PackedItem> PackOf(const ItemRecord& record, Edition edition) {
     packed.max_durability = image[kName + 8];
     packed.charges = image[kName + 9];
     packed.max_charges = image[kName + 10];
-    const auto graphic = static_cast<std::uint32_t>(Le(image, 192, 4) - 19U);
-    packed.value =
-        static_cast<std::uint16_t>(Le(image, 196, 4) | image[kName + 11] << 8 | graphic << 6);
+    const std::uint32_t graphic = Le(image, 192, 4) - 19U;
+    packed.value = static_cast<std::uint16_t>(
+        Le(image, 196, 4) | static_cast<std::uint32_t>(image[kName + 11]) << 8U | graphic << 6U);
     packed.flags = Be32(image, kName + 12);
     return packed;
   }

@@ -1,8 +1,10 @@
 #include "game/recreate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +83,6 @@ constexpr std::uint8_t kGraphicGoldLarge = 6;
 constexpr std::uint8_t kGraphicEarSorcerer = 19;
 
 constexpr int kIndestructible = 255;
-constexpr int kMaxVendorValue = 140000;
 constexpr int kNameSize = 64;
 
 // Special-effect bits that the powers set or clear.
@@ -278,6 +279,9 @@ bool FitsPanel(std::string_view text) {
 
 void InitFromBase(Item& item, int row);
 
+// The vendor a town item's creation info names.
+enum class Vendor : std::uint8_t { Griswold, Premium, Wirt, Adria, Pepin };
+
 class Generator {
  public:
   explicit Generator(Rules rules) : rules_(rules), random_(0) {}
@@ -296,11 +300,16 @@ class Generator {
   int ApplyPower(Item& item, Power power);
   void ApplyAffix(Item& item, const Affix& affix);
   void AddStaffSpell(Item& item, int level, bool only_good);
+  const Affix* DrawAffix(Item& item, std::span<const Affix> table,
+                         const std::vector<std::size_t>& pool);
   void AddMagic(Item& item, int min_level, int max_level, std::uint8_t kinds, bool only_good);
+  int DrawStaffSpell(int level);
   void AddBonus(Item& item, int min_level, int max_level, bool only_good, bool allow_spells);
   void MakeUnique(Item& item, int unique);
   int PickDroppable(bool weighted, const std::function<bool(const BaseItem&)>& fits);
   std::vector<int> UniquesFor(int level, int unique_base) const;
+  int DrawUnique(int row, int bonus_level, int uper, int unique_offset, bool never_unique);
+  void AddVendorMagic(Item& item, Vendor vendor, int level);
   bool SetupDrop(Item& item, int row, std::uint32_t seed, int level, int uper, bool only_good,
                  int unique_offset, bool never_unique);
   void MakeUseful(Item& item, std::uint32_t seed, int level);
@@ -790,61 +799,74 @@ std::string MagicName(std::string_view base, const Affix* prefix, const Affix* s
   return name;
 }
 
+// The prefixes an item of these kinds may draw between the two levels, each
+// as often as it is likely (staves' own prefixes may add charges).
+std::vector<std::size_t> PrefixPool(std::uint8_t kinds, int min_level, int max_level,
+                                    bool only_good, bool allow_charges) {
+  std::vector<std::size_t> pool;
+  for (std::size_t j = 0; j < kPrefixes.size(); ++j) {
+    const Affix& a = kPrefixes[j];
+    const bool fits = PrefixFits(j, kinds) && a.min_level >= min_level &&
+                      a.min_level <= max_level && (!only_good || a.useful) &&
+                      (allow_charges || a.power.effect != kCharges);
+    if (!fits) continue;
+    pool.push_back(j);
+    if (a.twice_as_likely) pool.push_back(j);
+  }
+  return pool;
+}
+
+// The suffixes that may go with a prefix of this alignment (0: none).
+std::vector<std::size_t> SuffixPool(std::uint8_t kinds, int min_level, int max_level,
+                                    bool only_good, std::uint8_t alignment) {
+  std::vector<std::size_t> pool;
+  for (std::size_t j = 0; j < kSuffixes.size(); ++j) {
+    const Affix& a = kSuffixes[j];
+    const bool clashes =
+        (alignment == 2 && a.alignment == 1) || (alignment == 1 && a.alignment == 2);
+    if (SuffixFits(j, kinds) && a.min_level >= min_level && a.min_level <= max_level && !clashes &&
+        (!only_good || a.useful)) {
+      pool.push_back(j);
+    }
+  }
+  return pool;
+}
+
+// One affix of the pool drawn and applied to the item; nullptr for an empty pool.
+const Affix* Generator::DrawAffix(Item& item, std::span<const Affix> table,
+                                  const std::vector<std::size_t>& pool) {
+  if (pool.empty()) return nullptr;
+  const Affix& affix =
+      table[pool[static_cast<std::size_t>(random_.Below(static_cast<int>(pool.size())))]];
+  item.quality = 1;
+  ApplyAffix(item, affix);
+  return &affix;
+}
+
 void Generator::AddMagic(Item& item, int min_level, int max_level, std::uint8_t kinds,
                          bool only_good) {
   bool want_prefix = random_.OneIn(4);
   bool want_suffix = !random_.OneIn(3);
-  if (!want_prefix && !want_suffix) {
-    if (random_.OneIn(2)) {
-      want_prefix = true;
-    } else {
-      want_suffix = true;
-    }
+  if (!want_prefix && !want_suffix) {  // one of the two at least
+    want_prefix = random_.OneIn(2);
+    want_suffix = !want_prefix;
   }
-  std::uint8_t alignment = 0;
   if (!only_good && !random_.OneIn(3)) only_good = true;
   const Affix* prefix = nullptr;
-  const Affix* suffix = nullptr;
-  std::vector<std::size_t> pool;
   if (want_prefix) {
-    for (std::size_t j = 0; j < kPrefixes.size(); ++j) {
-      const Affix& a = kPrefixes[j];
-      if (!PrefixFits(j, kinds) || a.min_level < min_level || a.min_level > max_level) continue;
-      if (only_good && !a.useful) continue;
-      if ((kinds & kAffixStaff) != 0 && a.power.effect == kCharges) continue;
-      pool.push_back(j);
-      if (a.twice_as_likely) pool.push_back(j);
-    }
-    if (!pool.empty()) {
-      prefix =
-          &kPrefixes[pool[static_cast<std::size_t>(random_.Below(static_cast<int>(pool.size())))]];
-      alignment = prefix->alignment;
-      item.quality = 1;
-      ApplyAffix(item, *prefix);
-      item.prefix_effect = prefix->power.effect;
-    }
+    prefix =
+        DrawAffix(item, kPrefixes,
+                  PrefixPool(kinds, min_level, max_level, only_good, (kinds & kAffixStaff) == 0));
   }
+  if (prefix != nullptr) item.prefix_effect = prefix->power.effect;
+  const Affix* suffix = nullptr;
   if (want_suffix) {
-    pool.clear();
-    for (std::size_t j = 0; j < kSuffixes.size(); ++j) {
-      const Affix& a = kSuffixes[j];
-      const bool clashes =
-          (alignment == 2 && a.alignment == 1) || (alignment == 1 && a.alignment == 2);
-      if (SuffixFits(j, kinds) && a.min_level >= min_level && a.min_level <= max_level &&
-          !clashes && (!only_good || a.useful)) {
-        pool.push_back(j);
-      }
-    }
-    if (!pool.empty()) {
-      suffix =
-          &kSuffixes[pool[static_cast<std::size_t>(random_.Below(static_cast<int>(pool.size())))]];
-      item.quality = 1;
-      ApplyAffix(item, *suffix);
-      item.suffix_effect = suffix->power.effect;
-    }
+    suffix = DrawAffix(item, kSuffixes,
+                       SuffixPool(kinds, min_level, max_level, only_good,
+                                  prefix != nullptr ? prefix->alignment : 0));
   }
-  const std::string name = MagicName(NameOf(item.name), prefix, suffix);
-  CopyName(item.iname, name);
+  if (suffix != nullptr) item.suffix_effect = suffix->power.effect;
+  CopyName(item.iname, MagicName(NameOf(item.name), prefix, suffix));
   if (!FitsPanel(NameOf(item.iname))) {
     CopyName(item.iname,
              MagicName(kBaseItems[static_cast<std::size_t>(item.row)].short_name, prefix, suffix));
@@ -852,15 +874,11 @@ void Generator::AddMagic(Item& item, int min_level, int max_level, std::uint8_t 
   if (prefix != nullptr || suffix != nullptr) CalcValue(item);
 }
 
-void Generator::AddStaffSpell(Item& item, int level, bool only_good) {
-  if (random_.OneIn(4)) {
-    AddMagic(item, level / 2, level, kAffixStaff, only_good);
-    return;
-  }
-  int staff_level = level / 2;
-  if (staff_level == 0) staff_level = 1;
+// The spell of a staff of this level: the count drawn, then the spells a
+// staff of this level may hold walked in order, round and round.
+int Generator::DrawStaffSpell(int level) {
+  const int staff_level = std::max(level / 2, 1);
   int left = random_.Below(kDiabloSpellCount) + 1;
-  if (Shareware() && level > 10) level = 10;
   int spell = kSpellFirebolt;
   int chosen = 0;
   while (left > 0) {
@@ -874,6 +892,25 @@ void Generator::AddStaffSpell(Item& item, int level, bool only_good) {
     if (!rules_.multiplayer && spell == kSpellHealOther) spell = kSpellBloodStar;
     if (spell == kDiabloSpellCount) spell = kSpellFirebolt;
   }
+  return chosen;
+}
+
+// "<base> of <spell>", with the base's short name where the long one is too wide.
+std::string StaffName(std::string_view prefix, const BaseItem& base, const Spell& spell) {
+  const std::string lead = prefix.empty() ? "" : std::string(prefix) + " ";
+  std::string name = lead + std::string(base.name) + " of " + std::string(spell.name);
+  if (!FitsPanel(name))
+    name = lead + std::string(base.short_name) + " of " + std::string(spell.name);
+  return name;
+}
+
+void Generator::AddStaffSpell(Item& item, int level, bool only_good) {
+  if (random_.OneIn(4)) {
+    AddMagic(item, level / 2, level, kAffixStaff, only_good);
+    return;
+  }
+  const int chosen = DrawStaffSpell(level);
+  if (Shareware() && level > 10) level = 10;
   const Spell& data = kSpells[static_cast<std::size_t>(chosen)];
   item.spell = static_cast<std::int8_t>(chosen);
   item.charges =
@@ -885,38 +922,15 @@ void Generator::AddStaffSpell(Item& item, int level, bool only_good) {
   item.ivalue += price;
 
   // A prefix, one time in ten or always where only good ones are drawn.
-  int prefix = -1;
+  const Affix* prefix = nullptr;
   if (random_.OneIn(10) || only_good) {
-    std::vector<std::size_t> pool;
-    for (std::size_t j = 0; j < kPrefixes.size(); ++j) {
-      if (!PrefixFits(j, kAffixStaff) || kPrefixes[j].min_level > level) continue;
-      if (only_good && !kPrefixes[j].useful) continue;
-      pool.push_back(j);
-      if (kPrefixes[j].twice_as_likely) pool.push_back(j);
-    }
-    if (!pool.empty()) {
-      prefix = static_cast<int>(
-          pool[static_cast<std::size_t>(random_.Below(static_cast<int>(pool.size())))]);
-    }
-  }
-  if (prefix != -1) {
-    item.quality = 1;
-    ApplyAffix(item, kPrefixes[static_cast<std::size_t>(prefix)]);
-    item.prefix_effect = kPrefixes[static_cast<std::size_t>(prefix)].power.effect;
+    prefix = DrawAffix(item, kPrefixes, PrefixPool(kAffixStaff, INT_MIN, level, only_good, true));
   }
   const BaseItem& base = kBaseItems[static_cast<std::size_t>(item.row)];
-  std::string name = std::string(base.name) + " of " + std::string(data.name);
-  if (!FitsPanel(name)) name = std::string(base.short_name) + " of " + std::string(data.name);
-  CopyName(item.name, name);
-  if (prefix != -1) {
-    const std::string_view prefix_name = kPrefixes[static_cast<std::size_t>(prefix)].name;
-    std::string magic =
-        std::string(prefix_name) + " " + std::string(base.name) + " of " + std::string(data.name);
-    if (!FitsPanel(magic)) {
-      magic = std::string(prefix_name) + " " + std::string(base.short_name) + " of " +
-              std::string(data.name);
-    }
-    CopyName(item.iname, magic);
+  CopyName(item.name, StaffName("", base, data));
+  if (prefix != nullptr) {
+    item.prefix_effect = prefix->power.effect;
+    CopyName(item.iname, StaffName(prefix->name, base, data));
   } else {
     CopyName(item.iname, NameOf(item.name));
   }
@@ -1001,6 +1015,26 @@ std::vector<int> Generator::UniquesFor(int level, int unique_base) const {
   return found;
 }
 
+// The unique a drop becomes, or -1: drawn with the chance `uper` among the
+// uniques of its base kind up to its level. The original game always takes
+// the last of them; the modern port, to let every unique drop, makes some
+// with another and writes how many from the end in its flag word, which is
+// 0 in every item the original game made: the port's rule covers both.
+int Generator::DrawUnique(int row, int bonus_level, int uper, int unique_offset,
+                          bool never_unique) {
+  if (never_unique) {
+    random_.Skip(1);
+    return -1;
+  }
+  if (random_.Below(100) > uper) return -1;
+  const std::vector<int> found =
+      UniquesFor(bonus_level, kBaseItems[static_cast<std::size_t>(row)].unique_base);
+  if (found.empty()) return -1;
+  random_.Skip(1);
+  if (static_cast<std::size_t>(unique_offset) >= found.size()) return -1;
+  return found[found.size() - 1 - static_cast<std::size_t>(unique_offset)];
+}
+
 // A dungeon drop: the item at `level` with a chance of magic or unique.
 // False where the seed of a quest unique names no unique of its base.
 bool Generator::SetupDrop(Item& item, int row, std::uint32_t seed, int level, int uper,
@@ -1017,11 +1051,12 @@ bool Generator::SetupDrop(Item& item, int row, std::uint32_t seed, int level, in
   }
   if (item.misc == kMiscUnique) {
     if (item.location == kLocationUnequippable) return true;
+    // A quest unique keeps its row in its seed.
     if (seed > 109 ||
         kBaseItems[static_cast<std::size_t>(row)].unique_base != kUniqueItems[seed].unique_base) {
       return false;
     }
-    MakeUnique(item, static_cast<int>(seed));  // a quest unique keeps its row in its seed
+    MakeUnique(item, static_cast<int>(seed));
     return true;
   }
   int bonus_level = -1;
@@ -1031,19 +1066,7 @@ bool Generator::SetupDrop(Item& item, int row, std::uint32_t seed, int level, in
   }
   if (uper == 15) bonus_level = level + 4;
   if (bonus_level != -1) {
-    int unique = -1;
-    if (never_unique) {
-      random_.Skip(1);
-    } else if (random_.Below(100) <= uper) {
-      const std::vector<int> found =
-          UniquesFor(bonus_level, kBaseItems[static_cast<std::size_t>(row)].unique_base);
-      if (!found.empty()) {
-        random_.Skip(1);
-        if (static_cast<std::size_t>(unique_offset) < found.size()) {
-          unique = found[found.size() - 1 - static_cast<std::size_t>(unique_offset)];
-        }
-      }
-    }
+    const int unique = DrawUnique(row, bonus_level, uper, unique_offset, never_unique);
     if (unique == -1) {
       AddBonus(item, bonus_level / 2, bonus_level, only_good, true);
     } else {
@@ -1065,75 +1088,96 @@ void Generator::MakeUseful(Item& item, std::uint32_t seed, int level) {
   item.create_info = static_cast<std::uint16_t>(level | kCreateUseful);
 }
 
+Vendor VendorOf(std::uint16_t create_info) {
+  if ((create_info & kCreateGriswold) != 0) return Vendor::Griswold;
+  if ((create_info & kCreatePremium) != 0) return Vendor::Premium;
+  if ((create_info & kCreateWirt) != 0) return Vendor::Wirt;
+  if ((create_info & kCreateAdria) != 0) return Vendor::Adria;
+  return Vendor::Pepin;
+}
+
+bool Weaponry(const BaseItem& b) {
+  return b.type != kTypeMisc && b.type != kTypeGold && b.type != kTypeStaff;
+}
+bool Jewelry(const BaseItem& b) { return b.type == kTypeRing || b.type == kTypeAmulet; }
+
+bool AdriaSells(const BaseItem& b, bool mp) {
+  if (b.type != kTypeMisc && b.type != kTypeStaff) return false;
+  if (b.misc == kMiscMana || b.misc == kMiscFullMana || b.spell == kSpellTownPortal ||
+      b.misc == kMiscFullHeal || b.misc == kMiscHeal ||
+      (b.misc > kMiscOilFirst && b.misc < kMiscOilLast)) {
+    return false;
+  }
+  return mp || (b.spell != kSpellResurrect && b.spell != kSpellHealOther);
+}
+
+bool PepinSells(const BaseItem& b, bool mp) {
+  if (b.type != kTypeMisc) return false;
+  if (b.misc == kMiscScroll) return b.spell == kSpellHealing;
+  if (b.misc == kMiscTargetScroll) return b.spell == kSpellHealOther && mp;
+  if (!mp && b.misc >= kMiscElixirStrength && b.misc <= kMiscElixirVitality) return true;
+  return b.misc == kMiscRejuvenation || b.misc == kMiscFullRejuvenation;
+}
+
+// Whether the vendor draws this base item for stock of this level.
+bool Sells(Vendor vendor, const BaseItem& b, int level, bool mp) {
+  switch (vendor) {
+    case Vendor::Griswold:
+      return Weaponry(b) && !Jewelry(b) && b.min_monster_level <= level;
+    case Vendor::Premium:
+      return Weaponry(b) && !(mp && Jewelry(b)) && b.min_monster_level >= level / 4 &&
+             b.min_monster_level <= level;
+    case Vendor::Wirt:
+      return Weaponry(b) && !(mp && Jewelry(b)) && b.min_monster_level <= level;
+    case Vendor::Adria:
+      return AdriaSells(b, mp) && b.min_monster_level <= level;
+    case Vendor::Pepin:
+      return PepinSells(b, mp) && b.min_monster_level <= level;
+  }
+  return false;
+}
+
+// Adria's and Pepin's potions and scrolls always in stock: no draw.
+bool AlwaysInStock(Vendor vendor, int row) {
+  if (vendor == Vendor::Adria)
+    return row == kManaRow || row == kFullManaRow || row == kTownPortalRow;
+  if (vendor == Vendor::Pepin)
+    return row == kHealingRow || row == kFullHealingRow || row == kResurrectRow;
+  return false;
+}
+
+void Generator::AddVendorMagic(Item& item, Vendor vendor, int level) {
+  switch (vendor) {
+    case Vendor::Premium:
+      AddBonus(item, level / 2, level, true, true);
+      break;
+    case Vendor::Wirt:
+      AddBonus(item, level, 2 * level, true, true);
+      break;
+    case Vendor::Adria:
+      // One item in twenty is magic, and every staff.
+      if (random_.Below(100) <= 5 || item.misc == kMiscStaff)
+        AddBonus(item, level, 2 * level, true, true);
+      break;
+    default:
+      break;
+  }
+}
+
 // False where the vendor has nothing of so low a level to draw from.
 bool Generator::MakeTownItem(Item& item, int row, std::uint16_t create_info, std::uint32_t seed) {
   const int level = create_info & kCreateLevel;
-  const bool mp = rules_.multiplayer;
-  if ((create_info & kCreateGriswold) != 0) {
-    Reseed(seed);
-    const int picked = PickDroppable(true, [level](const BaseItem& b) {
-      return b.type != kTypeMisc && b.type != kTypeGold && b.type != kTypeStaff &&
-             b.type != kTypeRing && b.type != kTypeAmulet && b.min_monster_level <= level;
-    });
-    if (picked < 0) return false;
-    ApplyBase(item, picked, level);
-  } else if ((create_info & kCreatePremium) != 0) {
-    Reseed(seed);
-    const int picked = PickDroppable(false, [level, mp](const BaseItem& b) {
-      return b.type != kTypeMisc && b.type != kTypeGold && b.type != kTypeStaff &&
-             !(mp && (b.type == kTypeRing || b.type == kTypeAmulet)) &&
-             b.min_monster_level >= level / 4 && b.min_monster_level <= level;
-    });
-    if (picked < 0) return false;
-    ApplyBase(item, picked, level);
-    AddBonus(item, level / 2, level, true, true);
-  } else if ((create_info & kCreateWirt) != 0) {
-    Reseed(seed);
-    const int picked = PickDroppable(false, [level, mp](const BaseItem& b) {
-      return b.type != kTypeMisc && b.type != kTypeGold && b.type != kTypeStaff &&
-             !(mp && (b.type == kTypeRing || b.type == kTypeAmulet)) &&
-             b.min_monster_level <= level;
-    });
-    if (picked < 0) return false;
-    ApplyBase(item, picked, level);
-    AddBonus(item, level, 2 * level, true, true);
-  } else if ((create_info & kCreateAdria) != 0) {
-    if (row == kManaRow || row == kFullManaRow || row == kTownPortalRow) {
-      ApplyBase(item, row, level);
-    } else {
-      Reseed(seed);
-      const int picked = PickDroppable(false, [level, mp](const BaseItem& b) {
-        if (b.type != kTypeMisc && b.type != kTypeStaff) return false;
-        if (b.misc == kMiscMana || b.misc == kMiscFullMana || b.spell == kSpellTownPortal ||
-            b.misc == kMiscFullHeal || b.misc == kMiscHeal ||
-            (b.misc > kMiscOilFirst && b.misc < kMiscOilLast)) {
-          return false;
-        }
-        if ((b.spell == kSpellResurrect || b.spell == kSpellHealOther) && !mp) return false;
-        return b.min_monster_level <= level;
-      });
-      if (picked < 0) return false;
-      ApplyBase(item, picked, level);
-      int bonus_level = -1;
-      if (random_.Below(100) <= 5) bonus_level = 2 * level;
-      if (bonus_level == -1 && item.misc == kMiscStaff) bonus_level = 2 * level;
-      if (bonus_level != -1) AddBonus(item, bonus_level / 2, bonus_level, true, true);
-    }
+  const Vendor vendor = VendorOf(create_info);
+  if (AlwaysInStock(vendor, row)) {
+    ApplyBase(item, row, level);
   } else {
-    if (row == kHealingRow || row == kFullHealingRow || row == kResurrectRow) {
-      ApplyBase(item, row, level);
-    } else {
-      Reseed(seed);
-      const int picked = PickDroppable(false, [level, mp](const BaseItem& b) {
-        if (b.type != kTypeMisc || b.min_monster_level > level) return false;
-        if (b.misc == kMiscScroll) return b.spell == kSpellHealing;
-        if (b.misc == kMiscTargetScroll) return b.spell == kSpellHealOther && mp;
-        if (!mp && b.misc >= kMiscElixirStrength && b.misc <= kMiscElixirVitality) return true;
-        return b.misc == kMiscRejuvenation || b.misc == kMiscFullRejuvenation;
-      });
-      if (picked < 0) return false;
-      ApplyBase(item, picked, level);
-    }
+    Reseed(seed);
+    const bool mp = rules_.multiplayer;
+    const int picked = PickDroppable(
+        vendor == Vendor::Griswold, [&](const BaseItem& b) { return Sells(vendor, b, level, mp); });
+    if (picked < 0) return false;
+    ApplyBase(item, picked, level);
+    AddVendorMagic(item, vendor, level);
   }
   item.seed = seed;
   item.create_info = create_info;
@@ -1254,7 +1298,7 @@ ItemRecord ToRecord(const Item& item, int retail_index) {
   return FromImage(image);
 }
 
-Error CannotMake(std::string reason) {
+Error CannotMake(const std::string& reason) {
   return Error{ErrorCode::InvalidValue, "", "the game cannot make it: " + reason};
 }
 
@@ -1277,25 +1321,6 @@ PackedItem PackedItem::FromBytes(std::span<const std::uint8_t, kPackedSize> b) {
                     .max_charges = b[12],
                     .value = u16(13),
                     .flags = u32(15)};
-}
-
-std::array<std::uint8_t, kPackedSize> PackedItem::ToBytes() const {
-  std::array<std::uint8_t, kPackedSize> b{};
-  auto put = [&](std::size_t at, std::uint32_t v, int size) {
-    for (int i = 0; i < size; ++i)
-      b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
-  put(0, seed, 4);
-  put(4, create_info, 2);
-  put(6, base_index, 2);
-  b[8] = identified;
-  b[9] = durability;
-  b[10] = max_durability;
-  b[11] = charges;
-  b[12] = max_charges;
-  put(13, value, 2);
-  put(15, flags, 4);
-  return b;
 }
 
 Result<ItemRecord> Recreate(const PackedItem& packed, Rules rules) {
@@ -1357,7 +1382,9 @@ Result<ItemRecord> Recreate(const PackedItem& packed, Rules rules) {
   item.max_charges = std::clamp<int>(packed.max_charges, 0, item.max_charges);
   item.charges = std::clamp<int>(packed.charges, 0, item.max_charges);
   item.flags = packed.flags;
-  return ToRecord(item, retail);
+  // The record names the row by its retail number, as the game writes it
+  // (retail 156, past the table's end, is read as the staff of charged bolt).
+  return ToRecord(item, RetailFromRow(*row).value_or(retail));
 }
 
 }  // namespace itemview::game

@@ -38,7 +38,6 @@ struct PackedItem {
   std::uint32_t flags = 0;  // the modern port's flag word
 
   static PackedItem FromBytes(std::span<const std::uint8_t, kPackedSize> bytes);
-  std::array<std::uint8_t, kPackedSize> ToBytes() const;
 };
 
 // Bits of the creation info.

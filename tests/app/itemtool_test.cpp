@@ -826,10 +826,12 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
+       "or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
+       "or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
@@ -1162,6 +1164,17 @@ TEST_F(Itemtool, RecreateWritesTheItemItsPackedFormMakes) {
   ASSERT_EQ(piped.status, 0);
   const Bytes mif = ReadBytes(Path("made.mif"));
   EXPECT_EQ(piped.out, std::string(mif.begin() + 26, mif.end()));
+
+  // A shareware hero's staff (the port's own vector): the file written has
+  // the retail numbering.
+  ASSERT_EQ(Tool({"recreate", "--game", "shareware", "--out", Path("staff.die").string(),
+                  "ada7c97a01018300000b193232000000000000"})
+                .status,
+            0);
+  const Bytes staff = ReadBytes(Path("staff.die"));
+  ASSERT_EQ(staff.size(), kRecordSize);
+  EXPECT_EQ(staff[360], 146);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&staff[61])), "Short Staff of Firebolt");
 
   struct Case {
     std::string packed;

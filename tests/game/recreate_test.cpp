@@ -47,7 +47,12 @@ std::string FirstDifference(const RecordImage& made, const std::vector<std::uint
     const std::string a(reinterpret_cast<const char*>(&made[name]));
     const std::string b(reinterpret_cast<const char*>(&expected[name]));
     if (a.substr(0, 64) != b.substr(0, 64))
-      return "name at " + std::to_string(name) + ": " + a + " vs " + b;
+      return std::string("name at ")
+          .append(std::to_string(name))
+          .append(": ")
+          .append(a)
+          .append(" vs ")
+          .append(b);
   }
   for (std::size_t i = 0; i < kRecordSize; ++i) {
     if ((i >= 61 && i < 189) || !Fixed(i)) continue;
