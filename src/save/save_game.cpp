@@ -538,8 +538,6 @@ std::string ClassName(std::uint8_t class_code) {
 }
 
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxSaveSize)
-    return Fail("(file)", "larger than any save (" + std::to_string(bytes.size()) + " bytes)");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto stored = archive.value().Read("hero");

@@ -86,8 +86,8 @@ struct SaveGame {
 };
 
 // The save held in `bytes`. Errors name the inner file and the reason
-// ("game: its item count does not fit the file"); the caller adds the
-// save's path.
+// ("game: its item count 128 is above 127"); the caller adds the save's
+// path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
 
 }  // namespace itemview::save

@@ -14,21 +14,44 @@ bool IsSaveName(std::string_view name) {
   return end[0] == '.' && (end[1] | 0x20) == 's' && (end[2] | 0x20) == 'v';
 }
 
+namespace {
+
+Error TooLarge(std::string_view name, std::uintmax_t size) {
+  return Error{ErrorCode::InvalidFormat, std::string(name),
+               "larger than any save game (" + std::to_string(size) + " bytes)"};
+}
+
+}  // namespace
+
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
-  const auto inSave = [name](const Error& error) {
-    return Error{error.code, std::string(name), error.Message()};
-  };
-  if (bytes.size() > kMaxSaveSize)
-    return inSave(Error{ErrorCode::InvalidFormat, "(file)", "larger than any save"});
+  if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
   auto read = ReadSave(bytes);
-  if (!read) return inSave(read.error());
+  if (!read) return Error{read.error().code, std::string(name), read.error().Message()};
   return read;
+}
+
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read) {
+  std::error_code ec;
+  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxSaveSize)
+    return TooLarge(PathText(path), size);
+  // One byte more than any save, so that a larger file is refused.
+  const auto bytes = read(path, kMaxSaveSize + 1);
+  if (!bytes) return bytes.error();
+  return ReadNamedSave(bytes.value(), PathText(path));
 }
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id) {
   for (const SaveItem& item : game.items)
     if (item.id == id) return &item;
   return nullptr;
+}
+
+Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id) {
+  const SaveItem* item = FindItem(game, id);
+  if (item == nullptr) return Error{ErrorCode::UnknownField, std::string(id), "no such item"};
+  if (!item->extractable)
+    return Error{ErrorCode::InvalidValue, std::string(id), "only packed: " + item->reason};
+  return item;
 }
 
 std::string Slot(const SaveItem& item) {

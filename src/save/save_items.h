@@ -16,15 +16,29 @@
 
 namespace itemview::save {
 
-// The save in `bytes`, read from the file named `name`; errors name the
-// save, then the inner file and the reason. More bytes than any save holds
-// are refused unread.
 // Whether a file's name is a save game's: it ends in ".sv", in any case.
 bool IsSaveName(std::string_view name);
 
+// The save in `bytes`, read from the file named `name`; errors name the
+// save, then the inner file and the reason. More bytes than any save holds
+// are refused unread: "big.sv: larger than any save game".
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
 
+// Reads at most `count` bytes of the file at `path`.
+using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::filesystem::path& path,
+                                                                  std::size_t count)>;
+
+// The save at `path`, read through `read`; a file larger than any save is
+// refused before its bytes are read, or once it yields more than any save
+// holds (it may grow while it is read).
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read);
+
 const SaveItem* FindItem(const SaveGame& game, std::string_view id);
+
+// The item `id` if it can be taken out of the save (shown, extracted,
+// exported); otherwise the error names the id and why: "no such item",
+// "only packed: ...".
+Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id);
 
 // Where an item is, in words: "equipped: right hand", "inventory 3",
 // "ground of level 1, 7", "Griswold 2".

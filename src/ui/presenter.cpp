@@ -175,19 +175,18 @@ void ItemViewPresenter::mnOpenSaveGame_Click() {
 }
 
 void ItemViewPresenter::OpenSaveGame(const std::filesystem::path& path) {
-  // One byte more than any save, so that a larger file is refused.
-  const auto read = ports_.files.Read(path, save::kMaxSaveSize + 1);
-  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  TakeSave(read.value(), path);
+  TakeSave(save::ReadSaveFile(path,
+                              [this](const std::filesystem::path& file, std::size_t count) {
+                                return ports_.files.Read(file, count);
+                              }),
+           path);
 }
 
 void ItemViewPresenter::OpenSaveGame(std::span<const std::uint8_t> bytes, std::string_view name) {
-  TakeSave(bytes, PathFromUtf8(name));
+  TakeSave(save::ReadNamedSave(bytes, name), PathFromUtf8(name));
 }
 
-void ItemViewPresenter::TakeSave(std::span<const std::uint8_t> bytes,
-                                 const std::filesystem::path& path) {
-  auto read = save::ReadNamedSave(bytes, PathText(path));
+void ItemViewPresenter::TakeSave(Result<save::SaveGame> read, const std::filesystem::path& path) {
   if (!read) return ShowError(kCannotOpenSave, read.error().Message());
   save_ = OpenedSave{path, std::move(read.value())};
   ports_.view.ShowSaveGame(MakeSaveWindow(save_->game, PathText(path.filename())));
@@ -196,10 +195,10 @@ void ItemViewPresenter::TakeSave(std::span<const std::uint8_t> bytes,
 // The one place where an item of a save becomes the current item.
 void ItemViewPresenter::ShowSaveItem(std::string_view id) {
   if (!save_) return;
-  const save::SaveItem* item = save::FindItem(save_->game, id);
-  if (item == nullptr || !item->extractable) return;
+  const auto item = save::ExtractableItem(save_->game, id);
+  if (!item) return;
   if (!MayDiscard()) return;
-  document_.Open(item->record, SaveItemSource{save_->path, item->id});
+  document_.Open(item.value()->record, SaveItemSource{save_->path, item.value()->id});
   ShowItem();
   ShowState();
 }

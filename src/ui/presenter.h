@@ -152,7 +152,7 @@ class ItemViewPresenter {
   // save's) and the Save dialog's name for the current item.
   std::filesystem::path ItemFolder() const;
   std::filesystem::path SuggestedName(ItemFormat format) const;
-  void TakeSave(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
+  void TakeSave(Result<save::SaveGame> read, const std::filesystem::path& path);
 
   struct OpenedSave {
     std::filesystem::path path;  // the file, or the name of the bytes

@@ -1028,7 +1028,7 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
       {{"items", Path("missing.sv").string()}, "missing.sv: No such file or directory"},
       {{"items", Sample("ShortSword.ITM")}, "ShortSword.ITM: header: not an MPQ archive"},
       {{"describe", "--item", "cursor", huge},
-       "huge.sv: (file): larger than any save (2147483648 bytes)"},
+       "huge.sv: larger than any save game (2147483648 bytes)"},
       {{"extract", "--out-dir", Path("t").string(), Path("truncated.sv").string()},
        "truncated.sv: "},
   };

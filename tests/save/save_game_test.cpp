@@ -17,6 +17,7 @@
 #include "save/base_items.h"
 #include "save/codec.h"
 #include "save/mpq.h"
+#include "save/save_items.h"
 #include "save/save_writer.h"
 #include "support/cases.h"
 #include "support/files.h"
@@ -532,12 +533,13 @@ TEST(ReadSave, RefusesAFileLargerThanAnySave) {
   ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
   void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   ASSERT_NE(map, MAP_FAILED);
-  const auto save = ReadSave(std::span(static_cast<const std::uint8_t*>(map), size));
+  const auto save =
+      ReadNamedSave(std::span(static_cast<const std::uint8_t*>(map), size), "huge.sv");
   munmap(map, size);
   close(fd);
   std::filesystem::remove(path);
   ASSERT_FALSE(save);
-  EXPECT_EQ(save.error().Message(), "(file): larger than any save (2147483648 bytes)");
+  EXPECT_EQ(save.error().Message(), "huge.sv: larger than any save game (2147483648 bytes)");
 }
 #endif
 

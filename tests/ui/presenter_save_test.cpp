@@ -173,7 +173,7 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
                             std::to_string(whole.size()) + " bytes"},
       {"/saves/text.sv",
        "/saves/text.sv: header: the file is shorter than an MPQ header (3 bytes)"},
-      {"/saves/huge.sv", "/saves/huge.sv: (file): larger than any save"},
+      {"/saves/huge.sv", "/saves/huge.sv: larger than any save game (67108865 bytes)"},
   };
   for (const auto& [path, error] : cases) {
     messages.shown.clear();

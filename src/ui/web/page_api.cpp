@@ -395,9 +395,10 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
 EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
   Page& page = ThePage();
   const save::SaveGame* game = page.presenter.OpenSave();
-  const save::SaveItem* item = game ? save::FindItem(*game, id) : nullptr;
-  if (item == nullptr || !item->extractable)
-    return Reply(Json{{"message", std::string(id) + ": no item of the save to show"}});
+  if (game == nullptr) return Reply(Json{{"message", std::string(id) + ": no save is open"}});
+  const auto found = save::ExtractableItem(*game, id);
+  if (!found) return Reply(Json{{"message", found.error().Message()}});
+  const save::SaveItem* item = found.value();
   page.ask.changes.clear();
   page.files.name.clear();
   const AskPort::Answer answer = page.ask.changes_answer;  // for this choice only
