@@ -448,11 +448,8 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
     ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
     return kFileError;
   }
-  const auto failures =
-      save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
-                         [](const fs::path& path, std::span<const std::uint8_t> bytes) {
-                           return WriteFileSafely(path, bytes);
-                         });
+  const auto failures = save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
+                                           WriteNewFileSafely);
   for (const Error& failure : failures) ReportFileError(failure);
   if (!failures.empty()) status = kFileError;
   return status;

@@ -154,16 +154,19 @@ std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
   for (const SaveItem* item : items)
     outputs.push_back({save_path, folder / PathFromUtf8(ExtractName(*item, format))});
   std::vector<bool> refused(outputs.size(), false);
+  const auto refuse = [&](std::size_t i, const std::string& why) {
+    failures.push_back(
+        Error{ErrorCode::Io, PathText(save_path), items[i]->id + ": not extracted: " + why});
+  };
   for (const Clash& clash : OutputClashes(outputs)) {
-    failures.push_back(Error{ErrorCode::Io, PathText(save_path),
-                             items[clash.conversion]->id + ": not extracted: " + clash.why});
+    refuse(clash.conversion, clash.why);
     refused[clash.conversion] = true;
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (refused[i]) continue;
     if (const Status written = write(outputs[i].output, FileImage(format, items[i]->record));
         !written)
-      failures.push_back(written.error());
+      refuse(i, written.error().Message());
   }
   return failures;
 }

@@ -72,10 +72,11 @@ using WriteFile =
     std::function<Status(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)>;
 
 // Writes each of `items` (extractable ones) into `folder` under its
-// ExtractName, through `write`. The outputs are worked out and checked for
-// clashes with the save at `save_path` and with each other before anything
-// is written; every failure is returned, naming the item, and the rest is
-// still written.
+// ExtractName, through `write`, which must write only new files (an existing
+// one is kept). The outputs are worked out and checked for clashes with the
+// save at `save_path` and with each other before anything is written; every
+// failure is returned, naming the save and the item, and the rest is still
+// written.
 std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
                                 const std::filesystem::path& save_path,
                                 const std::filesystem::path& folder, ItemFormat format,

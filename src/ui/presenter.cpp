@@ -214,7 +214,7 @@ void ItemViewPresenter::ExportAll() {
   const auto failures = save::ExtractItems(
       items, save_->path, choice.file_name, ItemFormat::ITM,
       [this](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-        return ports_.files.WriteSafely(path, bytes);
+        return ports_.files.WriteNew(path, bytes);
       });
   if (failures.empty()) return;
   std::string text = std::to_string(failures.size()) + " of " + std::to_string(items.size()) +

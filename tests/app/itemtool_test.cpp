@@ -479,6 +479,21 @@ TEST_F(Itemtool, OnlyRegularFilesAreReadAsItems) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(Path("out.ITM")));
+
+  // Nor is one written to: a FIFO as the output is refused at once, not
+  // waited on for a reader.
+  for (const std::string& output : {Path("pipe.DIE").string(), std::string("/dev/null")}) {
+    std::string command = "timeout 5 " + Quote(ITEMTOOL) + " convert --to die " +
+                          Quote(Sample("ShortSword.ITM")) + " " + Quote(output) + " 2>" +
+                          Quote(Path("stderr").string());
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << output << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
+    const Bytes err = ReadBytes(Path("stderr"));
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "itemtool: " + output + ": cannot be written: it is not a regular file\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.DIE")));
 }
 
 // Names and texts reach a terminal without a raw control byte; JSON keeps
@@ -981,6 +996,42 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
     EXPECT_EQ(fromSave.out, fromFile.out) << view;
     EXPECT_FALSE(fromSave.out.empty()) << view;
   }
+}
+
+// Extract writes only new files: a file already there is kept, and a link,
+// a dangling link or a FIFO of an output's name is neither followed nor
+// waited on; each is named and the rest is written.
+TEST_F(ItemtoolSaves, ExtractNeverOverwritesNorFollowsLinks) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("out"));
+  WriteBytes(Path("outside.ITM"), {'o', 'l', 'd'});
+  WriteBytes(Path("out/cursor-Short Bow.ITM"), {'m', 'i', 'n', 'e'});
+  fs::create_symlink(Path("outside.ITM"), Path("out/body-head-Helm.ITM"));
+  fs::create_symlink(Path("created.ITM"), Path("out/premium-2-Cape.ITM"));
+  ASSERT_EQ(mkfifo(Path("out/belt-0-Potion of Healing.ITM").c_str(), 0600), 0);
+  std::string command = "timeout 10 " + Quote(ITEMTOOL) + " extract --out-dir " +
+                        Quote(Path("out").string()) + " " + Quote(Path("full.sv").string()) +
+                        " 2>" + Quote(Path("stderr").string());
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1) << (WEXITSTATUS(raw) == 124 ? "waited" : "");
+  const Bytes err_bytes = ReadBytes(Path("stderr"));
+  const std::string err(err_bytes.begin(), err_bytes.end());
+  for (const std::string name :
+       {"cursor-Short Bow", "body-head-Helm", "premium-2-Cape", "belt-0-Potion of Healing"})
+    EXPECT_NE(err.find(": not extracted: " + Path("out/" + name + ".ITM").string() +
+                       ": exists already; it is kept as it is"),
+              std::string::npos)
+        << name << "\n"
+        << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+  EXPECT_EQ(ReadBytes(Path("outside.ITM")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(Path("out/cursor-Short Bow.ITM")), (Bytes{'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(Path("created.ITM")));
+  EXPECT_TRUE(fs::is_fifo(Path("out/belt-0-Potion of Healing.ITM")));
+  const auto club = LoadITM(Path("out/inventory-2-Club.ITM"));
+  ASSERT_TRUE(club) << club.error().Message();
+  EXPECT_EQ(club.value(), game.hero[9]);
 }
 
 // Unknown and packed-only ids and a clash are named, the rest still

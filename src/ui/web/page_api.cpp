@@ -138,6 +138,9 @@ class DownloadFiles final : public Files {
     name = PathText(path);
     return Done{};
   }
+  Status WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    return WriteSafely(path, bytes);  // a download never replaces a file
+  }
   std::vector<std::uint8_t> written;
   std::string name;  // of the last file written; empty when there is none to download
 };
