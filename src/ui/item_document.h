@@ -54,10 +54,15 @@ class ItemDocument {
   // other source.
   std::filesystem::path file() const;
 
-  // A new item from `source`: unmodified, with nothing to undo.
-  void Open(const ItemRecord& record, ItemSource source);
-  // The item was written to this file: it is its source now, unmodified.
-  void Saved(FileSource file);
+  // A new item from `source`: unmodified, with nothing to undo. `on_disk`
+  // is what its file held when it was read (empty: not known).
+  void Open(const ItemRecord& record, ItemSource source, std::vector<std::uint8_t> on_disk = {});
+  // The item was written to this file as `on_disk`: it is its source now,
+  // unmodified.
+  void Saved(FileSource file, std::vector<std::uint8_t> on_disk);
+  // What the item's file held when it was read or written last; empty when
+  // that is not known, and for any other source.
+  const std::vector<std::uint8_t>& on_disk() const { return on_disk_; }
 
   // An edit: the record as it is now; Undo brings back the one before, and
   // Redo the one Undo took back, until the next edit.
@@ -77,6 +82,7 @@ class ItemDocument {
   std::vector<ItemRecord> undo_;  // the records before each edit, the last edit's last
   std::vector<ItemRecord> redo_;  // the records Undo took back, the last undone last
   std::size_t saved_depth_ = 0;   // undo_.size() when the record was read or written
+  std::vector<std::uint8_t> on_disk_;
 };
 
 }  // namespace itemview::ui

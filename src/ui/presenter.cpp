@@ -329,14 +329,29 @@ bool ItemViewPresenter::SaveAs() {
   return Write({choice.file_name, format});
 }
 
+bool ItemViewPresenter::MayOverwrite(const std::filesystem::path& path) {
+  const auto* file = std::get_if<FileSource>(&document_.source());
+  if (file == nullptr || file->path != path) return true;
+  const std::vector<std::uint8_t>& loaded = document_.on_disk();
+  if (loaded.empty()) return true;
+  // A file gone or unreadable holds nothing to lose; the write says why it fails.
+  const auto now = ports_.files.Read(path, loaded.size());
+  if (!now || now.value() == loaded) return true;
+  static constexpr std::array kChoices = {AskPort::Answer::Yes, AskPort::Answer::No};
+  return ports_.ask.Ask(kSaveChanges,
+                        PathText(path) + " changed on disk since it was loaded: overwrite?",
+                        kChoices) == AskPort::Answer::Yes;
+}
+
 bool ItemViewPresenter::Write(const FileSource& target) {
-  const Status saved =
-      ports_.files.WriteSafely(target.path, FileImage(target.format, CurrentItem()));
+  if (!MayOverwrite(target.path)) return false;
+  std::vector<std::uint8_t> image = FileImage(target.format, CurrentItem());
+  const Status saved = ports_.files.WriteSafely(target.path, image);
   if (!saved) {
     ShowError(kCannotSave, saved.error().Message());
     return false;
   }
-  document_.Saved(target);
+  document_.Saved(target, std::move(image));
   ShowState();
   return true;
 }
@@ -394,7 +409,10 @@ void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> by
                                       ? error.reason + "\n" + error.path
                                       : error.Message());
   }
-  document_.Open(parsed.value(), std::move(source));
+  const bool file = std::holds_alternative<FileSource>(source);
+  document_.Open(
+      parsed.value(), std::move(source),
+      file ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : std::vector<std::uint8_t>{});
   ShowItem();
   ShowState();
 }
