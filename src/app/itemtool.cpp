@@ -466,6 +466,10 @@ struct Options {
   bool dryRun = false;
 };
 
+// The most bytes set reads of an item file: the record and whatever follows
+// it, which it keeps.
+constexpr std::size_t kMostItemBytes = 1U << 20;
+
 // set: each NAME=VALUE names a field as FindEditable finds it and its new
 // value. Every assignment is checked before anything is written; only the
 // named fields' bytes change. The item is written back in its own format with
@@ -488,7 +492,16 @@ int SetFields(const Options& o) {
     if (assignment.find('=') == std::string::npos)
       throw UsageError{"'" + assignment + "' has no '=': give NAME=VALUE"};
 
-  auto loaded = LoadItem(from, input);
+  // Written back in place, the file keeps every byte the record does not
+  // cover, and other runs of set on files of its folder wait for this one.
+  const bool in_place = !o.out;
+  std::optional<FolderLock> lock;
+  if (in_place && !o.dryRun) lock.emplace(input.parent_path());
+  auto bytes = ReadPrefix(input, kMostItemBytes + 1);
+  if (bytes && bytes.value().size() > kMostItemBytes)
+    bytes = Error{ErrorCode::InvalidFormat, PathText(input),
+                  "larger than any item file (" + std::to_string(kMostItemBytes) + " bytes)"};
+  auto loaded = bytes ? ParseFile(from, input, bytes.value()) : Result<ItemRecord>(bytes.error());
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -512,7 +525,16 @@ int SetFields(const Options& o) {
     DescribeItem(record, false);
     return FlushStandardOutput();
   }
-  const Status saved = Save(to, output, record);
+  Status saved = Done{};
+  if (in_place) {
+    std::vector<std::uint8_t>& image = bytes.value();
+    const RecordImage changed = ToImage(record);
+    std::copy(changed.begin(), changed.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(Info(from).header.size()));
+    saved = WriteFileSafely(output, image);
+  } else {
+    saved = Save(to, output, record);
+  }
   if (!saved) {
     ReportFileError(saved.error());
     return kFileError;

@@ -20,6 +20,7 @@
 #include "io/windows_text.h"
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -571,6 +572,23 @@ Status WriteNewFileSafely(const fs::path& path, std::span<const std::uint8_t> by
 #endif
   if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
+}
+
+FolderLock::FolderLock(const fs::path& folder) {
+#ifndef _WIN32
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+#else
+  (void)folder;
+#endif
+}
+
+FolderLock::~FolderLock() {
+#ifndef _WIN32
+  if (fd_ >= 0) ::close(fd_);  // releases the lock
+#endif
 }
 
 Status WriteStandardOutput(std::span<const std::uint8_t> bytes) {

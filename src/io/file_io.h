@@ -56,6 +56,21 @@ Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::u
 // while the bytes are written is not replaced either.
 Status WriteNewFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// An exclusive lock on a folder, held while it lives: read-change-write runs
+// on files in it that take it follow one another instead of losing each
+// other's change. It waits for the lock; where none can be taken (Windows, a
+// folder that cannot be opened) nothing is held.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+ private:
+  int fd_ = -1;
+};
+
 // Writes `bytes` to standard output (binary on Windows, where text mode
 // would change line ends); an error names "standard output".
 Status WriteStandardOutput(std::span<const std::uint8_t> bytes);

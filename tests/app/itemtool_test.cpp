@@ -706,6 +706,54 @@ TEST_F(Itemtool, SetWritesOnlyTheNamedFieldsBytes) {
 
 // A bad value, an unknown name or a bad command line writes nothing: the
 // file keeps its bytes and its time, and no other file appears.
+// Written back in place, a file keeps every byte the record does not cover:
+// a 428-byte .ITM stays 428 bytes, its tail unchanged.
+TEST_F(Itemtool, SetKeepsTheBytesAfterTheRecord) {
+  std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("long.ITM"));
+  Bytes expected = ReadBytes(Path("long.ITM"));
+  const std::size_t header = expected.size() - 368;
+  for (std::size_t i = expected.size(); i < 428; ++i)
+    expected.push_back(static_cast<std::uint8_t>(i));
+  WriteBytes(Path("long.ITM"), expected);
+  const Outcome run = Tool({"set", Path("long.ITM").string(), "tbMinDam=3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  expected[header + 204] = 3;
+  for (std::size_t i = 1; i < 4; ++i) expected[header + 204 + i] = 0;
+  EXPECT_EQ(ReadBytes(Path("long.ITM")), expected);
+}
+
+// Runs of set on one file at once never lose an edit: eight processes
+// started together, each changing another member, all land, round after
+// round.
+TEST_F(Itemtool, ConcurrentSetsOnOneFileAllLand) {
+  const std::pair<const char*, std::int32_t ItemRecord::*> members[] = {
+      {"_iMinDam", &ItemRecord::MinDam}, {"_iMaxDam", &ItemRecord::MaxDam},
+      {"_iAC", &ItemRecord::Armor},      {"_iCurs", &ItemRecord::InvGfx},
+      {"_iPLDam", &ItemRecord::DamBon},  {"_iPLToHit", &ItemRecord::ToHit},
+      {"_iPLAC", &ItemRecord::ABon},     {"_iPLStr", &ItemRecord::StrBon}};
+  const std::string file = Path("race.ITM").string();
+  for (int round = 0; round < 5; ++round) {
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(Sample("ShortSword.ITM"), file);
+    std::ostringstream script;
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      script << "(" << Quote(ITEMTOOL) << " set " << Quote(file) << " " << members[i].first << "="
+             << 100 + round * 10 + static_cast<int>(i) << " 2>&1; echo $? >"
+             << Quote(Path("status" + std::to_string(i)).string()) << ") & ";
+    script << "wait";
+    ASSERT_EQ(std::system(script.str().c_str()), 0);
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+      const Bytes status = ReadBytes(Path("status" + std::to_string(i)));
+      EXPECT_EQ(std::string(status.begin(), status.end()), "0\n") << members[i].first;
+    }
+    const auto raced = LoadITM(file);
+    ASSERT_TRUE(raced) << raced.error().Message();
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      EXPECT_EQ(raced.value().*members[i].second, 100 + round * 10 + static_cast<int>(i))
+          << "round " << round << ": " << members[i].first;
+  }
+}
+
 TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
   std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
   const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
