@@ -340,6 +340,21 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
   assert.equal((await list()).title, "Save Game - packed.sv");
 
+  // A 12 MB save (the archive, then bytes beyond it) opens as in itemtool;
+  // a file larger than any save is named, not read.
+  const big = path.join(work, "big.sv");
+  fs.writeFileSync(big, Buffer.concat([fs.readFileSync(full), Buffer.alloc(12 << 20)]));
+  await pick(page, big);
+  assert.equal((await list()).title, "Save Game - big.sv");
+  assert.equal((await list()).rows.length, json("items", big).items.length);
+  const huge = path.join(work, "huge.sv");
+  fs.closeSync(fs.openSync(huge, "w"));
+  fs.truncateSync(huge, 70 << 20);
+  await pick(page, huge);
+  assert.equal((await shown()).message, "huge.sv: larger than any save game (73400320 bytes)");
+  fs.rmSync(big);
+  fs.rmSync(huge);
+
   // A save dropped on the page opens as one picked.
   await drop([["notes.txt", Buffer.from("words")], ["FULL.SV", fs.readFileSync(full)]]);
   assert.equal((await list()).title, "Save Game - FULL.SV");
