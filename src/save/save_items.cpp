@@ -21,12 +21,42 @@ Error TooLarge(std::string_view name, std::uintmax_t size) {
                "larger than any save game (" + std::to_string(size) + " bytes)"};
 }
 
+// The part of a save an inner file holds, in a player's words.
+std::string PartOf(std::string_view file) {
+  if (file == "header" || file == "hash table" || file == "block table") return "its archive";
+  if (file == "game") return "its saved game";
+  if (file == "hero") return "its hero";
+  if (file == "heroitems") return "its hero's items";
+  if (file.size() == 7 && (file.starts_with("perm") || file.starts_with("temp"))) {
+    const std::string number(file.substr(5, 2));
+    const int level = std::stoi(number);
+    if (file[4] == 's') return "its quest level " + std::to_string(level);
+    return level == 0 ? std::string("its town") : "its level " + std::to_string(level);
+  }
+  return "its file " + std::string(file);
+}
+
+// An error of a save's inner file as a player reads it first: a file that
+// is no save, or a save damaged in one of its parts; the technical detail
+// after, in parentheses.
+std::string InWords(const Error& inner) {
+  const bool no_save =
+      (inner.path == "header" && (inner.reason == "not an MPQ archive" ||
+                                  inner.reason.starts_with("the file is shorter than"))) ||
+      (inner.path == "hero" && (inner.reason == "is not in the archive" ||
+                                inner.reason.starts_with("fails the game's codec check")));
+  const std::string words = no_save
+                                ? std::string("not a Diablo save game")
+                                : "the save is damaged: " + PartOf(inner.path) + " cannot be read";
+  return words + " (" + inner.Message() + ")";
+}
+
 }  // namespace
 
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
   if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
   auto read = ReadSave(bytes);
-  if (!read) return Error{read.error().code, std::string(name), read.error().Message()};
+  if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
   return read;
 }
 
@@ -54,6 +84,21 @@ Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view i
   return item;
 }
 
+namespace {
+
+// "1st", "2nd", "3rd", "4th", ..., "11th", "21st".
+std::string Ordinal(int n) {
+  const int last = n % 10;
+  const bool teen = n % 100 / 10 == 1;
+  const char* suffix = teen || last == 0 || last > 3 ? "th"
+                       : last == 1                   ? "st"
+                       : last == 2                   ? "nd"
+                                                     : "rd";
+  return std::to_string(n) + suffix;
+}
+
+}  // namespace
+
 std::string Slot(const SaveItem& item) {
   switch (item.group) {
     case Group::Body: {
@@ -69,18 +114,18 @@ std::string Slot(const SaveItem& item) {
     case Group::Premium:
       break;
   }
-  return std::to_string(item.slot);
+  return Ordinal(item.slot + 1) + " item";
 }
 
 std::string Place(const SaveItem& item) {
   const std::string slot = Slot(item);
   switch (item.group) {
     case Group::Body:
-      return "equipped: " + slot;
+      return slot;
     case Group::Inventory:
-      return "inventory " + slot;
+      return "inventory, " + slot;
     case Group::Belt:
-      return "belt " + slot;
+      return "belt, " + slot;
     case Group::Cursor:
       return "cursor";
     case Group::Ground:
@@ -88,7 +133,7 @@ std::string Place(const SaveItem& item) {
       if (item.level == 0) return "ground of the town, " + slot;
       return "ground of level " + std::to_string(item.level) + ", " + slot;
     case Group::Premium:
-      return "Griswold " + slot;
+      return "Griswold, " + slot;
   }
   return "";
 }

@@ -20,7 +20,10 @@ namespace itemview::save {
 bool IsSaveName(std::string_view name);
 
 // The save in `bytes`, read from the file named `name`; errors name the
-// save, then the inner file and the reason. More bytes than any save holds
+// save, what is wrong in a player's words, then the inner file and the
+// reason: "a.sv: the save is damaged: its saved game cannot be read (game:
+// sector 9: ...)", "b.sv: not a Diablo save game (header: not an MPQ
+// archive)". More bytes than any save holds
 // are refused unread: "big.sv: larger than any save game".
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
 
@@ -40,10 +43,11 @@ const SaveItem* FindItem(const SaveGame& game, std::string_view id);
 // "only packed: ...".
 Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id);
 
-// Where an item is, in words: "equipped: right hand", "inventory 3",
-// "ground of level 1, 7", "Griswold 2".
+// Where an item is, in words, as the list and the title say it: "right
+// hand", "inventory, 4th item", "ground of level 1, 8th item", "Griswold,
+// 3rd item", "cursor".
 std::string Place(const SaveItem& item);
-// Where it is within its group: "right hand", "3", "" for the cursor.
+// Where it is within its group: "right hand", "4th item", "" for the cursor.
 std::string Slot(const SaveItem& item);
 
 // "Equipped", "Inventory", "Belt", "Cursor", "Ground, level 1", "Ground,

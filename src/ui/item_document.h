@@ -30,11 +30,13 @@ struct BytesSource {
   bool operator==(const BytesSource&) const = default;
 };
 
-// An item of a save game: the save's file (or the name of its bytes) and the
-// item's id in it ("body:head"). It has no item format of its own.
+// An item of a save game: the save's file (or the name of its bytes), the
+// item's id in it ("body:head") and its place in words ("head"). It has no
+// item format of its own.
 struct SaveItemSource {
   std::filesystem::path save;
   std::string id;
+  std::string place;
   bool operator==(const SaveItemSource&) const = default;
 };
 

@@ -198,7 +198,8 @@ void ItemViewPresenter::ShowSaveItem(std::string_view id) {
   const auto item = save::ExtractableItem(save_->game, id);
   if (!item) return;
   if (!MayDiscard()) return;
-  document_.Open(item.value()->record, SaveItemSource{save_->path, item.value()->id});
+  document_.Open(item.value()->record,
+                 SaveItemSource{save_->path, item.value()->id, save::Place(*item.value())});
   ShowItem();
   ShowState();
 }
@@ -451,10 +452,13 @@ void ItemViewPresenter::ShowError(std::string_view title, std::string_view text)
 void ItemViewPresenter::ShowItem() {
   const ItemRecord& item = CurrentItem();
   std::string title = TitleFor(Windows1252ToUtf8(DisplayText(item, BoxId("tbIname").field())));
-  // An item of a save is named by the save and its place there too.
+  // An item of a save is named by the save and its place there too, in the
+  // list's words.
   if (const auto* source = std::get_if<SaveItemSource>(&document_.source()))
-    title.append(" (").append(PathText(source->save.filename())).append(", ").append(source->id) +=
-        ')';
+    title.append(" (")
+        .append(PathText(source->save.filename()))
+        .append(", ")
+        .append(source->place) += ')';
   ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));

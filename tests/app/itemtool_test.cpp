@@ -964,13 +964,13 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
       run.out,
       "Aidan, Warrior, level 12\n"
       "retail, single player\n"
-      "body:head         equipped: head              Helm\n"
-      "inventory:2       inventory 2                 Club\n"
-      "belt:0            belt 0                      Potion of Healing\n"
+      "body:head         head                        Helm\n"
+      "inventory:2       inventory, 3rd item         Club\n"
+      "belt:0            belt, 1st item              Potion of Healing\n"
       "cursor            cursor                      Short Bow\n"
-      "ground:3:0        ground of level 3, 0        A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
-      "ground:5:0        ground of level 5, 0        Crown\n"
-      "premium:2         Griswold 2                  Cape\n");
+      "ground:3:0        ground of level 3, 1st item A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
+      "ground:5:0        ground of level 5, 1st item Crown\n"
+      "premium:2         Griswold, 3rd item          Cape\n");
 
   const Outcome packed = Tool({"items", "--json", Path("packed.sv").string()});
   ASSERT_EQ(packed.status, 0) << packed.err;
@@ -981,7 +981,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
   ASSERT_EQ(json["items"].size(), 2u);
   const auto& sword = json["items"][0];
   EXPECT_EQ(sword["id"], "body:left-hand");
-  EXPECT_EQ(sword["place"], "equipped: left hand");
+  EXPECT_EQ(sword["place"], "left hand");
   EXPECT_EQ(sword["title"], "Short Sword");
   EXPECT_EQ(sword["color"], "white");
   EXPECT_EQ(sword["extractable"], false);
@@ -994,7 +994,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
 
   const auto full = nlohmann::json::parse(Tool({"items", "--json", Path("full.sv").string()}).out);
   EXPECT_EQ(full["items"][6], nlohmann::json({{"id", "premium:2"},
-                                              {"place", "Griswold 2"},
+                                              {"place", "Griswold, 3rd item"},
                                               {"title", "Cape"},
                                               {"color", "white"},
                                               {"extractable", true},
@@ -1123,9 +1123,12 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   const std::string huge = Path("huge.sv").string();
   ASSERT_EQ(truncate((WriteBytes(Path("huge.sv"), {}), huge.c_str()), off_t{2} << 30), 0);
   const std::tuple<std::vector<std::string>, std::string> cases[] = {
-      {{"items", Path("truncated.sv").string()}, "truncated.sv: header: the archive is truncated"},
+      {{"items", Path("truncated.sv").string()},
+       "truncated.sv: the save is damaged: its archive cannot be read (header: the archive "
+       "is truncated"},
       {{"items", Path("missing.sv").string()}, "missing.sv: No such file or directory"},
-      {{"items", Sample("ShortSword.ITM")}, "ShortSword.ITM: header: not an MPQ archive"},
+      {{"items", Sample("ShortSword.ITM")},
+       "ShortSword.ITM: not a Diablo save game (header: not an MPQ archive)"},
       {{"describe", "--item", "cursor", huge},
        "huge.sv: larger than any save game (2147483648 bytes)"},
       {{"extract", "--out-dir", Path("t").string(), Path("truncated.sv").string()},

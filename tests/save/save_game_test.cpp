@@ -328,26 +328,23 @@ TEST_P(ReadBadSave, SaysWhichFileAndWhy) {
   EXPECT_EQ(save.error().Message(), GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadBadSave,
-    ::testing::Values(
-        BadSave{"Empty", "header: the file is shorter than an MPQ header (0 bytes)",
-                [] { return Bytes{}; }},
-        BadSave{"NotMpq", "header: not an MPQ archive",
-                [] {
-                  Bytes b = WriteArchive({});
-                  b[3] = 0x1B;
-                  return b;
-                }},
-        BadSave{"Truncated", "header: the archive is truncated: 70000 of 80000 bytes",
-                [] {
-                  Bytes b = Damaged([](auto&) {});
-                  b.resize(70000);
-                  PutLe32(b, 8, 80000);
-                  return b;
-                }},
-        BadSave{
-            "HashTableOutside",
+const BadSave kBadSaves[] = {
+    BadSave{"Empty", "header: the file is shorter than an MPQ header (0 bytes)",
+            [] { return Bytes{}; }},
+    BadSave{"NotMpq", "header: not an MPQ archive",
+            [] {
+              Bytes b = WriteArchive({});
+              b[3] = 0x1B;
+              return b;
+            }},
+    BadSave{"Truncated", "header: the archive is truncated: 70000 of 80000 bytes",
+            [] {
+              Bytes b = Damaged([](auto&) {});
+              b.resize(70000);
+              PutLe32(b, 8, 80000);
+              return b;
+            }},
+    BadSave{"HashTableOutside",
             "hash table: lies outside the file (2048 entries at offset 4294967280 in 70000 bytes)",
             [] {
               Bytes b = Damaged([](auto&) {});
@@ -356,131 +353,128 @@ INSTANTIATE_TEST_SUITE_P(
               PutLe32(b, 16, 0xFFFFFFF0);
               return b;
             }},
-        BadSave{"BlockTableOutside",
-                "block table: lies outside the file (65536 entries at offset 104 in 70000 bytes)",
-                [] {
-                  Bytes b = Damaged([](auto&) {});
-                  b.resize(70000);
-                  PutLe32(b, 8, 70000);
-                  PutLe32(b, 28, 65536);
-                  return b;
-                }},
-        BadSave{"HashEntryOutsideBlocks", "hash table: its entry 7 names block 4096 of 2048",
-                [] { return WithHashEntry(7, 4096); }},
-        BadSave{"HashEntryToNoFile",
-                "hash table: its entry 9 names block 2000, which holds no file",
-                [] { return WithHashEntry(9, 2000); }},
-        BadSave{"NoHero", "hero: is not in the archive",
-                [] { return Damaged([](auto& f) { Named(f, "hero").name = "heroes"; }); }},
-        BadSave{"DataOutside", "game: its data lies outside the file",
-                [] {
-                  Bytes b = Damaged([](auto& f) { Named(f, "game").offset = 400000; });
-                  b.resize(400010);
-                  PutLe32(b, 8, 400010);
-                  return b;
-                }},
-        BadSave{"HugeSize", "game: declares 2147483648 bytes, more than any save holds",
-                [] { return Damaged([](auto& f) { Named(f, "game").size = 0x80000000; }); }},
-        BadSave{"Encrypted", "game: is encrypted, which saves are not",
-                [] { return Damaged([](auto& f) { Named(f, "game").flags |= 0x10000; }); }},
-        BadSave{"OffsetsOutOfOrder", "game: its sector offsets are out of order",
-                [] { return Damaged([](auto& f) { PutLe32(Named(f, "game").data, 8, 200); }); }},
-        BadSave{
-            "OffsetsOutside", "hero: its sector offsets point outside its data",
+    BadSave{"BlockTableOutside",
+            "block table: lies outside the file (65536 entries at offset 104 in 70000 bytes)",
+            [] {
+              Bytes b = Damaged([](auto&) {});
+              b.resize(70000);
+              PutLe32(b, 8, 70000);
+              PutLe32(b, 28, 65536);
+              return b;
+            }},
+    BadSave{"HashEntryOutsideBlocks", "hash table: its entry 7 names block 4096 of 2048",
+            [] { return WithHashEntry(7, 4096); }},
+    BadSave{"HashEntryToNoFile", "hash table: its entry 9 names block 2000, which holds no file",
+            [] { return WithHashEntry(9, 2000); }},
+    BadSave{"NoHero", "hero: is not in the archive",
+            [] { return Damaged([](auto& f) { Named(f, "hero").name = "heroes"; }); }},
+    BadSave{"DataOutside", "game: its data lies outside the file",
+            [] {
+              Bytes b = Damaged([](auto& f) { Named(f, "game").offset = 400000; });
+              b.resize(400010);
+              PutLe32(b, 8, 400010);
+              return b;
+            }},
+    BadSave{"HugeSize", "game: declares 2147483648 bytes, more than any save holds",
+            [] { return Damaged([](auto& f) { Named(f, "game").size = 0x80000000; }); }},
+    BadSave{"Encrypted", "game: is encrypted, which saves are not",
+            [] { return Damaged([](auto& f) { Named(f, "game").flags |= 0x10000; }); }},
+    BadSave{"OffsetsOutOfOrder", "game: its sector offsets are out of order",
+            [] { return Damaged([](auto& f) { PutLe32(Named(f, "game").data, 8, 200); }); }},
+    BadSave{"OffsetsOutside", "hero: its sector offsets point outside its data",
             [] { return Damaged([](auto& f) { PutLe32(Named(f, "hero").data, 4, 0xFFFFFF); }); }},
-        BadSave{"SectorPastSize", "game: sector 47: the compressed data decompresses past its size",
-                [] {
-                  return Damaged([](auto& f) {
-                    auto& g = Named(f, "game");
-                    g.size -= 2;
-                  });
-                }},
-        BadSave{"SectorBroken", "hero: sector 0: the compressed data ends before its end mark",
-                [] {
-                  return Damaged([](auto& f) {
-                    auto& d = Named(f, "hero").data;
-                    d.resize(d.size() - 3);
-                    PutLe32(d, 4, static_cast<std::uint32_t>(d.size()));
-                  });
-                }},
-        BadSave{"EveryPasswordFails", "hero: fails the game's codec check with every password",
-                [] { return WriteArchive({Encoded("hero", MakeHero("A", 0, 1, {}), "wrong")}); }},
-        BadSave{"OtherFileFailsCheck", "perml05: fails the game's codec check",
-                [] {
-                  return Damaged([](auto& f) {
-                    Named(f, "perml05") =
-                        Store(Encoded("perml05", MakeLevel(5, false, {}), "adslhfb1"));
-                  });
-                }},
-        BadSave{"ShortHero", "hero: the file is too short for a packed hero",
-                [] { return WriteArchive({Encoded("hero", Bytes(600, 0))}); }},
-        BadSave{"UnknownMagic", "game: unknown magic: not a saved game",
-                [] { return GameWith([](GameContents& g) { g.magic = "XXXX"; }); }},
-        BadSave{"CountAbove127", "game: its item count 128 is above 127",
-                [] { return GameWith([](GameContents& g) { g.count = 128; }); }},
-        BadSave{"CountDisagreesWithLength",
-                "game: its length does not fit what it holds: 194086 bytes where the game's data "
-                "takes 194454",
-                [] {
-                  return GameWith([](GameContents& g) {
-                    g.ground = {MakeRecord(1, "A", 1)};
-                    g.count = 2;
-                  });
-                }},
-        BadSave{"ItemListsDamaged", "game: its lists of item numbers are damaged",
-                [] {
-                  return GameWith([](GameContents& g) { g.ground = {MakeRecord(1, "A", 1)}; },
-                                  [](Bytes& g) {
-                                    // The last number of the second list, before the record.
-                                    g[g.size() - 5 - 6 * kRecordSize - 8 - 128 - 13 * 112 * 112 -
-                                      1600 - kRecordSize - 1] = 127;
-                                  });
-                }},
-        BadSave{"MonsterCountAbove200", "game: its monster count 201 is above 200",
-                [] { return GameWith([](GameContents& g) { g.monsters = 201; }); }},
-        BadSave{"LightCountAbove32", "game: its light count 33 is above 32",
-                [] { return GameWith([](GameContents& g) { g.lights = 33; }); }},
-        BadSave{"LevelOutOfRange", "game: its level 305419777 is not one of the game's",
-                [] {
-                  return GameWith([](GameContents&) {},
-                                  [](Bytes& g) {
-                                    g[9] = 0x12;
-                                    g[10] = 0x34;
-                                    g[11] = 0x56;
-                                  });
-                }},
-        BadSave{"TownFlagOnALevel", "game: its level type 0 does not fit level 1",
-                [] { return GameWith([](GameContents&) {}, [](Bytes& g) { g[16] = 0; }); }},
-        BadSave{"LevelFlagInTown", "game: its level type 1 does not fit level 0",
-                [] {
-                  return GameWith([](GameContents& g) { g.level = 0; },
-                                  [](Bytes& g) { g[16] = 1; });
-                }},
-        BadSave{"LevelFileLengthLies",
-                "perml05: its length does not fit what it holds: 129033 bytes where the game's "
-                "data takes 129032",
-                [] {
-                  return Damaged([](auto& f) {
-                    Bytes level = MakeLevel(5, false, {});
-                    level.push_back(0);
-                    Named(f, "perml05") = Store(Encoded("perml05", level));
-                  });
-                }},
-        BadSave{"LevelFileMonstersAbove200", "perml05: its monster count 201 is above 200",
-                [] {
-                  return Damaged([](auto& f) {
-                    Named(f, "perml05") = Store(Encoded("perml05", MakeLevel(5, false, {}, 201)));
-                  });
-                }},
-        BadSave{"ShortGame", "game: the file is too short for a saved game",
-                [] { return GameWith([](GameContents&) {}, [](Bytes& g) { g.resize(100); }); }},
-        BadSave{"ShortLevel", "perml05: the file is too short for a level",
-                [] {
-                  return Damaged([](auto& f) {
-                    Named(f, "perml05") = Store(Encoded("perml05", Bytes(100, 0)));
-                  });
-                }}),
-    CaseName);
+    BadSave{"SectorPastSize", "game: sector 47: the compressed data decompresses past its size",
+            [] {
+              return Damaged([](auto& f) {
+                auto& g = Named(f, "game");
+                g.size -= 2;
+              });
+            }},
+    BadSave{"SectorBroken", "hero: sector 0: the compressed data ends before its end mark",
+            [] {
+              return Damaged([](auto& f) {
+                auto& d = Named(f, "hero").data;
+                d.resize(d.size() - 3);
+                PutLe32(d, 4, static_cast<std::uint32_t>(d.size()));
+              });
+            }},
+    BadSave{"EveryPasswordFails", "hero: fails the game's codec check with every password",
+            [] { return WriteArchive({Encoded("hero", MakeHero("A", 0, 1, {}), "wrong")}); }},
+    BadSave{"OtherFileFailsCheck", "perml05: fails the game's codec check",
+            [] {
+              return Damaged([](auto& f) {
+                Named(f, "perml05") =
+                    Store(Encoded("perml05", MakeLevel(5, false, {}), "adslhfb1"));
+              });
+            }},
+    BadSave{"ShortHero", "hero: the file is too short for a packed hero",
+            [] { return WriteArchive({Encoded("hero", Bytes(600, 0))}); }},
+    BadSave{"UnknownMagic", "game: unknown magic: not a saved game",
+            [] { return GameWith([](GameContents& g) { g.magic = "XXXX"; }); }},
+    BadSave{"CountAbove127", "game: its item count 128 is above 127",
+            [] { return GameWith([](GameContents& g) { g.count = 128; }); }},
+    BadSave{"CountDisagreesWithLength",
+            "game: its length does not fit what it holds: 194086 bytes where the game's data "
+            "takes 194454",
+            [] {
+              return GameWith([](GameContents& g) {
+                g.ground = {MakeRecord(1, "A", 1)};
+                g.count = 2;
+              });
+            }},
+    BadSave{"ItemListsDamaged", "game: its lists of item numbers are damaged",
+            [] {
+              return GameWith([](GameContents& g) { g.ground = {MakeRecord(1, "A", 1)}; },
+                              [](Bytes& g) {
+                                // The last number of the second list, before the record.
+                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 - 13 * 112 * 112 - 1600 -
+                                  kRecordSize - 1] = 127;
+                              });
+            }},
+    BadSave{"MonsterCountAbove200", "game: its monster count 201 is above 200",
+            [] { return GameWith([](GameContents& g) { g.monsters = 201; }); }},
+    BadSave{"LightCountAbove32", "game: its light count 33 is above 32",
+            [] { return GameWith([](GameContents& g) { g.lights = 33; }); }},
+    BadSave{"LevelOutOfRange", "game: its level 305419777 is not one of the game's",
+            [] {
+              return GameWith([](GameContents&) {},
+                              [](Bytes& g) {
+                                g[9] = 0x12;
+                                g[10] = 0x34;
+                                g[11] = 0x56;
+                              });
+            }},
+    BadSave{"TownFlagOnALevel", "game: its level type 0 does not fit level 1",
+            [] { return GameWith([](GameContents&) {}, [](Bytes& g) { g[16] = 0; }); }},
+    BadSave{
+        "LevelFlagInTown", "game: its level type 1 does not fit level 0",
+        [] { return GameWith([](GameContents& g) { g.level = 0; }, [](Bytes& g) { g[16] = 1; }); }},
+    BadSave{"LevelFileLengthLies",
+            "perml05: its length does not fit what it holds: 129033 bytes where the game's "
+            "data takes 129032",
+            [] {
+              return Damaged([](auto& f) {
+                Bytes level = MakeLevel(5, false, {});
+                level.push_back(0);
+                Named(f, "perml05") = Store(Encoded("perml05", level));
+              });
+            }},
+    BadSave{"LevelFileMonstersAbove200", "perml05: its monster count 201 is above 200",
+            [] {
+              return Damaged([](auto& f) {
+                Named(f, "perml05") = Store(Encoded("perml05", MakeLevel(5, false, {}, 201)));
+              });
+            }},
+    BadSave{"ShortGame", "game: the file is too short for a saved game",
+            [] { return GameWith([](GameContents&) {}, [](Bytes& g) { g.resize(100); }); }},
+    BadSave{"ShortLevel", "perml05: the file is too short for a level",
+            [] {
+              return Damaged(
+                  [](auto& f) { Named(f, "perml05") = Store(Encoded("perml05", Bytes(100, 0))); });
+            }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBadSave, ::testing::ValuesIn(kBadSaves), CaseName);
 
 // A saved game of another length than its contents take is damaged,
 // whatever the shift, the town's and a dungeon level's: nothing is listed
@@ -518,6 +512,30 @@ TEST(ReadSave, RefusesASavedGameOfAnotherLength) {
         ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 0, 1, {})), {"game", encoded}}));
     ASSERT_FALSE(save) << shorter;
     EXPECT_EQ(save.error().path, "game") << save.error().Message();
+  }
+}
+
+// A save's errors say first, in a player's words, whether the file is no
+// save at all or which part of the save is damaged; the inner file and the
+// reason follow.
+TEST(ReadNamedSave, SaysWhatIsWrongInAPlayersWordsFirst) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"NotMpq", "not a Diablo save game (header: not an MPQ archive)"},
+      {"EveryPasswordFails", "not a Diablo save game (hero: fails the game's codec check"},
+      {"NoHero", "not a Diablo save game (hero: is not in the archive)"},
+      {"HashEntryToNoFile", "the save is damaged: its archive cannot be read (hash table: "},
+      {"SectorPastSize", "the save is damaged: its saved game cannot be read (game: sector 47"},
+      {"CountAbove127", "the save is damaged: its saved game cannot be read (game: its item"},
+      {"OtherFileFailsCheck", "the save is damaged: its level 5 cannot be read (perml05: "},
+  };
+  for (const auto& [name, words] : cases) {
+    const auto* bad = std::find_if(std::begin(kBadSaves), std::end(kBadSaves),
+                                   [name](const BadSave& b) { return b.what == name; });
+    ASSERT_NE(bad, std::end(kBadSaves)) << name;
+    const auto save = ReadNamedSave(bad->make(), "x.sv");
+    ASSERT_FALSE(save) << name;
+    EXPECT_TRUE(save.error().Message().starts_with("x.sv: " + std::string(words)))
+        << save.error().Message();
   }
 }
 

@@ -337,7 +337,8 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
   await pick(page, cut);
-  assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
+  assert.match((await shown()).message,
+    /^cut\.sv: the save is damaged: its archive cannot be read \(header: the archive is truncated: 70000 of \d+ bytes\)$/);
   assert.equal((await list()).title, "Save Game - packed.sv");
 
   // A 12 MB save (the archive, then bytes beyond it) opens as in itemtool;
@@ -360,7 +361,8 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   assert.equal((await list()).title, "Save Game - FULL.SV");
 
   function expectedTitle(item) {
-    return json("show", "--item", item, full).title + " (full.sv, " + item + ")";
+    const place = json("items", full).items.find((listed) => listed.id === item).place;
+    return json("show", "--item", item, full).title + " (full.sv, " + place + ")";
   }
 });
 
