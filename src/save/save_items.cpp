@@ -62,10 +62,12 @@ Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_
 
 Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read) {
   std::error_code ec;
-  if (const std::uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxSaveSize)
-    return TooLarge(PathText(path), size);
-  // One byte more than any save, so that a larger file is refused.
-  const auto bytes = read(path, kMaxSaveSize + 1);
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxSaveSize) return TooLarge(PathText(path), size);
+  // One byte more than the file held (or than any save), so that a file
+  // grown since past any save's size is refused too, and no more room is
+  // made than the file needs.
+  const auto bytes = read(path, (ec ? kMaxSaveSize : static_cast<std::size_t>(size)) + 1);
   if (!bytes) return bytes.error();
   return ReadNamedSave(bytes.value(), PathText(path));
 }
