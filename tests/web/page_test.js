@@ -52,11 +52,12 @@ const shown = () => page.evaluate(() => {
   };
 });
 
-// `item`: the id of an item of the save `file`, whose title names it too.
+// `item`: the id of an item of the save `file`, whose title names its place too.
 function expectItem(seen, file, item) {
   const args = item ? ["--item", item, file] : [file];
   const show = json("show", ...args);
-  const title = item ? show.title + " (" + path.basename(file) + ", " + item + ")" : show.title;
+  const place = item && json("items", file).items.find((listed) => listed.id === item).place;
+  const title = item ? show.title + " (" + path.basename(file) + ", " + place + ")" : show.title;
   assert.equal(seen.title, title);
   assert.equal(seen.heading, title);
   assert.deepEqual(seen.boxes, show.boxes);
@@ -308,9 +309,9 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
     hero: "Aidan, Warrior, level 12 (retail, single player)",
     groups: ["Equipped", "Belt", "Ground, level 2", "Griswold"],
     rows: [["body:head", "headHelm", white, false, "", "head: Helm"],
-      ["belt:0", "0Potion of Healing", white, false, "", "0: Potion of Healing"],
-      ["ground:2:0", "0A:B/C", white, false, "", "0: A:B/C"],
-      ["premium:1", "1Cape", white, false, "", "1: Cape"]],
+      ["belt:0", "1st itemPotion of Healing", white, false, "", "1st item: Potion of Healing"],
+      ["ground:2:0", "1st itemA:B/C", white, false, "", "1st item: A:B/C"],
+      ["premium:1", "2nd itemCape", white, false, "", "2nd item: Cape"]],
     label: "Items in the save",
     message: "",
   });
