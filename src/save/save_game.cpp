@@ -43,7 +43,9 @@ constexpr std::uint16_t kPackedEmpty = 0xFFFF;
 constexpr std::size_t kGameMagic = 0, kGameQuest = 4, kGameQuestLevel = 5, kGameLevel = 9,
                       kGameLevelType = 13, kGameMonsters = 27, kGameItems = 31, kGameMissiles = 35,
                       kGameObjects = 39;
-constexpr std::size_t kGameHeader = 43 + kLevels * 8;  // then a seed and a type per level
+constexpr std::size_t kGameFields = kGameObjects + 4;  // the header's fields
+constexpr std::size_t kLevelSeedAndType = 8;
+constexpr std::size_t kGameHeader = kGameFields + kLevels * kLevelSeedAndType;
 // The player: its items lie at these offsets from its start.
 constexpr std::size_t kPlayerBody = 892;
 constexpr std::size_t kPlayerInventory = kPlayerBody + kBodySlots * kRecordSize;
@@ -51,7 +53,8 @@ constexpr std::size_t kPlayerInventoryGrid = 4 + 40;  // item count and grid
 constexpr std::size_t kPlayerBelt =
     kPlayerInventory + kInventorySlots * kRecordSize + kPlayerInventoryGrid;
 constexpr std::size_t kPlayerCursor = kPlayerBelt + kBeltSlots * kRecordSize;
-constexpr std::size_t kPlayerSize = kPlayerCursor + kRecordSize + 136;
+constexpr std::size_t kPlayerAfterCursor = 136;  // the hero's item bonuses and flags
+constexpr std::size_t kPlayerSize = kPlayerCursor + kRecordSize + kPlayerAfterCursor;
 constexpr std::size_t kQuests = 16, kQuestSize = 44, kPortals = 4, kPortalSize = 24;
 constexpr std::size_t kMonsterKinds = 200;  // a kill count each, a word
 // Monsters, missiles, objects and lights: at most this many, each in a
