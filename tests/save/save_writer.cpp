@@ -287,14 +287,17 @@ void AppendGround(Bytes& bytes, const std::vector<ItemRecord>& ground) {
 // a portal, a monster, a missile, an object, a light.
 constexpr std::size_t kPlayerFront = 892, kPlayerBack = 136, kQuest = 44, kPortal = 24;
 constexpr std::size_t kMonster = 216, kMissile = 176, kObject = 120, kLight = 52;
+// The lists of numbers before the monsters, the missiles and the objects.
+constexpr std::size_t kMonsterIds = std::size_t{200} * 4, kMissileLists = std::size_t{2} * 125,
+                      kObjectLists = std::size_t{2} * 127;
 
 // Monsters and objects behind the lists of their numbers, missiles too in
 // a saved game.
 void AppendMonstersAndObjects(Bytes& bytes, std::uint32_t monsters, std::uint32_t objects,
                               std::optional<std::uint32_t> missiles) {
-  bytes.insert(bytes.end(), 200 * 4 + monsters * kMonster, 0x55);
-  if (missiles) bytes.insert(bytes.end(), 2 * 125 + *missiles * kMissile, 0x56);
-  bytes.insert(bytes.end(), 2 * 127 + objects * kObject, 0x57);
+  bytes.insert(bytes.end(), kMonsterIds + monsters * kMonster, 0x55);
+  if (missiles) bytes.insert(bytes.end(), kMissileLists + *missiles * kMissile, 0x56);
+  bytes.insert(bytes.end(), kObjectLists + objects * kObject, 0x57);
 }
 
 }  // namespace
@@ -317,7 +320,7 @@ Bytes MakeGame(const GameContents& contents) {
     Append(game, found != contents.hero.end() ? found->second : EmptyRecord());
   }
   Append(game, contents.cursor.value_or(EmptyRecord()));
-  game.insert(game.end(), kPlayerBack + 16 * kQuest + 4 * kPortal + 200 * 4, 0x22);
+  game.insert(game.end(), kPlayerBack + 16 * kQuest + 4 * kPortal + kMonsterIds, 0x22);
   if (!town) {
     AppendMonstersAndObjects(game, contents.monsters, contents.objects, contents.missiles);
     game.resize(game.size() + 4);
