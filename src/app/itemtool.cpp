@@ -249,32 +249,25 @@ enum class View { Show, Describe, Dump };
 // A file larger than any save is refused before it is read. Errors name the
 // save, then the inner file and the reason.
 Result<save::SaveGame> LoadSave(const std::string& file) {
-  const fs::path path = PathFromUtf8(file);
-  const auto inSave = [&file](const Error& error) {
-    return Error{error.code, file, error.Message()};
-  };
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > save::kMaxSaveSize)
-    return inSave(Error{ErrorCode::InvalidFormat, "(file)",
-                        "larger than any save (" + std::to_string(size) + " bytes)"});
-  // One byte more than the file held, so that a file grown since past any
-  // save's size is refused too.
-  const std::size_t limit = ec ? save::kMaxSaveSize : static_cast<std::size_t>(size);
-  const auto bytes = ReadPrefix(path, limit + 1);
-  if (!bytes) return bytes.error();
-  return save::ReadNamedSave(bytes.value(), file);
+  return save::ReadSaveFile(PathFromUtf8(file), ReadPrefix);
+}
+
+// The item `id` of a save, or why it cannot be taken out; errors name the
+// save, then the id.
+Result<const save::SaveItem*> FindExtractable(const std::string& file, const save::SaveGame& game,
+                                              const std::string& id) {
+  auto item = save::ExtractableItem(game, id);
+  if (!item) return Error{item.error().code, file, item.error().Message()};
+  return item;
 }
 
 // The record of item `id` in the save at `file`, or why there is none.
 Result<ItemRecord> LoadSaveItem(const std::string& file, const std::string& id) {
   const auto game = LoadSave(file);
   if (!game) return game.error();
-  const save::SaveItem* item = save::FindItem(game.value(), id);
-  if (item == nullptr) return Error{ErrorCode::UnknownField, file, id + ": no such item"};
-  if (!item->extractable)
-    return Error{ErrorCode::InvalidValue, file, id + ": only packed: " + item->reason};
-  return item->record;
+  const auto item = FindExtractable(file, game.value(), id);
+  if (!item) return item.error();
+  return item.value()->record;
 }
 
 int ViewItem(const std::string& file, const std::string& format,
@@ -445,15 +438,12 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
       if (item.extractable) chosen.push_back(&item);
   }
   for (const std::string& id : ids) {
-    const save::SaveItem* item = save::FindItem(game, id);
-    if (item == nullptr || !item->extractable) {
-      ReportFileError(item == nullptr
-                          ? Error{ErrorCode::UnknownField, file, id + ": no such item"}
-                          : Error{ErrorCode::InvalidValue, file,
-                                  id + ": only packed, not extracted: " + item->reason});
+    const auto item = FindExtractable(file, game, id);
+    if (!item) {
+      ReportFileError(item.error());
       status = kFileError;
-    } else if (std::find(chosen.begin(), chosen.end(), item) == chosen.end()) {
-      chosen.push_back(item);
+    } else if (std::find(chosen.begin(), chosen.end(), item.value()) == chosen.end()) {
+      chosen.push_back(item.value());
     }
   }
   std::error_code ec;
@@ -462,11 +452,8 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
     ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
     return kFileError;
   }
-  const auto failures =
-      save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
-                         [](const fs::path& path, std::span<const std::uint8_t> bytes) {
-                           return WriteFileSafely(path, bytes);
-                         });
+  const auto failures = save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
+                                           WriteNewFileSafely);
   for (const Error& failure : failures) ReportFileError(failure);
   if (!failures.empty()) status = kFileError;
   return status;
@@ -610,6 +597,9 @@ int RecreateItem(const Options& o) {
   }
   return FlushStandardOutput();
 }
+// The most bytes set reads of an item file: the record and whatever follows
+// it, which it keeps.
+constexpr std::size_t kMostItemBytes = 1U << 20;
 
 // set: each NAME=VALUE names a field as FindEditable finds it and its new
 // value. Every assignment is checked before anything is written; only the
@@ -633,7 +623,16 @@ int SetFields(const Options& o) {
     if (assignment.find('=') == std::string::npos)
       throw UsageError{"'" + assignment + "' has no '=': give NAME=VALUE"};
 
-  auto loaded = LoadItem(from, input);
+  // Written back in place, the file keeps every byte the record does not
+  // cover, and other runs of set on files of its folder wait for this one.
+  const bool in_place = !o.out;
+  std::optional<FolderLock> lock;
+  if (in_place && !o.dryRun) lock.emplace(input.parent_path());
+  auto bytes = ReadPrefix(input, kMostItemBytes + 1);
+  if (bytes && bytes.value().size() > kMostItemBytes)
+    bytes = Error{ErrorCode::InvalidFormat, PathText(input),
+                  "larger than any item file (" + std::to_string(kMostItemBytes) + " bytes)"};
+  auto loaded = bytes ? ParseFile(from, input, bytes.value()) : Result<ItemRecord>(bytes.error());
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -657,7 +656,16 @@ int SetFields(const Options& o) {
     DescribeItem(record, false);
     return FlushStandardOutput();
   }
-  const Status saved = Save(to, output, record);
+  Status saved = Done{};
+  if (in_place) {
+    std::vector<std::uint8_t>& image = bytes.value();
+    const RecordImage changed = ToImage(record);
+    std::copy(changed.begin(), changed.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(Info(from).header.size()));
+    saved = WriteFileSafely(output, image);
+  } else {
+    saved = Save(to, output, record);
+  }
   if (!saved) {
     ReportFileError(saved.error());
     return kFileError;

@@ -48,6 +48,10 @@ struct PackedItem {
   std::uint8_t quality = 0;  // 0 normal, 1 magic, 2 unique
   std::uint8_t durability = 0;
   std::uint8_t max_durability = 0;
+  std::uint8_t charges = 0;
+  std::uint8_t max_charges = 0;
+  std::uint16_t value = 0;  // gold pieces of gold, the price of an ear
+  std::uint32_t flags = 0;  // the game's flag word: Hellfire-made, ...
 };
 
 struct SaveItem {
@@ -65,6 +69,13 @@ struct SaveItem {
   std::string reason;
   ItemRecord record;  // extractable items: as stored, base index in retail numbering
   std::optional<PackedItem> packed;
+  // Where it lives: the inner file ("game", "perml05", "heroitems", "hero")
+  // and the byte offset of its record in the decoded file; for the hero's
+  // body, inventory and belt also the offset of the slot's packed record in
+  // "hero".
+  std::string file;
+  std::size_t offset = 0;
+  std::optional<std::size_t> packed_offset;
 };
 
 struct SaveGame {
@@ -75,8 +86,8 @@ struct SaveGame {
 };
 
 // The save held in `bytes`. Errors name the inner file and the reason
-// ("game: its item count does not fit the file"); the caller adds the
-// save's path.
+// ("game: its item count 128 is above 127"); the caller adds the save's
+// path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
 
 }  // namespace itemview::save

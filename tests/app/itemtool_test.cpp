@@ -480,6 +480,21 @@ TEST_F(Itemtool, OnlyRegularFilesAreReadAsItems) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(Path("out.ITM")));
+
+  // Nor is one written to: a FIFO as the output is refused at once, not
+  // waited on for a reader.
+  for (const std::string& output : {Path("pipe.DIE").string(), std::string("/dev/null")}) {
+    std::string command = "timeout 5 " + Quote(ITEMTOOL) + " convert --to die " +
+                          Quote(Sample("ShortSword.ITM")) + " " + Quote(output) + " 2>" +
+                          Quote(Path("stderr").string());
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << output << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
+    const Bytes err = ReadBytes(Path("stderr"));
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "itemtool: " + output + ": cannot be written: it is not a regular file\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.DIE")));
 }
 
 // Names and texts reach a terminal without a raw control byte; JSON keeps
@@ -692,6 +707,54 @@ TEST_F(Itemtool, SetWritesOnlyTheNamedFieldsBytes) {
 
 // A bad value, an unknown name or a bad command line writes nothing: the
 // file keeps its bytes and its time, and no other file appears.
+// Written back in place, a file keeps every byte the record does not cover:
+// a 428-byte .ITM stays 428 bytes, its tail unchanged.
+TEST_F(Itemtool, SetKeepsTheBytesAfterTheRecord) {
+  std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("long.ITM"));
+  Bytes expected = ReadBytes(Path("long.ITM"));
+  const std::size_t header = expected.size() - 368;
+  for (std::size_t i = expected.size(); i < 428; ++i)
+    expected.push_back(static_cast<std::uint8_t>(i));
+  WriteBytes(Path("long.ITM"), expected);
+  const Outcome run = Tool({"set", Path("long.ITM").string(), "tbMinDam=3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  expected[header + 204] = 3;
+  for (std::size_t i = 1; i < 4; ++i) expected[header + 204 + i] = 0;
+  EXPECT_EQ(ReadBytes(Path("long.ITM")), expected);
+}
+
+// Runs of set on one file at once never lose an edit: eight processes
+// started together, each changing another member, all land, round after
+// round.
+TEST_F(Itemtool, ConcurrentSetsOnOneFileAllLand) {
+  const std::pair<const char*, std::int32_t ItemRecord::*> members[] = {
+      {"_iMinDam", &ItemRecord::MinDam}, {"_iMaxDam", &ItemRecord::MaxDam},
+      {"_iAC", &ItemRecord::Armor},      {"_iCurs", &ItemRecord::InvGfx},
+      {"_iPLDam", &ItemRecord::DamBon},  {"_iPLToHit", &ItemRecord::ToHit},
+      {"_iPLAC", &ItemRecord::ABon},     {"_iPLStr", &ItemRecord::StrBon}};
+  const std::string file = Path("race.ITM").string();
+  for (int round = 0; round < 5; ++round) {
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(Sample("ShortSword.ITM"), file);
+    std::ostringstream script;
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      script << "(" << Quote(ITEMTOOL) << " set " << Quote(file) << " " << members[i].first << "="
+             << 100 + round * 10 + static_cast<int>(i) << " 2>&1; echo $? >"
+             << Quote(Path("status" + std::to_string(i)).string()) << ") & ";
+    script << "wait";
+    ASSERT_EQ(std::system(script.str().c_str()), 0);
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+      const Bytes status = ReadBytes(Path("status" + std::to_string(i)));
+      EXPECT_EQ(std::string(status.begin(), status.end()), "0\n") << members[i].first;
+    }
+    const auto raced = Load(ItemFormat::ITM, file);
+    ASSERT_TRUE(raced) << raced.error().Message();
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      EXPECT_EQ(raced.value().*members[i].second, 100 + round * 10 + static_cast<int>(i))
+          << "round " << round << ": " << members[i].first;
+  }
+}
+
 TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
   std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
   const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
@@ -904,13 +967,13 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
       run.out,
       "Aidan, Warrior, level 12\n"
       "retail, single player\n"
-      "body:head         equipped: head              Helm\n"
-      "inventory:2       inventory 2                 Club\n"
-      "belt:0            belt 0                      Potion of Healing\n"
+      "body:head         head                        Helm\n"
+      "inventory:2       inventory, 3rd item         Club\n"
+      "belt:0            belt, 1st item              Potion of Healing\n"
       "cursor            cursor                      Short Bow\n"
-      "ground:3:0        ground of level 3, 0        A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
-      "ground:5:0        ground of level 5, 0        Crown\n"
-      "premium:2         Griswold 2                  Cape\n");
+      "ground:3:0        ground of level 3, 1st item A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
+      "ground:5:0        ground of level 5, 1st item Crown\n"
+      "premium:2         Griswold, 3rd item          Cape\n");
 
   const Outcome packed = Tool({"items", "--json", Path("packed.sv").string()});
   ASSERT_EQ(packed.status, 0) << packed.err;
@@ -921,7 +984,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
   ASSERT_EQ(json["items"].size(), 2u);
   const auto& sword = json["items"][0];
   EXPECT_EQ(sword["id"], "body:left-hand");
-  EXPECT_EQ(sword["place"], "equipped: left hand");
+  EXPECT_EQ(sword["place"], "left hand");
   EXPECT_EQ(sword["title"], "Short Sword");
   EXPECT_EQ(sword["color"], "white");
   EXPECT_EQ(sword["extractable"], false);
@@ -934,7 +997,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
 
   const auto full = nlohmann::json::parse(Tool({"items", "--json", Path("full.sv").string()}).out);
   EXPECT_EQ(full["items"][6], nlohmann::json({{"id", "premium:2"},
-                                              {"place", "Griswold 2"},
+                                              {"place", "Griswold, 3rd item"},
                                               {"title", "Cape"},
                                               {"color", "white"},
                                               {"extractable", true},
@@ -986,6 +1049,42 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   }
 }
 
+// Extract writes only new files: a file already there is kept, and a link,
+// a dangling link or a FIFO of an output's name is neither followed nor
+// waited on; each is named and the rest is written.
+TEST_F(ItemtoolSaves, ExtractNeverOverwritesNorFollowsLinks) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("out"));
+  WriteBytes(Path("outside.ITM"), {'o', 'l', 'd'});
+  WriteBytes(Path("out/cursor-Short Bow.ITM"), {'m', 'i', 'n', 'e'});
+  fs::create_symlink(Path("outside.ITM"), Path("out/body-head-Helm.ITM"));
+  fs::create_symlink(Path("created.ITM"), Path("out/premium-2-Cape.ITM"));
+  ASSERT_EQ(mkfifo(Path("out/belt-0-Potion of Healing.ITM").c_str(), 0600), 0);
+  std::string command = "timeout 10 " + Quote(ITEMTOOL) + " extract --out-dir " +
+                        Quote(Path("out").string()) + " " + Quote(Path("full.sv").string()) +
+                        " 2>" + Quote(Path("stderr").string());
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1) << (WEXITSTATUS(raw) == 124 ? "waited" : "");
+  const Bytes err_bytes = ReadBytes(Path("stderr"));
+  const std::string err(err_bytes.begin(), err_bytes.end());
+  for (const std::string name :
+       {"cursor-Short Bow", "body-head-Helm", "premium-2-Cape", "belt-0-Potion of Healing"})
+    EXPECT_NE(err.find(": not extracted: " + Path("out/" + name + ".ITM").string() +
+                       ": exists already; it is kept as it is"),
+              std::string::npos)
+        << name << "\n"
+        << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+  EXPECT_EQ(ReadBytes(Path("outside.ITM")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(Path("out/cursor-Short Bow.ITM")), (Bytes{'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(Path("created.ITM")));
+  EXPECT_TRUE(fs::is_fifo(Path("out/belt-0-Potion of Healing.ITM")));
+  const auto club = Load(ItemFormat::ITM, Path("out/inventory-2-Club.ITM"));
+  ASSERT_TRUE(club) << club.error().Message();
+  EXPECT_EQ(club.value(), game.hero[9]);
+}
+
 // Unknown and packed-only ids and a clash are named, the rest still
 // written; a damaged or huge save is named with its inner file and reason.
 // The save itself is never changed.
@@ -1027,11 +1126,14 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   const std::string huge = Path("huge.sv").string();
   ASSERT_EQ(truncate((WriteBytes(Path("huge.sv"), {}), huge.c_str()), off_t{2} << 30), 0);
   const std::tuple<std::vector<std::string>, std::string> cases[] = {
-      {{"items", Path("truncated.sv").string()}, "truncated.sv: header: the archive is truncated"},
+      {{"items", Path("truncated.sv").string()},
+       "truncated.sv: the save is damaged: its archive cannot be read (header: the archive "
+       "is truncated"},
       {{"items", Path("missing.sv").string()}, "missing.sv: No such file or directory"},
-      {{"items", Sample("ShortSword.ITM")}, "ShortSword.ITM: header: not an MPQ archive"},
+      {{"items", Sample("ShortSword.ITM")},
+       "ShortSword.ITM: not a Diablo save game (header: not an MPQ archive)"},
       {{"describe", "--item", "cursor", huge},
-       "huge.sv: (file): larger than any save (2147483648 bytes)"},
+       "huge.sv: larger than any save game (2147483648 bytes)"},
       {{"extract", "--out-dir", Path("t").string(), Path("truncated.sv").string()},
        "truncated.sv: "},
   };

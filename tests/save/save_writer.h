@@ -62,6 +62,9 @@ struct Packed {
   bool identified = false;
   std::uint8_t quality = 0;
   std::uint8_t durability = 0, max_durability = 0;
+  std::uint8_t charges = 0, max_charges = 0;
+  std::uint16_t value = 0;
+  std::uint32_t flags = 0;
 };
 
 // The hero's slots: 0-6 body, 7-46 inventory, 47-54 belt.
@@ -78,14 +81,18 @@ struct GameContents {
   std::optional<ItemRecord> cursor;
   std::vector<ItemRecord> ground;  // null records (item type -1) for empty entries
   std::map<int, ItemRecord> premium;
-  std::size_t middle = 1000;           // bytes of monsters, missiles, objects and lights
+  // Outside the town: monsters, missiles, objects and lights, each a record
+  // the game writes.
+  std::uint32_t monsters = 3, missiles = 2, objects = 4, lights = 2;
   std::optional<std::uint32_t> count;  // the stored item count, if not the ground's
 };
+// The saved game in the layout the game writes: every byte in its place.
 Bytes MakeGame(const GameContents& contents);
 
-// A level's file: permlNN (town when `level` is 0 and not a quest level).
+// A level's file: permlNN (town when `level` is 0 and not a quest level),
+// with `monsters` and as many objects outside the town.
 Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
-                std::size_t middle = 500);
+                std::uint32_t monsters = 2);
 
 // The 55 full records of the port's "heroitems".
 Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire = false);

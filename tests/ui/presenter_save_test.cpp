@@ -80,10 +80,11 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   EXPECT_EQ(view.save_window->hero, "Aidan, Warrior, level 12");
   EXPECT_EQ(view.save_window->game, "retail, single player");
   EXPECT_EQ(Rows(*view.save_window),
-            (std::vector<std::string>{"Equipped|head|Helm|white", "Inventory|2|Club|white",
-                                      "Belt|0|Potion of Healing|white", "Cursor||Short Bow|white",
-                                      "Ground, level 3|0|A:B/C|white",
-                                      "Ground, level 5|0|Crown|white", "Griswold|2|Cape|white"}));
+            (std::vector<std::string>{
+                "Equipped|head|Helm|white", "Inventory|3rd item|Club|white",
+                "Belt|1st item|Potion of Healing|white", "Cursor||Short Bow|white",
+                "Ground, level 3|1st item|A:B/C|white", "Ground, level 5|1st item|Crown|white",
+                "Griswold|3rd item|Cape|white"}));
   EXPECT_EQ(files.files[full], before);
   EXPECT_EQ(view.title, "Quib's Item Viewer");  // no item is chosen yet
 
@@ -107,11 +108,12 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   presenter.Saves().Open(full);
   presenter.ShowSaveItem("inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
-  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory:2)");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory, 3rd item)");
   EXPECT_EQ(view.boxes["tbIname"], "Club");
   EXPECT_EQ(view.enabled(), true);
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "refresh details"), 1);
-  EXPECT_EQ(presenter.Document().source(), ItemSource(SaveItemSource{full, "inventory:2"}));
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{full, "inventory:2", "inventory, 3rd item"}));
 
   for (const char* id : {"inventory:3", "", "body:head "}) {
     presenter.ShowSaveItem(id);
@@ -156,7 +158,7 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
       {page, page, page, nullptr, nullptr, dialog, messages, ask, files, {}});
   fromBytes.Saves().Open(files.files[full], "mine.sv");
   fromBytes.ShowSaveItem("premium:2");
-  EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, premium:2)");
+  EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, Griswold, 3rd item)");
   EXPECT_EQ(fromBytes.CurrentItem(), game.premium[2]);
 }
 
@@ -172,11 +174,14 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
   files.files["/saves/huge.sv"] = Bytes(save::kMaxSaveSize + 1);
   const std::pair<fs::path, std::string> cases[] = {
       {"/saves/missing.sv", "/saves/missing.sv: No such file or directory"},
-      {"/saves/cut.sv", "/saves/cut.sv: header: the archive is truncated: 70000 of " +
-                            std::to_string(whole.size()) + " bytes"},
+      {"/saves/cut.sv",
+       "/saves/cut.sv: the save is damaged: its archive cannot be read (header: the archive is "
+       "truncated: 70000 of " +
+           std::to_string(whole.size()) + " bytes)"},
       {"/saves/text.sv",
-       "/saves/text.sv: header: the file is shorter than an MPQ header (3 bytes)"},
-      {"/saves/huge.sv", "/saves/huge.sv: (file): larger than any save"},
+       "/saves/text.sv: not a Diablo save game (header: the file is shorter than an MPQ header (3 "
+       "bytes))"},
+      {"/saves/huge.sv", "/saves/huge.sv: larger than any save game (67108865 bytes)"},
   };
   for (const auto& [path, error] : cases) {
     messages.shown.clear();
@@ -254,7 +259,8 @@ TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
   EXPECT_EQ(cape.title, "Fine Cape of strength");
   EXPECT_EQ(cape.color, TitleColor::Blue);
   presenter.ShowSaveItem(cape.id);
-  EXPECT_EQ(view.title, "Quib's Item Viewer - Fine Cape of strength (spawn_0.sv, premium:0)");
+  EXPECT_EQ(view.title,
+            "Quib's Item Viewer - Fine Cape of strength (spawn_0.sv, Griswold, 1st item)");
 }
 
 }  // namespace

@@ -52,11 +52,12 @@ const shown = () => page.evaluate(() => {
   };
 });
 
-// `item`: the id of an item of the save `file`, whose title names it too.
+// `item`: the id of an item of the save `file`, whose title names its place too.
 function expectItem(seen, file, item) {
   const args = item ? ["--item", item, file] : [file];
   const show = json("show", ...args);
-  const title = item ? show.title + " (" + path.basename(file) + ", " + item + ")" : show.title;
+  const place = item && json("items", file).items.find((listed) => listed.id === item).place;
+  const title = item ? show.title + " (" + path.basename(file) + ", " + place + ")" : show.title;
   assert.equal(seen.title, title);
   assert.equal(seen.heading, title);
   assert.deepEqual(seen.boxes, show.boxes);
@@ -308,9 +309,9 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
     hero: "Aidan, Warrior, level 12 (retail, single player)",
     groups: ["Equipped", "Belt", "Ground, level 2", "Griswold"],
     rows: [["body:head", "headHelm", white, false, "", "head: Helm"],
-      ["belt:0", "0Potion of Healing", white, false, "", "0: Potion of Healing"],
-      ["ground:2:0", "0A:B/C", white, false, "", "0: A:B/C"],
-      ["premium:1", "1Cape", white, false, "", "1: Cape"]],
+      ["belt:0", "1st itemPotion of Healing", white, false, "", "1st item: Potion of Healing"],
+      ["ground:2:0", "1st itemA:B/C", white, false, "", "1st item: A:B/C"],
+      ["premium:1", "2nd itemCape", white, false, "", "2nd item: Cape"]],
     label: "Items in the save",
     message: "",
   });
@@ -337,15 +338,32 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
   await pick(page, cut);
-  assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
+  assert.match((await shown()).message,
+    /^cut\.sv: the save is damaged: its archive cannot be read \(header: the archive is truncated: 70000 of \d+ bytes\)$/);
   assert.equal((await list()).title, "Save Game - packed.sv");
+
+  // A 12 MB save (the archive, then bytes beyond it) opens as in itemtool;
+  // a file larger than any save is named, not read.
+  const big = path.join(work, "big.sv");
+  fs.writeFileSync(big, Buffer.concat([fs.readFileSync(full), Buffer.alloc(12 << 20)]));
+  await pick(page, big);
+  assert.equal((await list()).title, "Save Game - big.sv");
+  assert.equal((await list()).rows.length, json("items", big).items.length);
+  const huge = path.join(work, "huge.sv");
+  fs.closeSync(fs.openSync(huge, "w"));
+  fs.truncateSync(huge, 70 << 20);
+  await pick(page, huge);
+  assert.equal((await shown()).message, "huge.sv: larger than any save game (73400320 bytes)");
+  fs.rmSync(big);
+  fs.rmSync(huge);
 
   // A save dropped on the page opens as one picked.
   await drop([["notes.txt", Buffer.from("words")], ["FULL.SV", fs.readFileSync(full)]]);
   assert.equal((await list()).title, "Save Game - FULL.SV");
 
   function expectedTitle(item) {
-    return json("show", "--item", item, full).title + " (full.sv, " + item + ")";
+    const place = json("items", full).items.find((listed) => listed.id === item).place;
+    return json("show", "--item", item, full).title + " (full.sv, " + place + ")";
   }
 });
 

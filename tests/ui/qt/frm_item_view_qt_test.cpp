@@ -487,7 +487,7 @@ class FrmItemViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(tree, Qt::Key_Return);
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Helm"));
-    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Helm (hero.sv, body:head)"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Helm (hero.sv, head)"));
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_Down);
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Club"));
