@@ -385,12 +385,20 @@ int ListItems(const std::string& file, bool json) {
     Json items = Json::array();
     for (const save::SaveItem& item : game.items) {
       const auto [title, color] = save::TitleOf(item);
-      items.push_back(Json{{"id", item.id},
-                           {"place", save::Place(item)},
-                           {"title", Windows1252ToUtf8(title)},
-                           {"color", ColorName(color)},
-                           {"extractable", item.extractable},
-                           {"reason", item.reason}});
+      Json row{{"id", item.id},
+               {"place", save::Place(item)},
+               {"title", Windows1252ToUtf8(title)},
+               {"color", ColorName(color)},
+               {"extractable", item.extractable},
+               {"recreated", item.recreated},
+               {"reason", item.reason}};
+      if (item.packed) {
+        std::string hex;
+        for (const std::uint8_t byte : item.packed->bytes)
+          hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
+        row["packed"] = hex;
+      }
+      items.push_back(std::move(row));
     }
     std::cout << Json{{"kind", save::KindName(game.kind)},
                       {"players", save::PlayersName(game.players)},
@@ -412,6 +420,7 @@ int ListItems(const std::string& file, bool json) {
     place.resize(std::max<std::size_t>(place.size(), 28), ' ');
     std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
     if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
+    if (item.recreated) std::cout << "  (" << Printable(item.reason) << ')';
     std::cout << '\n';
   }
   return FlushStandardOutput();

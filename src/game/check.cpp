@@ -209,6 +209,20 @@ std::optional<PackedItem> PackOf(const ItemRecord& record, Edition edition) {
   return packed;
 }
 
+std::vector<Difference> Differences(const ItemRecord& here, const ItemRecord& expected) {
+  const RecordImage image = ToImage(here), made = ToImage(expected);
+  // An ear's seed and creation info hold its hero's name, which the game
+  // rebuilds seven bits a character: the name is compared instead.
+  const bool ear = Le(image, 360, 4) == kEarRetailIndex;
+  std::vector<Difference> differences;
+  for (const GameField& field : kGameLayout) {
+    if (!Generated(field) || (ear && field.offset < 8) || SameMember(image, made, field)) continue;
+    differences.push_back(
+        Difference{MemberName(field), MemberText(image, field), MemberText(made, field)});
+  }
+  return differences;
+}
+
 CheckResult Check(const ItemRecord& record, Rules rules) {
   CheckResult result;
   const RecordImage image = ToImage(record);
@@ -229,16 +243,7 @@ CheckResult Check(const ItemRecord& record, Rules rules) {
     if (reason.starts_with(prefix)) reason.remove_prefix(prefix.size());
     cannot(std::string(reason));
   } else {
-    const RecordImage expected = ToImage(made.value());
-    // An ear's seed and creation info hold its hero's name, which the game
-    // rebuilds seven bits a character: the name is compared instead.
-    const bool ear = retail == static_cast<std::int32_t>(kEarRetailIndex);
-    for (const GameField& field : kGameLayout) {
-      if (!Generated(field) || (ear && field.offset < 8) || SameMember(image, expected, field))
-        continue;
-      result.differences.push_back(
-          Difference{MemberName(field), MemberText(image, field), MemberText(expected, field)});
-    }
+    result.differences = Differences(record, made.value());
     if (!result.differences.empty()) result.verdict = Verdict::NotFromSeed;
   }
   result.rule_failures = RuleFailures(image, retail);

@@ -48,4 +48,9 @@ std::optional<PackedItem> PackOf(const ItemRecord& record, Edition edition);
 
 CheckResult Check(const ItemRecord& record, Rules rules);
 
+// Each member that generation fixes where `here` differs from `expected`,
+// in record order (an ear's seed and creation info apart: its name is
+// compared).
+std::vector<Difference> Differences(const ItemRecord& here, const ItemRecord& expected);
+
 }  // namespace itemview::game

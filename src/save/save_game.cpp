@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "game/check.h"
+#include "game/recreate.h"
 #include "save/base_items.h"
 #include "save/mpq.h"
 
@@ -66,8 +68,7 @@ constexpr std::size_t kMaxLights = 32, kLightSize = 52;
 constexpr std::size_t kUniqueFlags = 128;
 constexpr std::size_t kAutomapEnd = 1 + 4;  // whether the map is shown, its scale
 
-constexpr std::string_view kPackedReason =
-    "only its packed form is saved; rebuilding the full item needs the game's item generator";
+constexpr std::string_view kRecreatedReason = "recreated from the hero's packed form";
 constexpr std::string_view kHellfireReason =
     "a Hellfire item: its record is not a Diablo 1.09 item";
 
@@ -148,7 +149,14 @@ struct Context {
   Edition edition = Edition::Retail;
   Players players = Players::Single;
   std::vector<SaveItem>* items = nullptr;
+  const Bytes* hero = nullptr;  // the packed hero
 };
+
+game::Rules RulesOf(const Context& context) {
+  return {.edition = context.edition == Edition::Shareware ? game::Edition::Shareware
+                                                           : game::Edition::Retail,
+          .multiplayer = context.players == Players::Multi};
+}
 
 // Adds the full record at `offset` of the inner file `name` unless its
 // slot is empty (item type -1).
@@ -206,37 +214,94 @@ void ForEachHeroSlot(AddOne add) {
         kBodySlots + kInventorySlots + i);
 }
 
-void AddPacked(const Context& context, const Bytes& hero, bool hellfire) {
+// The packed record of a hero slot; nothing when the slot is empty: its
+// base index is 0xFFFF, or it is an inventory slot past the hero's item
+// count (the slots after it hold zeros, which would read as gold).
+std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot, bool hellfire) {
+  const Bytes& hero = *context.hero;
+  const std::uint8_t* at = hero.data() + *slot.packed_offset;
+  const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
+  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize];
+  if (stored == kPackedEmpty || (slot.group == Group::Inventory && slot.slot >= count))
+    return std::nullopt;
+  PackedItem packed;
+  std::copy_n(at, kPackedItemSize, packed.bytes.begin());
+  packed.seed = static_cast<std::int32_t>(Le32(at));
+  packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
+  packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
+  if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
+  packed.identified = (at[8] & 1) != 0;
+  packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
+  packed.durability = at[9];
+  packed.max_durability = at[10];
+  packed.charges = at[11];
+  packed.max_charges = at[12];
+  packed.value = static_cast<std::uint16_t>(at[13] | at[14] << 8);
+  packed.flags = Le32(at + 15);
+  return packed;
+}
+
+Result<ItemRecord> RecreatePacked(const Context& context, const PackedItem& packed) {
+  return game::Recreate(game::PackedItem::FromBytes(packed.bytes), RulesOf(context));
+}
+
+void AddPacked(const Context& context, bool hellfire) {
   ForEachHeroSlot([&](SaveItem place, std::size_t) {
-    const std::uint8_t* at = hero.data() + *place.packed_offset;
-    const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
-    if (stored == kPackedEmpty) return;
-    PackedItem packed;
-    packed.seed = static_cast<std::int32_t>(Le32(at));
-    packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
-    packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
-    if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
-    packed.identified = (at[8] & 1) != 0;
-    packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
-    packed.durability = at[9];
-    packed.max_durability = at[10];
-    packed.charges = at[11];
-    packed.max_charges = at[12];
-    packed.value = static_cast<std::uint16_t>(at[13] | at[14] << 8);
-    packed.flags = Le32(at + 15);
-    place.packed = std::move(packed);
-    place.reason = std::string(hellfire ? kHellfireReason : kPackedReason);
+    place.packed = PackedAt(context, place, hellfire);
+    if (!place.packed) return;
+    if (hellfire) {
+      place.reason = std::string(kHellfireReason);
+    } else if (auto made = RecreatePacked(context, *place.packed); made) {
+      place.record = made.value();
+      place.extractable = place.recreated = true;
+      place.reason = std::string(kRecreatedReason);
+    } else {
+      place.reason = made.error().reason;
+    }
     place.file = "hero";
     place.offset = *place.packed_offset;
     context.items->push_back(std::move(place));
   });
 }
 
+// A full record of a hero's item that the hero file also keeps packed
+// becomes the item the game uses when it loads the hero. Single player:
+// the full record when the seeds match, else the packed one recreated.
+// Multiplayer: the packed one recreated, with the full record's identified
+// flag, durability and charges. `reason` says when the full record differs
+// from the item used.
+void UseWhatTheGameLoads(const Context& context, std::string_view name, SaveItem& item) {
+  if (!item.packed) return;
+  const std::int32_t seed = Int32FromBytes(ToImage(item.record).data());
+  const bool single = context.players == Players::Single;
+  if (single && seed == item.packed->seed) return;
+  auto made = RecreatePacked(context, *item.packed);
+  if (!made) return;
+  ItemRecord used = made.value();
+  if (!single) {
+    used.Raw56 = item.record.Raw56;
+    used.CurDur = item.record.CurDur;
+    used.MaxDur = item.record.MaxDur;
+    used.CurChr = item.record.CurChr;
+    used.MaxChr = item.record.MaxChr;
+  }
+  const std::vector<game::Difference> differences = game::Differences(item.record, used);
+  item.record = used;
+  item.recreated = true;
+  item.reason = std::string(kRecreatedReason);
+  if (!differences.empty())
+    item.reason += "; the full record in \"" + std::string(name) +
+                   "\" differs from it: " + differences.front().Text();
+}
+
 // The hero's items from full records: "game"'s player or "heroitems".
 void AddHeroRecords(const Context& context, std::string_view name, const Bytes& file,
                     std::size_t body, std::size_t grid) {
   ForEachHeroSlot([&](SaveItem place, std::size_t n) {
+    place.packed = PackedAt(context, place, false);
+    const std::size_t before = context.items->size();
     AddRecord(context, name, file, HeroSlotOffset(n, body, kRecordSize, grid), std::move(place));
+    if (context.items->size() > before) UseWhatTheGameLoads(context, name, context.items->back());
   });
 }
 
@@ -488,7 +553,7 @@ Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& gam
 // known: from the saved game and the level files if there is a game (a
 // single-player save), else from "heroitems", else packed. Files are
 // decoded four at a time, side by side.
-Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool& hellfire) {
+Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
   std::vector<const LevelFile*> levels;
   if (context.players == Players::Single)
     for (const LevelFile& level : LevelFiles())
@@ -511,7 +576,7 @@ Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool&
     if (!added) return added.error();
     if (added.value()) return Done{};
   }
-  AddPacked(context, hero, hellfire);
+  AddPacked(context, hellfire);
   return Done{};
 }
 
@@ -562,9 +627,9 @@ Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   save.players = password->players;
   save.hero = HeroOf(*hero);
   bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, password->players, &save.items};
+  const Context context{password->edition, password->players, &save.items, &*hero};
   Reader reader{archive.value(), password->text};
-  if (Status added = AddItems(context, reader, *hero, hellfire); !added) return added.error();
+  if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind =
       hellfire ? GameKind::Hellfire
                : (password->edition == Edition::Shareware ? GameKind::Shareware : GameKind::Retail);

@@ -7,7 +7,7 @@ namespace itemview::ui {
 
 std::string SaveRow::AccessibleName(std::string_view group) const {
   std::string name = (place.empty() ? std::string(group) : place) + ": " + title;
-  if (greyed) name += " (" + reason + ")";
+  if (!reason.empty()) name += " (" + reason + ")";
   return name;
 }
 

@@ -951,10 +951,13 @@ class ItemtoolSaves : public Itemtool {
                WriteArchive(
                    {Encoded("hero", MakeHero("Aidan", 0, 12, {})), Encoded("game", MakeGame(game)),
                     Encoded("perml05", MakeLevel(5, false, {MakeRecord(52, "Crown", 1)}))}));
-    WriteBytes(Path("packed.sv"),
-               WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7,
-                                                      {{4, {.seed = 77, .base_index = 1}},
-                                                       {50, {.seed = 78, .base_index = 24}}}))}));
+    WriteBytes(
+        Path("packed.sv"),
+        WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7,
+                                               {{4, {.seed = 77, .base_index = 1}},
+                                                // Made in Hellfire, says its flag word.
+                                                {5, {.seed = 79, .base_index = 1, .flags = 1}},
+                                                {50, {.seed = 78, .base_index = 24}}}))}));
   }
 
   save::testing::GameContents game;
@@ -981,19 +984,42 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
   EXPECT_EQ(json["kind"], "retail");
   EXPECT_EQ(json["players"], "single");
   EXPECT_EQ(json["hero"], nlohmann::json({{"name", "Solo"}, {"class", "Rogue"}, {"level", 7}}));
-  ASSERT_EQ(json["items"].size(), 2u);
-  const auto& sword = json["items"][0];
-  EXPECT_EQ(sword["id"], "body:left-hand");
-  EXPECT_EQ(sword["place"], "left hand");
-  EXPECT_EQ(sword["title"], "Short Sword");
-  EXPECT_EQ(sword["color"], "white");
-  EXPECT_EQ(sword["extractable"], false);
-  EXPECT_NE(sword["reason"].get<std::string>().find("packed"), std::string::npos);
-  EXPECT_EQ(json["items"][1]["title"], "Potion of Healing");
+  ASSERT_EQ(json["items"].size(), 3u);
+  EXPECT_EQ(json["items"][0],
+            nlohmann::json({{"id", "body:left-hand"},
+                            {"place", "left hand"},
+                            {"title", "Short Sword"},
+                            {"color", "white"},
+                            {"extractable", true},
+                            {"recreated", true},
+                            {"reason", "recreated from the hero's packed form"},
+                            {"packed", "4d000000000001000000000000000000000000"}}));
+  EXPECT_EQ(json["items"][1]["extractable"], false);
+  EXPECT_EQ(json["items"][1]["reason"], "the game cannot make it: a Hellfire item");
+  EXPECT_EQ(json["items"][1]["packed"], "4f000000000001000000000000000001000000");
+  EXPECT_EQ(json["items"][2]["title"], "Potion of Healing");
 
   const Outcome text = Tool({"items", Path("packed.sv").string()});
-  EXPECT_NE(text.out.find("Short Sword  (not extractable: only its packed form"), std::string::npos)
+  EXPECT_NE(text.out.find("Short Sword  (recreated from the hero's packed form)\n"),
+            std::string::npos)
       << text.out;
+  EXPECT_NE(text.out.find("Short Sword  (not extractable: the game cannot make it: a Hellfire"),
+            std::string::npos)
+      << text.out;
+
+  // Any row's packed hex recreates, by hand, the item extract writes.
+  ASSERT_EQ(Tool({"extract", "--out-dir", Path("x").string(), Path("packed.sv").string()}).status,
+            0);
+  for (const auto& item : json["items"]) {
+    if (!item["extractable"]) continue;
+    const std::string made = Path(item["id"].get<std::string>() + ".ITM").string();
+    ASSERT_EQ(Tool({"recreate", "--out", made, item["packed"].get<std::string>()}).status, 0);
+    std::string id = item["id"];
+    std::replace(id.begin(), id.end(), ':', '-');
+    EXPECT_EQ(ReadBytes(made),
+              ReadBytes(Path("x/" + id + "-" + item["title"].get<std::string>() + ".ITM")))
+        << id;
+  }
 
   const auto full = nlohmann::json::parse(Tool({"items", "--json", Path("full.sv").string()}).out);
   EXPECT_EQ(full["items"][6], nlohmann::json({{"id", "premium:2"},
@@ -1001,6 +1027,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
                                               {"title", "Cape"},
                                               {"color", "white"},
                                               {"extractable", true},
+                                              {"recreated", false},
                                               {"reason", ""}}));
 }
 
@@ -1099,15 +1126,16 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   EXPECT_NE(mixed.err.find(save + ": no:such: no such item"), std::string::npos) << mixed.err;
   EXPECT_TRUE(std::filesystem::exists(Path("o/cursor-Short Bow.ITM")));
 
-  const Outcome packed =
-      Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "belt:3"});
+  const Outcome packed = Tool(
+      {"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "body:right-hand"});
   EXPECT_EQ(packed.status, 1);
-  EXPECT_NE(packed.err.find("packed.sv: belt:3: only packed"), std::string::npos) << packed.err;
-  EXPECT_EQ(Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string()}).status,
-            0);  // nothing extractable, nothing asked for
-  const Outcome show = Tool({"show", "--item", "body:left-hand", Path("packed.sv").string()});
+  EXPECT_NE(packed.err.find("packed.sv: body:right-hand: only packed: the game cannot make it: a "
+                            "Hellfire item"),
+            std::string::npos)
+      << packed.err;
+  const Outcome show = Tool({"show", "--item", "body:right-hand", Path("packed.sv").string()});
   EXPECT_EQ(show.status, 1);
-  EXPECT_NE(show.err.find("packed.sv: body:left-hand: only packed"), std::string::npos);
+  EXPECT_NE(show.err.find("packed.sv: body:right-hand: only packed"), std::string::npos);
 
   // A save named as one of its own outputs is not written over.
   std::filesystem::create_directories(Path("c"));

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -159,15 +160,14 @@ TEST(ReadSave, PasswordTellsKindAndPlayers) {
     const SaveItem& bow = save.value().items[0];
     // Shareware 123 is retail 138, "Short Bow"; retail 123 is "Two-Handed Sword".
     const std::int32_t index = shareware ? 138 : 123;
-    if (bow.extractable) {
-      EXPECT_EQ(ToImage(bow.record)[360], index);
-    } else {
-      ASSERT_TRUE(bow.packed);
-      EXPECT_EQ(bow.packed->base_index, index);
-      EXPECT_EQ(bow.packed->base_name, shareware ? "Short Bow" : "Two-Handed Sword");
-    }
-    // A multiplayer save keeps no game: its items are packed only.
-    EXPECT_EQ(bow.extractable, password.players == Players::Single);
+    EXPECT_EQ(ToImage(bow.record)[360], index);
+    ASSERT_TRUE(bow.packed);
+    EXPECT_EQ(bow.packed->base_index, index);
+    EXPECT_EQ(bow.packed->base_name, shareware ? "Short Bow" : "Two-Handed Sword");
+    // A multiplayer save keeps no game: its items are recreated from their
+    // packed form, with the base index in the retail numbering.
+    EXPECT_TRUE(bow.extractable);
+    EXPECT_EQ(bow.recreated, password.players == Players::Multi);
   }
 }
 
@@ -189,8 +189,8 @@ TEST(SharewareToRetail, SkipsTheRowsSharewareLacks) {
   EXPECT_EQ(BaseItemName(SharewareToRetail(62)), "Buckler");
 }
 
-// Items that exist only packed are listed with what the packed record
-// tells, and why they cannot be extracted.
+// Items that exist only packed are recreated; one the game cannot make is
+// listed with what the packed record tells, and why.
 TEST(ReadSave, PackedOnlyItemsSayWhatIsKnown) {
   const std::map<int, Packed> packed = {{4,
                                          {.seed = 77,
@@ -208,8 +208,9 @@ TEST(ReadSave, PackedOnlyItemsSayWhatIsKnown) {
   ASSERT_TRUE(save) << save.error().Message();
   EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:left-hand", "belt:3"}));
   const SaveItem& sword = save.value().items[0];
+  // Its flag word says the port made it in Hellfire.
   EXPECT_FALSE(sword.extractable);
-  EXPECT_NE(sword.reason.find("packed"), std::string::npos) << sword.reason;
+  EXPECT_EQ(sword.reason, "the game cannot make it: a Hellfire item");
   ASSERT_TRUE(sword.packed);
   EXPECT_EQ(sword.packed->base_name, "Short Sword");
   EXPECT_EQ(sword.packed->seed, 77);
@@ -228,6 +229,69 @@ TEST(ReadSave, PackedOnlyItemsSayWhatIsKnown) {
   // Belt slot 3: after the 47 slots of body and inventory and 41 bytes.
   EXPECT_EQ(save.value().items[1].packed_offset, 124U + 47 * 19 + 41 + 3 * 19);
   EXPECT_EQ(save.value().items[1].packed->base_name, "Potion of Healing");
+  EXPECT_TRUE(save.value().items[1].recreated);
+  EXPECT_EQ(save.value().items[1].reason, "recreated from the hero's packed form");
+  EXPECT_EQ(Describe(save.value().items[1].record).title, "Potion of Healing");
+}
+
+std::array<std::uint8_t, 19> FromHexBytes(std::string_view hex) {
+  std::array<std::uint8_t, 19> b{};
+  for (std::size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<std::uint8_t>(std::stoi(std::string(hex.substr(2 * i, 2)), nullptr, 16));
+  return b;
+}
+
+Packed FromHex(std::string_view hex) {
+  const std::array<std::uint8_t, 19> b = FromHexBytes(hex);
+  const auto le = [&b](std::size_t at, std::size_t size) {
+    std::uint32_t v = 0;
+    for (std::size_t i = size; i-- > 0;) v = v << 8 | b[at + i];
+    return v;
+  };
+  return {.seed = le(0, 4),
+          .create_info = static_cast<std::uint16_t>(le(4, 2)),
+          .base_index = static_cast<std::uint16_t>(le(6, 2)),
+          .identified = (b[8] & 1) != 0,
+          .quality = static_cast<std::uint8_t>(b[8] >> 1),
+          .durability = b[9],
+          .max_durability = b[10],
+          .charges = b[11],
+          .max_charges = b[12],
+          .value = static_cast<std::uint16_t>(le(13, 2)),
+          .flags = le(15, 4)};
+}
+
+// A hero with no saved game (single player) or a multiplayer hero: every
+// packed item is the one the game makes from it under the save's rules
+// (items the game made, ../shared/items), its packed bytes kept as read.
+// Inventory slots past the hero's item count hold zeros: they are empty,
+// not gold.
+TEST(ReadSave, PackedItemsAreRecreatedUnderTheSavesRules) {
+  struct Case {
+    const Password& password;
+    std::string_view packed;
+    std::string_view title;
+  };
+  const Case cases[] = {
+      {kPasswords[0], "0f120d290b015d000000000000000000000000", "Scroll of Town Portal"},
+      {kPasswords[1], "0f120d290b018a0000101e0000000000000000", "Short Bow"},
+      // Base 80 is a Potion of Full Mana in the retail numbering.
+      {kPasswords[2], "0f120d290b0150000000000000000000000000", "Scroll of Identify"},
+      {kPasswords[3], "0f120d290b0150000000000000000000000000", "Scroll of Identify"}};
+  for (const Case& c : cases) {
+    const std::map<int, Packed> packed = {{0, FromHex(c.packed)}, {8, FromHex(c.packed)}};
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("P", 0, 1, packed), c.password.text)}));
+    ASSERT_TRUE(save) << c.password.text << ": " << save.error().Message();
+    EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:head", "inventory:1"}))
+        << c.password.text;
+    for (const SaveItem& item : save.value().items) {
+      EXPECT_TRUE(item.extractable && item.recreated) << item.id << ": " << item.reason;
+      EXPECT_EQ(Describe(item.record).title, c.title) << c.password.text << " " << item.id;
+      ASSERT_TRUE(item.packed);
+      EXPECT_EQ(item.packed->bytes, FromHexBytes(c.packed));
+    }
+  }
 }
 
 // The port's "heroitems" holds full records where no game is saved.
@@ -243,7 +307,52 @@ TEST(ReadSave, HeroItemsGiveFullRecordsWithoutAGame) {
     ASSERT_TRUE(save) << save.error().Message();
     EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:chest", "inventory:39"}));
     EXPECT_TRUE(save.value().items[0].extractable);
-    EXPECT_EQ(save.value().items[0].record, hero.at(6));
+    if (password.players == Players::Single) {
+      EXPECT_EQ(save.value().items[0].record, hero.at(6));
+      EXPECT_FALSE(save.value().items[0].recreated);
+    }
+  }
+}
+
+// Where the save also holds a full record of a hero's item, the item shown
+// is the one the game uses when it loads the hero: single player the full
+// record when the seeds match, else the packed item recreated; multiplayer
+// the packed item recreated with the full record's identified flag,
+// durability and charges. The reason says where the full record differs.
+TEST(ReadSave, AFullRecordGivesWayToWhatTheGameLoads) {
+  ItemRecord stored = MakeRecord(58, "Quilted Armor", 5);
+  stored.Raw56 = 1;
+  stored.CurDur = 3;
+  stored.MaxDur = 9;
+  const std::map<int, ItemRecord> hero = {{6, stored}};
+  struct Case {
+    const Password& password;
+    std::uint32_t packed_seed;
+    bool recreated;
+  };
+  for (const Case& c : {Case{kPasswords[0], 5, false}, Case{kPasswords[0], 6, true},
+                        Case{kPasswords[1], 5, true}}) {
+    const Packed packed{.seed = c.packed_seed, .base_index = 58};
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, {{6, packed}}), c.password.text),
+                               Encoded("heroitems", MakeHeroItems(hero), c.password.text)}));
+    ASSERT_TRUE(save) << save.error().Message();
+    const SaveItem& item = save.value().items.at(0);
+    const std::string what =
+        std::string(c.password.text) + " seed " + std::to_string(c.packed_seed);
+    EXPECT_EQ(item.recreated, c.recreated) << what;
+    if (!c.recreated) {
+      EXPECT_EQ(item.record, stored) << what;
+      continue;
+    }
+    EXPECT_EQ(Describe(item.record).title, "Quilted Armor") << what;
+    EXPECT_EQ(Int32FromBytes(ToImage(item.record).data()), static_cast<int>(c.packed_seed));
+    const bool multi = c.password.players == Players::Multi;
+    EXPECT_EQ(item.record.CurDur == 3 && item.record.Raw56 == 1, multi) << what;
+    EXPECT_TRUE(
+        item.reason.starts_with("recreated from the hero's packed form; the full record "
+                                "in \"heroitems\" differs from it: "))
+        << what << ": " << item.reason;
   }
 }
 

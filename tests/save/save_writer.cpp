@@ -251,14 +251,20 @@ Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t leve
   hero[48] = class_code;
   hero[53] = level;
   hero[1216] = hellfire ? 1 : 0;
+  int count = 0;  // of the inventory
+  for (const auto& [slot, item] : items)
+    if (slot >= 7 && slot < 47) count = slot - 6;
+  hero[124 + 47 * 19] = static_cast<std::uint8_t>(count);
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     const std::size_t at = slot < 47 ? 124 + static_cast<std::size_t>(slot) * 19
                                      : 1058 + static_cast<std::size_t>(slot - 47) * 19;
-    hero[at + 6] = hero[at + 7] = 0xFF;
+    if (slot < 7 + count || slot >= 47) hero[at + 6] = hero[at + 7] = 0xFF;
     const auto found = items.find(slot);
     if (found == items.end()) continue;
     const Packed& item = found->second;
     PutLe32(hero, at, item.seed);
+    hero[at + 4] = static_cast<std::uint8_t>(item.create_info);
+    hero[at + 5] = static_cast<std::uint8_t>(item.create_info >> 8);
     hero[at + 6] = static_cast<std::uint8_t>(item.base_index);
     hero[at + 7] = static_cast<std::uint8_t>(item.base_index >> 8);
     hero[at + 8] = static_cast<std::uint8_t>((item.quality << 1) | (item.identified ? 1 : 0));

@@ -58,6 +58,7 @@ ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32
 // A packed 19-byte item record.
 struct Packed {
   std::uint32_t seed = 0;
+  std::uint16_t create_info = 0;
   std::uint16_t base_index = 0;
   bool identified = false;
   std::uint8_t quality = 0;
@@ -70,6 +71,9 @@ struct Packed {
 // The hero's slots: 0-6 body, 7-46 inventory, 47-54 belt.
 inline constexpr int kHeroSlots = 55;
 
+// The packed hero. As the game writes it, the inventory's item count is one
+// more than its last item's slot, and the slots after it hold zeros; other
+// empty slots hold the base index 0xFFFF.
 Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t level,
                const std::map<int, Packed>& items, bool hellfire = false);
 

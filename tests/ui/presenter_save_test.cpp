@@ -41,7 +41,10 @@ class PresenterSaveTest : public ::testing::Test {
          Encoded("game", save::testing::MakeGame(game)),
          Encoded("perml05", save::testing::MakeLevel(5, false, {MakeRecord(52, "Crown", 1)}))});
     files.files[packed] = save::testing::WriteArchive({Encoded(
-        "hero", save::testing::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))});
+        "hero", save::testing::MakeHero("Solo", 1, 7,
+                                        {{4, {.seed = 77, .base_index = 1}},
+                                         // Its flag word says Hellfire made it.
+                                         {5, {.seed = 78, .base_index = 1, .flags = 1}}}))});
   }
 
   // The window's rows as "caption|place|title|color|greyed".
@@ -66,8 +69,9 @@ class PresenterSaveTest : public ::testing::Test {
 };
 
 // File > Open Save Game asks for a save and shows the hero and every item in
-// its group, in the game's colours; rows held only packed are greyed with
-// the reason. The save's bytes stay as they were.
+// its group, in the game's colours; items held only packed are recreated and
+// say so, those the game cannot make are greyed with the reason. The save's
+// bytes stay as they were.
 TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   const Bytes before = files.files[full];
   dialog.next = {full, 1};
@@ -93,16 +97,21 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   presenter.Run(Command::OpenSaveGame);
   EXPECT_EQ(dialog.shown[1].folder, "/saves");
   EXPECT_EQ(Rows(*view.save_window),
-            (std::vector<std::string>{"Equipped|left hand|Short Sword|white|greyed"}));
-  const SaveRow& row = view.save_window->groups[0].rows[0];
-  EXPECT_NE(row.reason.find("packed"), std::string::npos) << row.reason;
-  EXPECT_EQ(row.AccessibleName("Equipped"), "left hand: Short Sword (" + row.reason + ")");
+            (std::vector<std::string>{"Equipped|left hand|Short Sword|white",
+                                      "Equipped|right hand|Short Sword|white|greyed"}));
+  const SaveRow& recreated = view.save_window->groups[0].rows[0];
+  EXPECT_EQ(recreated.AccessibleName("Equipped"),
+            "left hand: Short Sword (recreated from the hero's packed form)");
+  EXPECT_EQ(recreated.rgb(), TitleRgb(TitleColor::White));
+  const SaveRow& row = view.save_window->groups[0].rows[1];
+  EXPECT_EQ(row.AccessibleName("Equipped"),
+            "right hand: Short Sword (the game cannot make it: a Hellfire item)");
   EXPECT_EQ(row.rgb(), kPackedRowColor);
 }
 
 // A row chosen becomes the current item, shown in the boxes, the title and
 // the Details window as a loaded file's; Save Item starts beside the save
-// with extract's name for it. Ids of packed-only or missing items change
+// with extract's name for it. Ids of items the game cannot make or missing items change
 // nothing.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   presenter.Saves().Open(full);
@@ -120,8 +129,12 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
   presenter.Saves().Open(packed);
-  presenter.ShowSaveItem("body:left-hand");
+  presenter.ShowSaveItem("body:right-hand");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
+  // A recreated item is shown like any other.
+  presenter.ShowSaveItem("body:left-hand");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Short Sword (packed.sv, left hand)");
+  EXPECT_EQ(Int32FromBytes(ToImage(presenter.CurrentItem()).data()), 77);
 
   presenter.Saves().Open(full);
   presenter.ShowSaveItem("ground:3:0");
