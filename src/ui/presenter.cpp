@@ -94,7 +94,7 @@ void ItemViewPresenter::mnDetails_Click() {
   // Opens the Details window, or closes it again.
   details_open_ = !details_open_;
   if (details_open_)
-    ports_.details.ShowDetails(MakeDetails(CurrentItem()));
+    ports_.details.ShowDetails(MakeDetails(CurrentItem(), saves_.RulesOf(document_.source())));
   else
     ports_.details.CloseDetails();
   ports_.view.EnableCommand(Command::Details, true, details_open_);
@@ -442,7 +442,7 @@ void ItemViewPresenter::ShowItem() {
   ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));
-  ports_.details.RefreshDetails(MakeDetails(item));
+  ports_.details.RefreshDetails(MakeDetails(item, saves_.RulesOf(document_.source())));
 }
 
 }  // namespace itemview::ui

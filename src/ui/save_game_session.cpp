@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "io/path_text.h"
@@ -47,6 +48,14 @@ std::filesystem::path SaveGameSession::SuggestedName(const SaveItemSource& item,
   const save::SaveItem* found = save::FindItem(open_->game, item.id);
   return found != nullptr ? PathFromUtf8(save::ExtractName(*found, format))
                           : std::filesystem::path();
+}
+
+game::Rules SaveGameSession::RulesOf(const ItemSource& source) const {
+  const auto* item = std::get_if<SaveItemSource>(&source);
+  if (item == nullptr || !open_ || open_->path != item->save) return {};
+  return {.edition = open_->game.kind == save::GameKind::Shareware ? game::Edition::Shareware
+                                                                   : game::Edition::Retail,
+          .multiplayer = open_->game.players == save::Players::Multi};
 }
 
 void SaveGameSession::ExportAll() {

@@ -10,6 +10,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/recreate.h"
 #include "io/result.h"
 #include "item/item_file.h"
 #include "save/save_game.h"
@@ -47,6 +48,10 @@ class SaveGameSession {
   // The Save dialog's name for this item of a save in `format`, as `itemtool
   // extract` names it; empty when its save is no longer the one open.
   std::filesystem::path SuggestedName(const SaveItemSource& item, ItemFormat format) const;
+
+  // The rules an item was made under: its save's edition and players when it
+  // is an item of the save open, else Diablo retail single player.
+  game::Rules RulesOf(const ItemSource& source) const;
 
   // Asks for a folder and writes every item of the open save that can be
   // taken out into it, as ITM files named as `itemtool extract` names them;

@@ -109,6 +109,31 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   EXPECT_EQ(row.rgb(), kPackedRowColor);
 }
 
+// The Details window says whether the item on screen is what its seed makes,
+// and follows each edit at once; undone, the item is legitimate again.
+TEST_F(PresenterSaveTest, TheVerdictFollowsTheItemAndItsEdits) {
+  presenter.Saves().Open(packed);
+  presenter.ShowSaveItem("body:left-hand");
+  presenter.Run(Command::Details);
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->verdict, "legitimate: its seed makes exactly this item");
+  EXPECT_GT(view.details->verdict_top, view.details->boxes[0].frame.top);
+
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "99"));
+  EXPECT_TRUE(view.details->verdict.starts_with("not what its seed makes: "))
+      << view.details->verdict;
+  EXPECT_NE(view.details->verdict.find(": 99 here, "), std::string::npos) << view.details->verdict;
+  presenter.Run(Command::Undo);
+  EXPECT_EQ(view.details->verdict, "legitimate: its seed makes exactly this item");
+
+  // A stored record no source of the game makes.
+  presenter.Run(Command::EditMode);
+  presenter.Saves().Open(full);
+  presenter.ShowSaveItem("body:head");
+  EXPECT_FALSE(view.details->verdict.starts_with("legitimate")) << view.details->verdict;
+}
+
 // A row chosen becomes the current item, shown in the boxes, the title and
 // the Details window as a loaded file's; Save Item starts beside the save
 // with extract's name for it. Ids of items the game cannot make or missing items change

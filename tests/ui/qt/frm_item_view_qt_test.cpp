@@ -124,7 +124,10 @@ class FrmItemViewTest : public QObject {
     const st::Bytes bytes =
         name.startsWith("packed")
             ? st::WriteArchive({st::Encoded(
-                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))})
+                  "hero", st::MakeHero("Solo", 1, 7,
+                                       {{4, {.seed = 77, .base_index = 1}},
+                                        // Its flag word says Hellfire made it.
+                                        {5, {.seed = 78, .base_index = 1, .flags = 1}}}))})
             : st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
                                 st::Encoded("game", st::MakeGame(game))});
     QString path = dir_.filePath(name);
@@ -478,7 +481,7 @@ class FrmItemViewTest : public QObject {
                                                   ui::TitleRgb(itemview::TitleColor::Blue).green,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).blue));
     QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(),
-             QString("0: Long Sword of Testing"));
+             QString("1st item: Long Sword of Testing"));
     QVERIFY(PixelsOf(*tree->viewport(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
 
     // Enter on the first row shows it; Down walks past the next group's
@@ -503,17 +506,23 @@ class FrmItemViewTest : public QObject {
                           "inventory-2-Club.ITM"}));
     QVERIFY(w->messages.shown.empty());
 
-    // Another save fills the same window; a row held only packed is grey,
+    // Another save fills the same window; a row held only packed is
+    // recreated and says so in its tip; one the game cannot make is grey,
     // says why in its tip, and shows nothing.
     w->dialog.next = {WriteSave("packed.sv").toStdString(), 1};
     w->view->findChild<QAction*>("mnOpenSaveGame")->trigger();
     QCOMPARE(w->view->findChildren<QWidget*>("frmSaveGame").size(), 1);
-    const QTreeWidgetItem* packed = tree->topLevelItem(0)->child(0);
+    const QTreeWidgetItem* packed = tree->topLevelItem(0)->child(1);
     QCOMPARE(packed->foreground(1).color(),
              QColor(ui::kPackedRowColor.red, ui::kPackedRowColor.green, ui::kPackedRowColor.blue));
-    QVERIFY2(ShownTip(packed->toolTip(1)).contains("packed"), qPrintable(packed->toolTip(1)));
+    QVERIFY2(ShownTip(packed->toolTip(1)).contains("Hellfire"), qPrintable(packed->toolTip(1)));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(packed).center());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
+    const QTreeWidgetItem* recreated = tree->topLevelItem(0)->child(0);
+    QCOMPARE(ShownTip(recreated->toolTip(1)), QString("recreated from the hero's packed form"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(recreated).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
   }
 
   // Ctrl+D opens the Details window, View > Item Details checked while it is
