@@ -115,8 +115,8 @@ struct Details {
   int dropped_top = 0;
   // Whether the item is what its seed makes, as itemtool check says it,
   // with the first differing member: one line in the system's text colour
-  // below the boxes and the dropped lines, at the info box's left and as
-  // wide, kGameLineHeight high.
+  // below the boxes and the dropped lines, kGameLineHeight high, centred
+  // across the window within kDetailsMargin of its edges.
   std::string verdict;
   int verdict_top = 0;
   int area_width = 0, area_height = 0;

@@ -86,14 +86,14 @@ void GameBoxArea::paintEvent(QPaintEvent*) {
       painter.setClipping(false);
     }
   }
-  const ui::GameBox& info = details_->boxes.front();
   // Whether the item is what its seed makes.
   painter.setPen(palette().color(QPalette::WindowText));
-  painter.drawText(QRect(area_left + Pixels(info.frame.left), Pixels(details_->verdict_top),
-                         Pixels(info.frame.width), line_height),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Q(details_->verdict));
+  const int margin = Pixels(ui::kDetailsMargin);
+  painter.drawText(QRect(margin, Pixels(details_->verdict_top), width() - 2 * margin, line_height),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, Q(details_->verdict));
   if (details_->dropped.empty()) return;
   // The lines the game drops, dimmed, under their caption.
+  const ui::GameBox& info = details_->boxes.front();
   painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
   QRect room(area_left + Pixels(info.frame.left), Pixels(details_->dropped_top),
              Pixels(info.frame.width), line_height);

@@ -229,14 +229,13 @@ void frmDetails::PaintGameArea(HDC dc, int width, UINT dpi) const {
   }
   {
     // Whether the item is what its seed makes.
-    const ui::GameBox& info = details_.boxes.front();
-    const int left = area_left + Pixels(info.frame.left, dpi);
-    RECT room{left, Pixels(details_.verdict_top, dpi), left + Pixels(info.frame.width, dpi),
+    const int margin = Pixels(ui::kDetailsMargin, dpi);
+    RECT room{margin, Pixels(details_.verdict_top, dpi), width - margin,
               Pixels(details_.verdict_top, dpi) + line_height};
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::wstring text = Widen(details_.verdict);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
-              DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   if (!details_.dropped.empty()) {
     // The lines the game drops, dimmed, under their caption.
