@@ -289,7 +289,8 @@ async function drop(files) {
 
 // Saves written by the tests' save writer: listed by group in the game's
 // colours, an item shown as itemtool shows it and saved as extract writes
-// it; a packed-only item greyed with its reason; a damaged save said inline.
+// it; a packed-only item recreated and shown, one the game cannot make greyed
+// with its reason; a damaged save said inline.
 test("a save game lists its items; a click shows one and Save as writes it", async () => {
   execFileSync(writeSaves, [work]);
   const full = path.join(work, "full.sv");
@@ -329,11 +330,17 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
 
   await pick(page, path.join(work, "packed.sv"));
   const packed = await list();
-  assert.equal(packed.rows.length, 1);
-  const [id, text, color, disabled, reason] = packed.rows[0];
-  assert.deepEqual([id, text, color, disabled], ["body:left-hand", "left handShort Sword", "rgb(128, 128, 128)", true]);
-  assert.match(reason, /packed/);
+  assert.equal(packed.rows.length, 2);
+  assert.deepEqual(packed.rows[0].slice(0, 5),
+    ["body:left-hand", "left handShort Sword", white, false, "recreated from the hero's packed form"]);
+  const [id, text, color, disabled, reason] = packed.rows[1];
+  assert.deepEqual([id, text, color, disabled], ["body:right-hand", "right handShort Sword", "rgb(128, 128, 128)", true]);
+  assert.equal(reason, "the game cannot make it: a Hellfire item");
   assert.equal((await shown()).title, expectedTitle("premium:1"));
+  // The recreated item shows like any other, with the check's verdict.
+  await page.click(`#saveItems button[data-id="body:left-hand"]`);
+  assert.equal((await shown()).boxes.tbIname, "Short Sword");
+  assert.equal(await page.$eval("#verdict", (p) => p.textContent), "legitimate: its seed makes exactly this item");
 
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
