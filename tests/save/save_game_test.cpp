@@ -609,5 +609,50 @@ TEST(ReadSave, RealSave) {
                                               "premium:5 Bronze Sabre"}));
 }
 
+// The real save with its saved game shifted (1 to 40 bytes short, one byte
+// long) is refused: every inner file is carried over, the game re-encoded.
+TEST(ReadSave, RealSaveShiftedIsRefused) {
+  const auto path = std::filesystem::path(SAVES_DIR) / "spawn_0.sv";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real save at " << path;
+  const Bytes real = itemview::testing::ReadBytes(path);
+  const auto archive = MpqArchive::Open(real);
+  ASSERT_TRUE(archive) << archive.error().Message();
+  std::vector<std::string> names = {"hero", "game", "hotkeys", "additionalMissiles", "levelseeds"};
+  for (const char* kind : {"perml", "perms"})
+    for (int level = 0; level < 17; ++level)
+      names.push_back(kind + std::string(level < 10 ? "0" : "") + std::to_string(level));
+  const std::string_view password = "adslhfb1";
+  Bytes game;
+  std::vector<InnerFile> files;
+  for (const std::string& name : names) {
+    if (!archive.value().Has(name)) continue;
+    auto stored = archive.value().Read(name);
+    ASSERT_TRUE(stored) << stored.error().Message();
+    if (name == "game") {
+      const auto plain = Decode(stored.value(), password);
+      ASSERT_TRUE(plain);
+      game = *plain;
+    } else {
+      files.push_back({name, std::move(stored.value())});
+    }
+  }
+  const auto with_game = [&](const Bytes& plain) {
+    std::vector<InnerFile> all = files;
+    all.push_back(Encoded("game", plain, password));
+    return ReadSave(WriteArchive(all));
+  };
+  const auto whole = with_game(game);
+  ASSERT_TRUE(whole) << whole.error().Message();
+  EXPECT_EQ(whole.value().items.size(), 23U);
+  for (int change = -40; change <= 1; ++change) {
+    if (change == 0) continue;
+    Bytes shifted = game;
+    shifted.resize(static_cast<std::size_t>(static_cast<long>(game.size()) + change));
+    const auto save = with_game(shifted);
+    ASSERT_FALSE(save) << change;
+    EXPECT_EQ(save.error().path, "game") << save.error().Message();
+  }
+}
+
 }  // namespace
 }  // namespace itemview::save
