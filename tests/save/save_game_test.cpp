@@ -308,7 +308,7 @@ Bytes GameWith(const std::function<void(GameContents&)>& change,
 Bytes WithHashEntry(std::size_t entry, std::uint32_t block) {
   Bytes b = Damaged([](auto&) {});
   constexpr std::size_t kHashTable = 32872;
-  std::vector<std::uint32_t> words(2048 * 4);
+  std::vector<std::uint32_t> words(std::size_t{2048} * 4);
   for (std::size_t i = 0; i < words.size(); ++i)
     words[i] = static_cast<std::uint32_t>(b[kHashTable + i * 4] | b[kHashTable + i * 4 + 1] << 8 |
                                           b[kHashTable + i * 4 + 2] << 16 |
@@ -427,8 +427,8 @@ const BadSave kBadSaves[] = {
               return GameWith([](GameContents& g) { g.ground = {MakeRecord(1, "A", 1)}; },
                               [](Bytes& g) {
                                 // The last number of the second list, before the record.
-                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 - 13 * 112 * 112 - 1600 -
-                                  kRecordSize - 1] = 127;
+                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 -
+                                  std::size_t{13} * 112 * 112 - 1600 - kRecordSize - 1] = 127;
                               });
             }},
     BadSave{"MonsterCountAbove200", "game: its monster count 201 is above 200",
@@ -528,7 +528,8 @@ TEST(ReadNamedSave, SaysWhatIsWrongInAPlayersWordsFirst) {
       {"CountAbove127", "the save is damaged: its saved game cannot be read (game: its item"},
       {"OtherFileFailsCheck", "the save is damaged: its level 5 cannot be read (perml05: "},
   };
-  for (const auto& [name, words] : cases) {
+  for (const auto& [what, words] : cases) {
+    const std::string_view name = what;
     const auto* bad = std::find_if(std::begin(kBadSaves), std::end(kBadSaves),
                                    [name](const BadSave& b) { return b.what == name; });
     ASSERT_NE(bad, std::end(kBadSaves)) << name;
