@@ -1379,8 +1379,8 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   std::vector<std::string> rows;
   for (int r = 0; r < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); ++r)
     rows.push_back(cell(r, 0) + "|" + cell(r, 1));
-  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|2",
-                                            "Ground, level 1|", "Long Sword of Testing|0"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|3rd item",
+                                            "Ground, level 1|", "Long Sword of Testing|1st item"}));
   EXPECT_EQ(TextOf(GetWindow(list, GW_HWNDPREV)), "Items in the save:");
   // A screen reader names the list, and a row by its place and title.
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
@@ -1413,7 +1413,7 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   };
   select(3);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
-  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Club (hero.sv, inventory:2)");
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Club (hero.sv, inventory, 3rd item)");
   select(2);  // a group's caption shows nothing
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
   select(5);

@@ -478,7 +478,7 @@ class FrmItemViewTest : public QObject {
                                                   ui::TitleRgb(itemview::TitleColor::Blue).green,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).blue));
     QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(),
-             QString("0: Long Sword of Testing"));
+             QString("1st item: Long Sword of Testing"));
     QVERIFY(PixelsOf(*tree->viewport(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
 
     // Enter on the first row shows it; Down walks past the next group's
