@@ -120,7 +120,7 @@ std::string Slot(const SaveItem& item) {
 }
 
 std::string Place(const SaveItem& item) {
-  const std::string slot = Slot(item);
+  std::string slot = Slot(item);
   switch (item.group) {
     case Group::Body:
       return slot;

@@ -418,7 +418,7 @@ Bytes GameWith(const std::function<void(GameContents&)>& change,
 Bytes WithHashEntry(std::size_t entry, std::uint32_t block) {
   Bytes b = Damaged([](auto&) {});
   constexpr std::size_t kHashTable = 32872;
-  std::vector<std::uint32_t> words(2048 * 4);
+  std::vector<std::uint32_t> words(std::size_t{2048} * 4);
   for (std::size_t i = 0; i < words.size(); ++i)
     words[i] = static_cast<std::uint32_t>(b[kHashTable + i * 4] | b[kHashTable + i * 4 + 1] << 8 |
                                           b[kHashTable + i * 4 + 2] << 16 |
@@ -537,8 +537,8 @@ const BadSave kBadSaves[] = {
               return GameWith([](GameContents& g) { g.ground = {MakeRecord(1, "A", 1)}; },
                               [](Bytes& g) {
                                 // The last number of the second list, before the record.
-                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 - 13 * 112 * 112 - 1600 -
-                                  kRecordSize - 1] = 127;
+                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 -
+                                  std::size_t{13} * 112 * 112 - 1600 - kRecordSize - 1] = 127;
                               });
             }},
     BadSave{"MonsterCountAbove200", "game: its monster count 201 is above 200",
@@ -638,7 +638,8 @@ TEST(ReadNamedSave, SaysWhatIsWrongInAPlayersWordsFirst) {
       {"CountAbove127", "the save is damaged: its saved game cannot be read (game: its item"},
       {"OtherFileFailsCheck", "the save is damaged: its level 5 cannot be read (perml05: "},
   };
-  for (const auto& [name, words] : cases) {
+  for (const auto& [what, words] : cases) {
+    const std::string_view name = what;
     const auto* bad = std::find_if(std::begin(kBadSaves), std::end(kBadSaves),
                                    [name](const BadSave& b) { return b.what == name; });
     ASSERT_NE(bad, std::end(kBadSaves)) << name;
@@ -717,6 +718,51 @@ TEST(ReadSave, RealSave) {
                                               "premium:3 Cap of the fox",
                                               "premium:4 Short Bow of magic",
                                               "premium:5 Bronze Sabre"}));
+}
+
+// The real save with its saved game shifted (1 to 40 bytes short, one byte
+// long) is refused: every inner file is carried over, the game re-encoded.
+TEST(ReadSave, RealSaveShiftedIsRefused) {
+  const auto path = std::filesystem::path(SAVES_DIR) / "spawn_0.sv";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real save at " << path;
+  const Bytes real = itemview::testing::ReadBytes(path);
+  const auto archive = MpqArchive::Open(real);
+  ASSERT_TRUE(archive) << archive.error().Message();
+  std::vector<std::string> names = {"hero", "game", "hotkeys", "additionalMissiles", "levelseeds"};
+  for (const char* kind : {"perml", "perms"})
+    for (int level = 0; level < 17; ++level)
+      names.push_back(kind + std::string(level < 10 ? "0" : "") + std::to_string(level));
+  const std::string_view password = "adslhfb1";
+  Bytes game;
+  std::vector<InnerFile> files;
+  for (const std::string& name : names) {
+    if (!archive.value().Has(name)) continue;
+    auto stored = archive.value().Read(name);
+    ASSERT_TRUE(stored) << stored.error().Message();
+    if (name == "game") {
+      const auto plain = Decode(stored.value(), password);
+      ASSERT_TRUE(plain);
+      game = *plain;
+    } else {
+      files.push_back({name, std::move(stored.value())});
+    }
+  }
+  const auto with_game = [&](const Bytes& plain) {
+    std::vector<InnerFile> all = files;
+    all.push_back(Encoded("game", plain, password));
+    return ReadSave(WriteArchive(all));
+  };
+  const auto whole = with_game(game);
+  ASSERT_TRUE(whole) << whole.error().Message();
+  EXPECT_EQ(whole.value().items.size(), 23U);
+  for (int change = -40; change <= 1; ++change) {
+    if (change == 0) continue;
+    Bytes shifted = game;
+    shifted.resize(static_cast<std::size_t>(static_cast<long>(game.size()) + change));
+    const auto save = with_game(shifted);
+    ASSERT_FALSE(save) << change;
+    EXPECT_EQ(save.error().path, "game") << save.error().Message();
+  }
 }
 
 }  // namespace
