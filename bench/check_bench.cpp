@@ -51,20 +51,20 @@ int main() {
   std::vector<fs::path> files;
   for (const ItemRecord& record : MakeBatch(kItems)) {
     files.push_back(folder / ("item" + std::to_string(files.size()) + ".DIE"));
-    if (!SaveDIE(files.back(), record)) return 1;
+    if (!Save(ItemFormat::DIE, files.back(), record)) return 1;
   }
   double best_read = 1e9, best_check = 1e9;
   std::size_t legitimate = 0;
   for (int round = 0; round < 5; ++round) {
     auto start = Clock::now();
     for (const fs::path& file : files) {
-      if (!LoadDIE(file)) return 1;
+      if (!Load(ItemFormat::DIE, file)) return 1;
     }
     best_read = std::min(best_read, Seconds(Clock::now() - start));
     start = Clock::now();
     legitimate = 0;
     for (const fs::path& file : files) {
-      const auto loaded = LoadDIE(file);
+      const auto loaded = Load(ItemFormat::DIE, file);
       if (!loaded) return 1;
       legitimate +=
           game::Check(loaded.value(), game::Rules{}).verdict == game::Verdict::Legitimate ? 1U : 0U;
