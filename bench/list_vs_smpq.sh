@@ -3,11 +3,14 @@
 # save with every level file and full inventories and, in the same run,
 # extracts the same inner files with StormLib's smpq (which does not even
 # decode them); prints both times and their ratio.
-# Usage: bench/list_vs_smpq.sh [path/to/save_bench] [saves folder]
+# Also times `itemtool items` on each save, one process per save as smpq
+# runs, against the same extraction.
+# Usage: bench/list_vs_smpq.sh [path/to/save_bench] [saves folder] [path/to/itemtool]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 tool=${1:-$here/build/native/bench/save_bench}
 saves=${2:-$here/../shared/saves}
+itemtool=${3:-$here/build/native/src/app/itemtool}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,10 +33,13 @@ extract_all() {
     smpq -x -q "$save" ${files[$save]}
   done
 }
-best_list=0 best_smpq=0
+items_all() { for save in "${list[@]}"; do "$itemtool" items "$save"; done; }
+best_list=0 best_smpq=0 best_items=0
 for round in 1 2 3 4 5; do
   t=$(micros "$tool" list "${list[@]}")
   ((best_list == 0 || t < best_list)) && best_list=$t
+  t=$(micros items_all)
+  ((best_items == 0 || t < best_items)) && best_items=$t
   rm -rf "$work/out"; mkdir "$work/out"; cd "$work/out"
   t=$(micros extract_all)
   cd "$here"
@@ -41,6 +47,8 @@ for round in 1 2 3 4 5; do
 done
 items=$("$tool" list "${list[@]}" | wc -l)
 ratio=$((best_list * 100 / best_smpq))
-printf 'saves: %d, items: %d (best of 5 rounds)\nlist:     %d us\nsmpq -x:  %d us\nratio:    %d.%02d x smpq\n' \
-  "${#list[@]}" "$items" "$best_list" "$best_smpq" $((ratio / 100)) $((ratio % 100))
-((ratio <= 100)) || { echo "listing is slower than smpq -x" >&2; exit 1; }
+items_ratio=$((best_items * 100 / best_smpq))
+printf 'saves: %d, items: %d (best of 5 rounds)\nlist:     %d us\nitemtool items: %d us\nsmpq -x:  %d us\nratio:    %d.%02d x smpq (itemtool items: %d.%02d x)\n' \
+  "${#list[@]}" "$items" "$best_list" "$best_items" "$best_smpq" $((ratio / 100)) $((ratio % 100)) \
+  $((items_ratio / 100)) $((items_ratio % 100))
+((ratio <= 100 && items_ratio <= 100)) || { echo "listing is slower than smpq -x" >&2; exit 1; }

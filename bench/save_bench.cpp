@@ -74,16 +74,19 @@ int Make(const char* path) {
   game.cursor = MakeRecord(138, "Short Bow", 99);
   game.ground = Ground(kSavedLevel, 127);
   for (int i = 0; i < 6; ++i) game.premium[i] = MakeRecord(50 + i, "Premium Item", 200 + i);
-  game.middle = 60000;
+  game.monsters = 200;  // a full level: as many monsters, missiles, objects and lights as fit
+  game.missiles = 125;
+  game.objects = 127;
+  game.lights = 32;
   std::vector<InnerFile> files = {{"hero", Encode(MakeHero("Bench", 0, 30, {}), kPassword)},
                                   {"game", Encode(MakeGame(game), kPassword)}};
   for (int level = 0; level < 17; ++level)
     if (level != kSavedLevel)
       files.push_back({Name(false, level),
-                       Encode(MakeLevel(level, false, Ground(level, 100), 40000), kPassword)});
+                       Encode(MakeLevel(level, false, Ground(level, 100), 120), kPassword)});
   for (int level = 1; level <= 5; ++level)
     files.push_back(
-        {Name(true, level), Encode(MakeLevel(level, true, Ground(level, 100), 40000), kPassword)});
+        {Name(true, level), Encode(MakeLevel(level, true, Ground(level, 100), 120), kPassword)});
   const Bytes archive = WriteArchive(files);
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(archive.data()),

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/check.h"
+#include "game/recreate.h"
 #include "io/file_io.h"
 #include "io/output_clashes.h"
 #include "io/path_text.h"
@@ -250,32 +254,25 @@ enum class View { Show, Describe, Dump };
 // A file larger than any save is refused before it is read. Errors name the
 // save, then the inner file and the reason.
 Result<save::SaveGame> LoadSave(const std::string& file) {
-  const fs::path path = PathFromUtf8(file);
-  const auto inSave = [&file](const Error& error) {
-    return Error{error.code, file, error.Message()};
-  };
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > save::kMaxSaveSize)
-    return inSave(Error{ErrorCode::InvalidFormat, "(file)",
-                        "larger than any save (" + std::to_string(size) + " bytes)"});
-  // One byte more than the file held, so that a file grown since past any
-  // save's size is refused too.
-  const std::size_t limit = ec ? save::kMaxSaveSize : static_cast<std::size_t>(size);
-  const auto bytes = ReadPrefix(path, limit + 1);
-  if (!bytes) return bytes.error();
-  return save::ReadNamedSave(bytes.value(), file);
+  return save::ReadSaveFile(PathFromUtf8(file), ReadPrefix);
+}
+
+// The item `id` of a save, or why it cannot be taken out; errors name the
+// save, then the id.
+Result<const save::SaveItem*> FindExtractable(const std::string& file, const save::SaveGame& game,
+                                              const std::string& id) {
+  auto item = save::ExtractableItem(game, id);
+  if (!item) return Error{item.error().code, file, item.error().Message()};
+  return item;
 }
 
 // The record of item `id` in the save at `file`, or why there is none.
 Result<ItemRecord> LoadSaveItem(const std::string& file, const std::string& id) {
   const auto game = LoadSave(file);
   if (!game) return game.error();
-  const save::SaveItem* item = save::FindItem(game.value(), id);
-  if (item == nullptr) return Error{ErrorCode::UnknownField, file, id + ": no such item"};
-  if (!item->extractable)
-    return Error{ErrorCode::InvalidValue, file, id + ": only packed: " + item->reason};
-  return item->record;
+  const auto item = FindExtractable(file, game.value(), id);
+  if (!item) return item.error();
+  return item.value()->record;
 }
 
 int ViewItem(const std::string& file, const std::string& format,
@@ -393,12 +390,20 @@ int ListItems(const std::string& file, bool json) {
     Json items = Json::array();
     for (const save::SaveItem& item : game.items) {
       const auto [title, color] = save::TitleOf(item);
-      items.push_back(Json{{"id", item.id},
-                           {"place", save::Place(item)},
-                           {"title", Windows1252ToUtf8(title)},
-                           {"color", ColorName(color)},
-                           {"extractable", item.extractable},
-                           {"reason", item.reason}});
+      Json row{{"id", item.id},
+               {"place", save::Place(item)},
+               {"title", Windows1252ToUtf8(title)},
+               {"color", ColorName(color)},
+               {"extractable", item.extractable},
+               {"recreated", item.recreated},
+               {"reason", item.reason}};
+      if (item.packed) {
+        std::string hex;
+        for (const std::uint8_t byte : item.packed->bytes)
+          hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
+        row["packed"] = hex;
+      }
+      items.push_back(std::move(row));
     }
     std::cout << Json{{"kind", save::KindName(game.kind)},
                       {"players", save::PlayersName(game.players)},
@@ -420,6 +425,7 @@ int ListItems(const std::string& file, bool json) {
     place.resize(std::max<std::size_t>(place.size(), 28), ' ');
     std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
     if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
+    if (item.recreated) std::cout << "  (" << Printable(item.reason) << ')';
     std::cout << '\n';
   }
   return FlushStandardOutput();
@@ -446,15 +452,12 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
       if (item.extractable) chosen.push_back(&item);
   }
   for (const std::string& id : ids) {
-    const save::SaveItem* item = save::FindItem(game, id);
-    if (item == nullptr || !item->extractable) {
-      ReportFileError(item == nullptr
-                          ? Error{ErrorCode::UnknownField, file, id + ": no such item"}
-                          : Error{ErrorCode::InvalidValue, file,
-                                  id + ": only packed, not extracted: " + item->reason});
+    const auto item = FindExtractable(file, game, id);
+    if (!item) {
+      ReportFileError(item.error());
       status = kFileError;
-    } else if (std::find(chosen.begin(), chosen.end(), item) == chosen.end()) {
-      chosen.push_back(item);
+    } else if (std::find(chosen.begin(), chosen.end(), item.value()) == chosen.end()) {
+      chosen.push_back(item.value());
     }
   }
   if (chosen.empty()) {  // what was asked for is named above
@@ -470,11 +473,8 @@ int Extract(const std::string& file, const std::vector<std::string>& ids, const 
     ReportFileError(Error{ErrorCode::Io, outDir, "cannot be created: " + ec.message()});
     return kFileError;
   }
-  const auto failures =
-      save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
-                         [](const fs::path& path, std::span<const std::uint8_t> bytes) {
-                           return WriteFileSafely(path, bytes);
-                         });
+  const auto failures = save::ExtractItems(chosen, PathFromUtf8(file), PathFromUtf8(outDir), target,
+                                           WriteNewFileSafely);
   for (const Error& failure : failures) ReportFileError(failure);
   if (!failures.empty()) status = kFileError;
   return status;
@@ -489,7 +489,138 @@ struct Options {
   std::optional<std::string> out;
   std::vector<std::string> assignments;
   bool dryRun = false;
+  std::string game = "retail";
+  bool multiplayer = false;
+  std::string packed;
 };
+
+game::Rules RulesOf(const Options& o) {
+  return game::Rules{
+      .edition = o.game == "shareware" ? game::Edition::Shareware : game::Edition::Retail,
+      .multiplayer = o.multiplayer};
+}
+
+// check's exit statuses: every item legitimate, one not, an error.
+enum CheckExit : int { kLegitimate = 0, kNotLegitimate = 1, kCheckError = 2 };
+
+// One item's check as one line: the verdict, each differing member, then the
+// multiplayer rules it breaks; JSON: one object.
+bool ReportCheck(const std::string& name, const ItemRecord& record, game::Rules rules, bool json) {
+  const game::CheckResult result = game::Check(record, rules);
+  if (json) {
+    Json differences = Json::array();
+    for (const game::Difference& d : result.differences)
+      differences.push_back(Json{{"member", d.member},
+                                 {"here", Windows1252ToUtf8(d.here)},
+                                 {"from_seed", Windows1252ToUtf8(d.from_seed)}});
+    const char* verdicts[] = {"legitimate", "not what its seed makes", "the game cannot make it"};
+    std::cout << Json{{"file", name},
+                      {"verdict", verdicts[static_cast<int>(result.verdict)]},
+                      {"text", result.VerdictText()},
+                      {"differences", differences},
+                      {"reason", result.reason},
+                      {"multiplayer_rules", result.rule_failures}}
+                     .dump()
+              << '\n';
+  } else {
+    std::string line = name + ": " + result.VerdictText();
+    for (const game::Difference& d : result.differences) line += "; " + d.Text();
+    if (!result.rule_failures.empty()) {
+      line += " | multiplayer rules broken: ";
+      for (std::size_t i = 0; i < result.rule_failures.size(); ++i)
+        line += (i == 0 ? "" : "; ") + result.rule_failures[i];
+    }
+    std::cout << Printable(line) << '\n';
+  }
+  return result.verdict == game::Verdict::Legitimate &&
+         !(rules.multiplayer && !result.rule_failures.empty());
+}
+
+// check --item: the item of a save, under the rules the save was made under.
+int CheckSaveItem(const Options& o) {
+  if (o.files.size() != 1) throw UsageError{"--item takes exactly one save game"};
+  const auto loaded = LoadSave(o.files[0]);
+  if (!loaded) {
+    ReportFileError(loaded.error());
+    return kCheckError;
+  }
+  const save::SaveItem* item = save::FindItem(loaded.value(), *o.item);
+  if (item == nullptr || !item->extractable) {
+    ReportFileError(
+        Error{ErrorCode::UnknownField, o.files[0],
+              *o.item + (item == nullptr ? ": no such item" : ": only packed: " + item->reason)});
+    return kCheckError;
+  }
+  // The save tells the rules its items were made under.
+  const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
+                                         ? game::Edition::Shareware
+                                         : game::Edition::Retail,
+                          .multiplayer = loaded.value().players == save::Players::Multi};
+  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
+  const int flushed = FlushStandardOutput();
+  return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
+}
+
+// check: each item recreated from its own seed and compared with itself.
+int CheckItems(const Options& o) {
+  if (o.item) return CheckSaveItem(o);
+  bool error = false, all_legitimate = true;
+  for (const std::string& file : o.files) {
+    const fs::path path = PathFromUtf8(file);
+    const auto format = FormatFromPath(path);
+    if (!format) {
+      ReportFileError(Error{ErrorCode::InvalidFormat, file,
+                            "cannot tell its format; name it " + ExtensionList(".", ", ", " or ")});
+      error = true;
+      continue;
+    }
+    const auto loaded = LoadItem(*format, path);
+    if (!loaded) {
+      ReportFileError(loaded.error());
+      error = true;
+      continue;
+    }
+    all_legitimate = ReportCheck(file, loaded.value(), RulesOf(o), o.json) && all_legitimate;
+  }
+  if (FlushStandardOutput() != kSuccess || error) return kCheckError;
+  return all_legitimate ? kLegitimate : kNotLegitimate;
+}
+
+// recreate: the item file of a packed item, given as the 38 hex digits of
+// its 19 bytes; nothing is written for values no source makes.
+int RecreateItem(const Options& o) {
+  const std::string& hex = o.packed;
+  const bool well_formed =
+      hex.size() == 2 * game::kPackedSize && std::all_of(hex.begin(), hex.end(), [](char c) {
+        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+      });
+  if (!well_formed)
+    throw UsageError{"PACKED is the 19 bytes of a packed item in hex: 38 digits, '" + hex +
+                     "' is not"};
+  std::array<std::uint8_t, game::kPackedSize> bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(std::stoi(hex.substr(2 * i, 2), nullptr, 16));
+  const fs::path output = PathFromUtf8(*o.out);
+  std::optional<ItemFormat> format =
+      o.format.empty() ? FormatFromPath(output) : FormatFromExtension(o.format);
+  if (!format && IsStandardOutput(output)) format = ItemFormat::ITM;
+  if (!format)
+    throw UsageError{"cannot tell the format of '" + PathText(output) +
+                     "'; give --format or end --out with " + ExtensionList(".", ", ", " or ")};
+  const auto made = game::Recreate(game::PackedItem::FromBytes(bytes), RulesOf(o));
+  if (!made) {
+    ReportFileError(Error{made.error().code, hex, made.error().reason});
+    return kFileError;
+  }
+  if (const Status saved = SaveOutput(*format, output, made.value()); !saved) {
+    ReportFileError(saved.error());
+    return kFileError;
+  }
+  return FlushStandardOutput();
+}
+// The most bytes set reads of an item file: the record and whatever follows
+// it, which it keeps.
+constexpr std::size_t kMostItemBytes = 1U << 20;
 
 // set: each NAME=VALUE names a field as FindEditable finds it and its new
 // value. Every assignment is checked before anything is written; only the
@@ -513,7 +644,16 @@ int SetFields(const Options& o) {
     if (assignment.find('=') == std::string::npos)
       throw UsageError{"'" + assignment + "' has no '=': give NAME=VALUE"};
 
-  auto loaded = LoadItem(from, input);
+  // Written back in place, the file keeps every byte the record does not
+  // cover, and other runs of set on files of its folder wait for this one.
+  const bool in_place = !o.out;
+  std::optional<FolderLock> lock;
+  if (in_place && !o.dryRun) lock.emplace(input.parent_path());
+  auto bytes = ReadPrefix(input, kMostItemBytes + 1);
+  if (bytes && bytes.value().size() > kMostItemBytes)
+    bytes = Error{ErrorCode::InvalidFormat, PathText(input),
+                  "larger than any item file (" + std::to_string(kMostItemBytes) + " bytes)"};
+  auto loaded = bytes ? ParseFile(from, input, bytes.value()) : Result<ItemRecord>(bytes.error());
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
@@ -547,7 +687,16 @@ int SetFields(const Options& o) {
     DescribeItem(record, false);
     return FlushStandardOutput();
   }
-  const Status saved = Save(to, output, record);
+  Status saved = Done{};
+  if (in_place) {
+    std::vector<std::uint8_t>& image = bytes.value();
+    const RecordImage changed = ToImage(record);
+    std::copy(changed.begin(), changed.end(),
+              image.begin() + static_cast<std::ptrdiff_t>(Info(from).header.size()));
+    saved = WriteFileSafely(output, image);
+  } else {
+    saved = Save(to, output, record);
+  }
   if (!saved) {
     ReportFileError(saved.error());
     return kFileError;
@@ -630,6 +779,38 @@ void SetOptions(CLI::App& command, Options& options) {
       ->required();
 }
 
+// The rules an item was made under.
+void RulesOptions(CLI::App& command, Options& options) {
+  command
+      .add_option("--game", options.game,
+                  "retail or shareware: the game's numbering and rules (default: retail)")
+      ->transform(CLI::IsMember({"retail", "shareware"}, CLI::ignore_case));
+  command.add_flag("--multiplayer", options.multiplayer, "Made in a multiplayer game");
+}
+
+void CheckOptions(CLI::App& command, Options& options) {
+  RulesOptions(command, options);
+  command.add_flag("--json", options.json, "Print one JSON object a line");
+  command.add_option("--item", options.item, "FILE is a save game: check the item with this id")
+      ->excludes("--game")
+      ->excludes("--multiplayer");
+  command.add_option("FILE", options.files, "Item files, or with --item one save game")->required();
+}
+
+void RecreateOptions(CLI::App& command, Options& options) {
+  RulesOptions(command, options);
+  command
+      .add_option("--format", options.format,
+                  FormatList(", ", " or ") + " (default: from the extension)")
+      ->transform(CLI::IsMember(FormatNames(), CLI::ignore_case));
+  command.add_option("--out", options.out, "The item file to write, - for standard output")
+      ->required();
+  command
+      .add_option("PACKED", options.packed,
+                  "The packed item's 19 bytes as a hero file holds them, in hex")
+      ->required();
+}
+
 // The subcommands, in the order "itemtool --help" lists them.
 std::vector<Tool> Tools() {
   return {
@@ -668,6 +849,14 @@ std::vector<Tool> Tools() {
        .description = "Write items of a save game (all without ids) into --out-dir as item files",
        .add_options = ExtractOptions,
        .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
+      {.name = "check",
+       .description = "Tell whether each item is exactly what its seed makes (exit 0), or not (1)",
+       .add_options = CheckOptions,
+       .run = CheckItems},
+      {.name = "recreate",
+       .description = "Write the item file of a packed item, recreated as the game recreates it",
+       .add_options = RecreateOptions,
+       .run = RecreateItem},
   };
 }
 

@@ -20,6 +20,7 @@
 #include "io/windows_text.h"
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -38,7 +39,6 @@ namespace {
 #ifdef _WIN32
 constexpr int kRead = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
 constexpr int kCreateNew = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
-constexpr int kTruncate = _O_WRONLY | _O_TRUNC | _O_BINARY | _O_NOINHERIT;
 constexpr int kPrivateMode = _S_IREAD | _S_IWRITE;
 int Open(const fs::path& path, int flags) { return _wopen(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) {
@@ -54,7 +54,6 @@ int Sync(int fd) { return _commit(fd); }
 // ignore the flag.
 constexpr int kRead = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-constexpr int kTruncate = O_WRONLY | O_TRUNC | O_CLOEXEC;
 constexpr mode_t kPrivateMode = 0600;  // only the owner reads what is not finished
 int Open(const fs::path& path, int flags) { return ::open(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) { return ::read(fd, to, n); }
@@ -146,20 +145,6 @@ fs::path TemporaryName(const fs::path& target) {
   temporary += name;
   temporary += suffix;
   return temporary;
-}
-
-// Writes over a target that exists but is not a regular file (a device, a
-// FIFO): such a file cannot be replaced by renaming, and nothing in it can be
-// lost by writing.
-Status WriteDirectly(const fs::path& shown, const fs::path& target,
-                     std::span<const std::uint8_t> bytes) {
-  const int fd = Open(target, kTruncate);
-  if (fd < 0) return SystemError(shown, "cannot be written", errno);
-  const int err = WriteAll(fd, bytes);
-  const int closed = Close(fd);
-  if (err != 0) return SystemError(shown, "cannot be written", err);
-  if (closed != 0) return SystemError(shown, "cannot be written", errno);
-  return Done{};
 }
 
 #ifndef _WIN32
@@ -415,6 +400,38 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   return Done{};
 }
 
+// Why a save does not write over what is there: a folder, or another file
+// that is not a regular one (a FIFO, which could block it forever, a device).
+Error NotRegular(const fs::path& path, const fs::file_status& status) {
+  if (fs::is_directory(status)) return SystemError(path, "cannot be written", EISDIR);
+  return Error{ErrorCode::Io, PathText(path), "cannot be written: it is not a regular file"};
+}
+
+// Gives the complete temporary file the target's name only while no file
+// has it: a name taken (even by a link) is neither replaced nor followed.
+std::error_code PublishNew(Temporary& temporary, const fs::path& target) {
+#ifdef __linux__
+  if (temporary.name.empty()) {
+    const int linked = LinkUnnamed(temporary.fd, AT_FDCWD, target.c_str());
+    return linked == 0 ? std::error_code{} : std::error_code{linked, std::generic_category()};
+  }
+#endif
+#ifdef _WIN32
+  if (!MoveFileExW(temporary.name.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS)
+      return std::make_error_code(std::errc::file_exists);
+    return {static_cast<int>(err), std::system_category()};
+  }
+#else
+  if (::link(temporary.name.c_str(), target.c_str()) != 0) return {errno, std::generic_category()};
+  std::error_code ec;
+  fs::remove(temporary.name, ec);
+#endif
+  temporary.name.clear();
+  return {};
+}
+
 // The file a save writes and what is there now (`status`, with `ec` from
 // the look at it): a path that is no link is its own target, and one look
 // at it does.
@@ -480,10 +497,7 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   const fs::path& target = followed.value();
   const bool exists = fs::exists(status);
   if (ec && exists) return SystemError(path, "cannot be written", ec);
-  if (exists && !fs::is_regular_file(status)) {
-    if (fs::is_directory(status)) return SystemError(path, "cannot be written", EISDIR);
-    return WriteDirectly(path, target, bytes);
-  }
+  if (exists && !fs::is_regular_file(status)) return NotRegular(path, status);
 
   if (const std::error_code denied = exists ? WriteProtection(target) : std::error_code{})
     return SystemError(path, "cannot be written", denied);
@@ -526,6 +540,55 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   SaveBatch::Named(batch, target.parent_path());
   if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
+}
+
+Status WriteNewFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  const auto kept = [&path] {
+    return Error{ErrorCode::Io, PathText(path), "exists already; it is kept as it is"};
+  };
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) return kept();
+  Temporary temporary;
+  if (const int err = CreateTemporary(path, temporary); err != 0)
+    return SystemError(path, "cannot be written", err);
+  const auto abandon = [&](Status failure) {
+    if (temporary.fd >= 0) Close(temporary.fd);
+    if (!temporary.name.empty()) fs::remove(temporary.name, ec);
+    return failure;
+  };
+  if (Status filled = FillTemporary(temporary.fd, path, path, bytes, nullptr, true); !filled)
+    return abandon(filled);
+  if (!temporary.name.empty()) {
+    if (const int err = CloseTemporary(temporary); err != 0)
+      return abandon(SystemError(path, "cannot be written", err));
+  }
+  if (const std::error_code named = PublishNew(temporary, path)) {
+    if (named == std::errc::file_exists) return abandon(kept());
+    return abandon(SystemError(path, "cannot be written", named));
+  }
+  const int err = CloseTemporary(temporary);
+#ifndef _WIN32
+  SyncFolder(path.parent_path());
+#endif
+  if (err != 0) return SystemError(path, "cannot be written", err);
+  return Done{};
+}
+
+FolderLock::FolderLock(const fs::path& folder) {
+#ifndef _WIN32
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+#else
+  (void)folder;
+#endif
+}
+
+FolderLock::~FolderLock() {
+#ifndef _WIN32
+  if (fd_ >= 0) ::close(fd_);  // releases the lock
+#endif
 }
 
 Status WriteStandardOutput(std::span<const std::uint8_t> bytes) {

@@ -28,14 +28,13 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // user may not write (mode 0444, the Windows read-only attribute) is not
 // replaced, nor is one whose owner, group or attributes cannot be kept: the
 // error says which. A symbolic link is followed and stays a link; a target
-// that exists but is not a regular file (a device, a FIFO) is written
-// directly. On failure the old file is unchanged and nothing is left
-// behind. On Linux a save killed while it writes leaves nothing behind either:
-// the new file has no name until it is complete. It then takes the target's
-// name at once when there was no file; when it replaces one, it is linked
-// under a hidden name that is renamed over the target, and only a kill
-// between those two calls leaves that hidden file. Elsewhere a killed save
-// can leave its hidden file.
+// that exists but is not a regular file (a device, a FIFO) is refused
+// without being opened, so a FIFO never blocks the save. On failure the old file is unchanged and
+// nothing is left behind. On Linux a save killed while it writes leaves nothing behind either: the
+// new file has no name until it is complete. It then takes the target's name at once when there was
+// no file; when it replaces one, it is linked under a hidden name that is renamed over the target,
+// and only a kill between those two calls leaves that hidden file. Elsewhere a killed save can
+// leave its hidden file.
 //
 // In a batch (`batch` given) the saves are made durable together, which is
 // as safe and far quicker for many files: a file that replaces another is
@@ -49,6 +48,28 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 class SaveBatch;
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch = nullptr);
+
+// Writes a new file `path` as WriteFileSafely writes one, only where the
+// name is free: a file, folder, FIFO or link (even one that leads nowhere)
+// of that name is kept as it is and the write refused ("exists already; it
+// is kept as it is"). Nothing there is opened or followed, and a name taken
+// while the bytes are written is not replaced either.
+Status WriteNewFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// An exclusive lock on a folder, held while it lives: read-change-write runs
+// on files in it that take it follow one another instead of losing each
+// other's change. It waits for the lock; where none can be taken (Windows, a
+// folder that cannot be opened) nothing is held.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::filesystem::path& folder);
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock();
+
+ private:
+  int fd_ = -1;
+};
 
 // Writes `bytes` to standard output (binary on Windows, where text mode
 // would change line ends); an error names "standard output".

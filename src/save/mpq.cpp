@@ -130,6 +130,19 @@ Result<MpqArchive> MpqArchive::Open(std::span<const std::uint8_t> bytes) {
   const auto& b = blocks.value();
   for (std::size_t i = 0; i < b.size(); i += 4)
     archive.blocks_.push_back({b[i], b[i + 1], b[i + 2], b[i + 3]});
+  // Every entry in use names a file of the block table: any other is
+  // damage in the tables, not a file missing.
+  for (std::size_t i = 0; i < archive.hashes_.size(); ++i) {
+    const std::uint32_t block = archive.hashes_[i].block;
+    if (block == kHashEmpty || block == kHashDeleted) continue;
+    if (block >= archive.blocks_.size())
+      return Fail("hash table", "its entry " + std::to_string(i) + " names block " +
+                                    std::to_string(block) + " of " +
+                                    std::to_string(archive.blocks_.size()));
+    if ((archive.blocks_[block].flags & kFileExists) == 0)
+      return Fail("hash table", "its entry " + std::to_string(i) + " names block " +
+                                    std::to_string(block) + ", which holds no file");
+  }
   return archive;
 }
 
@@ -142,9 +155,7 @@ const MpqArchive::Block* MpqArchive::Find(std::string_view name) const {
     const HashEntry& entry = hashes_[(start + i) % count];
     if (entry.block == kHashEmpty) return nullptr;
     if (entry.block == kHashDeleted || entry.name_a != a || entry.name_b != b) continue;
-    if (entry.block >= blocks_.size() || (blocks_[entry.block].flags & kFileExists) == 0)
-      return nullptr;
-    return &blocks_[entry.block];
+    return &blocks_[entry.block];  // checked when the archive was opened
   }
   return nullptr;
 }

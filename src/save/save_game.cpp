@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string_view>
 
+#include "game/check.h"
+#include "game/recreate.h"
 #include "save/base_items.h"
 #include "save/mpq.h"
 
@@ -16,6 +18,7 @@ using Bytes = std::vector<std::uint8_t>;
 using View = std::span<const std::uint8_t>;
 
 constexpr int kLevels = 17;               // dungeon levels 0 (town) to 16, quest levels 0 to 16
+constexpr std::uint32_t kLevelTypes = 5;  // town, cathedral, catacombs, caves, hell
 constexpr std::size_t kMaxItems = 127;    // ground items a level holds
 constexpr std::size_t kPremiumItems = 6;  // Griswold's premium items
 constexpr std::size_t kCells = std::size_t{112} * 112;  // one byte per tile of a level's map
@@ -29,33 +32,43 @@ constexpr std::size_t kPackedItemSize = 19;
 constexpr std::size_t kPackedName = 16, kPackedClass = 48, kPackedLevel = 53;
 constexpr std::size_t kPackedBody = 124;
 constexpr std::size_t kPackedInventory = kPackedBody + kBodySlots * kPackedItemSize;
-constexpr std::size_t kPackedBelt = kPackedInventory + kInventorySlots * kPackedItemSize + 41;
+constexpr std::size_t kPackedInventoryGrid = 41;  // item count and grid between inventory and belt
+constexpr std::size_t kPackedBelt =
+    kPackedInventory + kInventorySlots * kPackedItemSize + kPackedInventoryGrid;
 constexpr std::size_t kPackedMinSize = kPackedBelt + kBeltSlots * kPackedItemSize;
 constexpr std::size_t kPackedHellfire = kPackedMinSize + 6;
 constexpr std::size_t kPackedNameSize = 32;
 constexpr std::uint16_t kPackedEmpty = 0xFFFF;
 
-// The saved game ("game"): a header of 43 bytes, two words per level, then
-// the player, whose items lie at these offsets.
-constexpr std::size_t kGameHeader = 43 + kLevels * 8;
-constexpr std::size_t kPlayerBody = kGameHeader + 892;
+// The saved game ("game") and the level files, in the order the game
+// writes them. Counts are big-endian words.
+constexpr std::size_t kGameMagic = 0, kGameQuest = 4, kGameQuestLevel = 5, kGameLevel = 9,
+                      kGameLevelType = 13, kGameMonsters = 27, kGameItems = 31, kGameMissiles = 35,
+                      kGameObjects = 39;
+constexpr std::size_t kGameFields = kGameObjects + 4;  // the header's fields
+constexpr std::size_t kLevelSeedAndType = 8;
+constexpr std::size_t kGameHeader = kGameFields + kLevels * kLevelSeedAndType;
+// The player: its items lie at these offsets from its start.
+constexpr std::size_t kPlayerBody = 892;
 constexpr std::size_t kPlayerInventory = kPlayerBody + kBodySlots * kRecordSize;
-constexpr std::size_t kPlayerBelt = kPlayerInventory + kInventorySlots * kRecordSize + 4 + 40;
+constexpr std::size_t kPlayerInventoryGrid = 4 + 40;  // item count and grid
+constexpr std::size_t kPlayerBelt =
+    kPlayerInventory + kInventorySlots * kRecordSize + kPlayerInventoryGrid;
 constexpr std::size_t kPlayerCursor = kPlayerBelt + kBeltSlots * kRecordSize;
-constexpr std::size_t kPlayerEnd = kPlayerCursor + kRecordSize;
+constexpr std::size_t kPlayerAfterCursor = 136;  // the hero's item bonuses and flags
+constexpr std::size_t kPlayerSize = kPlayerCursor + kRecordSize + kPlayerAfterCursor;
+constexpr std::size_t kQuests = 16, kQuestSize = 44, kPortals = 4, kPortalSize = 24;
+constexpr std::size_t kMonsterKinds = 200;  // a kill count each, a word
+// Monsters, missiles, objects and lights: at most this many, each in a
+// record of this size, behind the lists of their numbers.
+constexpr std::size_t kMaxMonsters = 200, kMonsterSize = 216;
+constexpr std::size_t kMaxMissiles = 125, kMissileSize = 176;
+constexpr std::size_t kMaxObjects = 127, kObjectSize = 120;
+constexpr std::size_t kMaxLights = 32, kLightSize = 52;
+constexpr std::size_t kUniqueFlags = 128;
+constexpr std::size_t kAutomapEnd = 1 + 4;  // whether the map is shown, its scale
 
-// What follows a level's ground items, to the end of a level file or to
-// the premium items of the saved game: maps of the level, the larger
-// outside the town.
-constexpr std::size_t kLevelTail = 2 * kCells;
-constexpr std::size_t kLevelTailDungeon = kLevelTail + 4 * kCells + 3 * kCells + kAutomapCells;
-constexpr std::size_t kGameTail = 128 + 4 * kCells;
-constexpr std::size_t kGameTailDungeon =
-    kGameTail + 4 * kCells + 4 * kCells + kAutomapCells + kCells;
-constexpr std::size_t kGameEnd = 8 + kPremiumItems * kRecordSize + 5;
-
-constexpr std::string_view kPackedReason =
-    "only its packed form is saved; rebuilding the full item needs the game's item generator";
+constexpr std::string_view kRecreatedReason = "recreated from the hero's packed form";
 constexpr std::string_view kHellfireReason =
     "a Hellfire item: its record is not a Diablo 1.09 item";
 
@@ -136,10 +149,20 @@ struct Context {
   Edition edition = Edition::Retail;
   Players players = Players::Single;
   std::vector<SaveItem>* items = nullptr;
+  const Bytes* hero = nullptr;  // the packed hero
 };
 
-// Adds the full record at `at` unless its slot is empty (item type -1).
-void AddRecord(const Context& context, const std::uint8_t* at, SaveItem place) {
+game::Rules RulesOf(const Context& context) {
+  return {.edition = context.edition == Edition::Shareware ? game::Edition::Shareware
+                                                           : game::Edition::Retail,
+          .multiplayer = context.players == Players::Multi};
+}
+
+// Adds the full record at `offset` of the inner file `name` unless its
+// slot is empty (item type -1).
+void AddRecord(const Context& context, std::string_view name, const Bytes& file, std::size_t offset,
+               SaveItem place) {
+  const std::uint8_t* at = file.data() + offset;
   if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return;
   RecordImage image;
   std::copy_n(at, kRecordSize, image.begin());
@@ -149,6 +172,8 @@ void AddRecord(const Context& context, const std::uint8_t* at, SaveItem place) {
   std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
   place.record = FromImage(image);
   place.extractable = true;
+  place.file = std::string(name);
+  place.offset = offset;
   context.items->push_back(std::move(place));
 }
 
@@ -160,51 +185,123 @@ SaveItem Slot(Group group, std::string id, int slot) {
   return item;
 }
 
-// The hero's slots in `table` order: body, inventory, belt.
+// The offset of a hero slot's record (body, inventory, belt) in a file
+// whose records of `size` bytes start at `body`, with `grid` bytes between
+// the inventory and the belt.
+std::size_t HeroSlotOffset(std::size_t n, std::size_t body, std::size_t size, std::size_t grid) {
+  return body + n * size + (n < kBodySlots + kInventorySlots ? 0 : grid);
+}
+
+// The hero's slots in `table` order: body, inventory, belt; each knows
+// where its packed record lies in "hero".
 template <class AddOne>
 void ForEachHeroSlot(AddOne add) {
+  const auto with_packed = [](SaveItem item, std::size_t n) {
+    item.packed_offset = HeroSlotOffset(n, kPackedBody, kPackedItemSize, kPackedInventoryGrid);
+    return item;
+  };
   for (std::size_t i = 0; i < kBodySlots; ++i)
-    add(Slot(Group::Body, "body:" + std::string(kBodyNames[i]), static_cast<int>(i)), i);
+    add(with_packed(Slot(Group::Body, "body:" + std::string(kBodyNames[i]), static_cast<int>(i)),
+                    i),
+        i);
   for (std::size_t i = 0; i < kInventorySlots; ++i)
-    add(Slot(Group::Inventory, "inventory:" + std::to_string(i), static_cast<int>(i)),
+    add(with_packed(Slot(Group::Inventory, "inventory:" + std::to_string(i), static_cast<int>(i)),
+                    kBodySlots + i),
         kBodySlots + i);
   for (std::size_t i = 0; i < kBeltSlots; ++i)
-    add(Slot(Group::Belt, "belt:" + std::to_string(i), static_cast<int>(i)),
+    add(with_packed(Slot(Group::Belt, "belt:" + std::to_string(i), static_cast<int>(i)),
+                    kBodySlots + kInventorySlots + i),
         kBodySlots + kInventorySlots + i);
 }
 
-void AddPacked(const Context& context, const Bytes& hero, bool hellfire) {
-  ForEachHeroSlot([&](SaveItem place, std::size_t n) {
-    const std::size_t offset =
-        n < kBodySlots ? kPackedBody + n * kPackedItemSize
-        : n < kBodySlots + kInventorySlots
-            ? kPackedInventory + (n - kBodySlots) * kPackedItemSize
-            : kPackedBelt + (n - kBodySlots - kInventorySlots) * kPackedItemSize;
-    const std::uint8_t* at = hero.data() + offset;
-    const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
-    if (stored == kPackedEmpty) return;
-    PackedItem packed;
-    packed.seed = static_cast<std::int32_t>(Le32(at));
-    packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
-    packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
-    if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
-    packed.identified = (at[8] & 1) != 0;
-    packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
-    packed.durability = at[9];
-    packed.max_durability = at[10];
-    place.packed = std::move(packed);
-    place.reason = std::string(hellfire ? kHellfireReason : kPackedReason);
+// The packed record of a hero slot; nothing when the slot is empty: its
+// base index is 0xFFFF, or it is an inventory slot past the hero's item
+// count (the slots after it hold zeros, which would read as gold).
+std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot, bool hellfire) {
+  const Bytes& hero = *context.hero;
+  const std::uint8_t* at = hero.data() + *slot.packed_offset;
+  const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
+  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize];
+  if (stored == kPackedEmpty || (slot.group == Group::Inventory && slot.slot >= count))
+    return std::nullopt;
+  PackedItem packed;
+  std::copy_n(at, kPackedItemSize, packed.bytes.begin());
+  packed.seed = static_cast<std::int32_t>(Le32(at));
+  packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
+  packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
+  if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
+  packed.identified = (at[8] & 1) != 0;
+  packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
+  packed.durability = at[9];
+  packed.max_durability = at[10];
+  packed.charges = at[11];
+  packed.max_charges = at[12];
+  packed.value = static_cast<std::uint16_t>(at[13] | at[14] << 8);
+  packed.flags = Le32(at + 15);
+  return packed;
+}
+
+Result<ItemRecord> RecreatePacked(const Context& context, const PackedItem& packed) {
+  return game::Recreate(game::PackedItem::FromBytes(packed.bytes), RulesOf(context));
+}
+
+void AddPacked(const Context& context, bool hellfire) {
+  ForEachHeroSlot([&](SaveItem place, std::size_t) {
+    place.packed = PackedAt(context, place, hellfire);
+    if (!place.packed) return;
+    if (hellfire) {
+      place.reason = std::string(kHellfireReason);
+    } else if (auto made = RecreatePacked(context, *place.packed); made) {
+      place.record = made.value();
+      place.extractable = place.recreated = true;
+      place.reason = std::string(kRecreatedReason);
+    } else {
+      place.reason = made.error().reason;
+    }
+    place.file = "hero";
+    place.offset = *place.packed_offset;
     context.items->push_back(std::move(place));
   });
 }
 
+// A full record of a hero's item that the hero file also keeps packed
+// becomes the item the game uses when it loads the hero. Single player:
+// the full record when the seeds match, else the packed one recreated.
+// Multiplayer: the packed one recreated, with the full record's identified
+// flag, durability and charges. `reason` says when the full record differs
+// from the item used.
+void UseWhatTheGameLoads(const Context& context, std::string_view name, SaveItem& item) {
+  if (!item.packed) return;
+  const std::int32_t seed = Int32FromBytes(ToImage(item.record).data());
+  const bool single = context.players == Players::Single;
+  if (single && seed == item.packed->seed) return;
+  auto made = RecreatePacked(context, *item.packed);
+  if (!made) return;
+  ItemRecord used = made.value();
+  if (!single) {
+    used.Raw56 = item.record.Raw56;
+    used.CurDur = item.record.CurDur;
+    used.MaxDur = item.record.MaxDur;
+    used.CurChr = item.record.CurChr;
+    used.MaxChr = item.record.MaxChr;
+  }
+  const std::vector<game::Difference> differences = game::Differences(item.record, used);
+  item.record = used;
+  item.recreated = true;
+  item.reason = std::string(kRecreatedReason);
+  if (!differences.empty())
+    item.reason += "; the full record in \"" + std::string(name) +
+                   "\" differs from it: " + differences.front().Text();
+}
+
 // The hero's items from full records: "game"'s player or "heroitems".
-void AddHeroRecords(const Context& context, const Bytes& file, std::size_t body, std::size_t belt) {
+void AddHeroRecords(const Context& context, std::string_view name, const Bytes& file,
+                    std::size_t body, std::size_t grid) {
   ForEachHeroSlot([&](SaveItem place, std::size_t n) {
-    const std::size_t offset = n < kBodySlots + kInventorySlots
-                                   ? body + n * kRecordSize
-                                   : belt + (n - kBodySlots - kInventorySlots) * kRecordSize;
-    AddRecord(context, file.data() + offset, std::move(place));
+    place.packed = PackedAt(context, place, false);
+    const std::size_t before = context.items->size();
+    AddRecord(context, name, file, HeroSlotOffset(n, body, kRecordSize, grid), std::move(place));
+    if (context.items->size() > before) UseWhatTheGameLoads(context, name, context.items->back());
   });
 }
 
@@ -213,45 +310,107 @@ std::string GroundId(int level, bool quest, std::size_t slot) {
          std::to_string(slot);
 }
 
-// A level's ground items: `count` records ending `tail` bytes before the
-// end of the file, after the two lists of item numbers, and not before
-// `front`.
-Status AddGround(const Context& context, std::string_view name, const Bytes& file,
-                 std::uint32_t count, std::size_t front, std::size_t tail, int level, bool quest) {
-  const std::string fits = "its item count does not fit the file";
-  if (count > kMaxItems)
-    return Fail(name, "its item count " + std::to_string(count) + " is above 127");
-  const std::size_t needed = front + 2 * kMaxItems + count * kRecordSize + tail;
-  if (file.size() < needed) return Fail(name, fits);
-  const std::size_t start = file.size() - tail - count * kRecordSize;
-  const auto lists = View(file).subspan(start - 2 * kMaxItems, 2 * kMaxItems);
-  if (std::any_of(lists.begin(), lists.end(), [](std::uint8_t n) { return n >= kMaxItems; }))
-    return Fail(name, fits);
-  for (std::size_t i = 0; i < count; ++i) {
-    SaveItem place = Slot(Group::Ground, GroundId(level, quest, i), static_cast<int>(i));
-    place.level = level;
-    place.quest = quest;
-    AddRecord(context, file.data() + start + i * kRecordSize, std::move(place));
+// Reads an inner file forward by the sizes the game writes, to its exact
+// end. A read past the end yields zeros and is remembered.
+class Walk {
+ public:
+  Walk(std::string_view name, const Bytes& file) : name_(name), file_(file) {}
+
+  std::size_t At() const { return at_; }
+  bool Past() const { return at_ > file_.size(); }
+  void Skip(std::size_t size) { at_ += size; }
+  // The big-endian word here, or at `at`.
+  std::uint32_t Word() {
+    const std::size_t at = at_;
+    at_ += 4;
+    return WordAt(at);
   }
-  return Done{};
+  std::uint32_t WordAt(std::size_t at) const {
+    return at + 4 > file_.size() ? 0 : Be32(file_.data() + at);
+  }
+  // Skips `count` records of `size`, `count` read at its place as at most `max`.
+  Status Records(std::uint32_t count, std::size_t max, std::size_t size, std::string_view what) {
+    if (count > max)
+      return Fail(name_, "its " + std::string(what) + " count " + std::to_string(count) +
+                             " is above " + std::to_string(max));
+    Skip(count * size);
+    return Done{};
+  }
+  // The file ends where the game's data does.
+  Status End() const {
+    if (at_ == file_.size()) return Done{};
+    return Fail(name_, "its length does not fit what it holds: " + std::to_string(file_.size()) +
+                           " bytes where the game's data takes " + std::to_string(at_));
+  }
+  // The item numbers and `count` records of a level's ground items, once
+  // the whole file is walked: the numbers must be below 127.
+  Status Ground(std::size_t lists, std::uint32_t count, const Context& context, int level,
+                bool quest) const {
+    const auto numbers = View(file_).subspan(lists, 2 * kMaxItems);
+    if (std::any_of(numbers.begin(), numbers.end(), [](std::uint8_t n) { return n >= kMaxItems; }))
+      return Fail(name_, "its lists of item numbers are damaged");
+    for (std::size_t i = 0; i < count; ++i) {
+      SaveItem place = Slot(Group::Ground, GroundId(level, quest, i), static_cast<int>(i));
+      place.level = level;
+      place.quest = quest;
+      AddRecord(context, name_, file_, lists + 2 * kMaxItems + i * kRecordSize, std::move(place));
+    }
+    return Done{};
+  }
+
+ private:
+  std::string_view name_;
+  const Bytes& file_;
+  std::size_t at_ = 0;
+};
+
+// The monsters and objects of a level that is not the town, behind the
+// lists of their numbers.
+Status WalkMonstersAndObjects(Walk& walk, std::uint32_t monsters, std::uint32_t objects,
+                              std::optional<std::uint32_t> missiles) {
+  walk.Skip(kMaxMonsters * 4);
+  if (Status ok = walk.Records(monsters, kMaxMonsters, kMonsterSize, "monster"); !ok) return ok;
+  if (missiles) {
+    walk.Skip(2 * kMaxMissiles);
+    if (Status ok = walk.Records(*missiles, kMaxMissiles, kMissileSize, "missile"); !ok) return ok;
+  }
+  walk.Skip(2 * kMaxObjects);
+  return walk.Records(objects, kMaxObjects, kObjectSize, "object");
 }
 
-// Where a level file's item count is and what follows its items.
+// The ground items' lists and records; where they start.
+Result<std::size_t> WalkGround(Walk& walk, std::uint32_t items) {
+  const std::size_t lists = walk.At();
+  walk.Skip(2 * kMaxItems);
+  if (Status ok = walk.Records(items, kMaxItems, kRecordSize, "item"); !ok) return ok.error();
+  return lists;
+}
+
+// A level file walked whole, then its ground items listed.
 Status AddLevelFile(const Context& context, std::string_view name, const Bytes& file, int level,
                     bool quest) {
   const bool town = !quest && level == 0;
-  const std::size_t counts = town ? 0 : kCells;
-  if (file.size() < counts + 12) return Fail(name, "the file is too short for a level");
-  const std::uint32_t count = Be32(file.data() + counts + 4);
-  return AddGround(context, name, file, count, counts + 12, town ? kLevelTail : kLevelTailDungeon,
-                   level, quest);
+  Walk walk(name, file);
+  if (!town) walk.Skip(kCells);  // corpses
+  const std::uint32_t monsters = walk.Word();
+  const std::uint32_t items = walk.Word();
+  const std::uint32_t objects = walk.Word();
+  if (walk.Past()) return Fail(name, "the file is too short for a level");
+  if (!town)
+    if (Status ok = WalkMonstersAndObjects(walk, monsters, objects, std::nullopt); !ok) return ok;
+  const auto ground = WalkGround(walk, items);
+  if (!ground) return ground.error();
+  walk.Skip(2 * kCells);                                          // flags, item numbers
+  if (!town) walk.Skip(4 * kCells + 3 * kCells + kAutomapCells);  // monsters, objects, lights
+  if (Status end = walk.End(); !end) return end;
+  return walk.Ground(ground.value(), items, context, level, quest);
 }
 
 enum class GameMagic : std::uint8_t { Diablo, Hellfire, Unknown };
 
 GameMagic MagicOf(const Bytes& game) {
   if (game.size() < 4) return GameMagic::Unknown;
-  const std::string_view magic(reinterpret_cast<const char*>(game.data()), 4);
+  const std::string_view magic(reinterpret_cast<const char*>(game.data() + kGameMagic), 4);
   if (magic == "RETL" || magic == "SHAR") return GameMagic::Diablo;
   if (magic == "HELF" || magic == "SHLF") return GameMagic::Hellfire;
   return GameMagic::Unknown;
@@ -265,29 +424,59 @@ struct SavedGame {
   std::vector<SaveItem> ground, premium;
 };
 
-// The saved game's hero items; the rest into a SavedGame.
+// The saved game walked whole; its hero items listed, the rest into a
+// SavedGame.
 Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   constexpr std::string_view kName = "game";
-  if (game.size() < kPlayerEnd + kGameEnd)
-    return Fail(kName, "the file is too short for a saved game");
-  const bool quest = game[4] != 0;
-  const auto level = static_cast<int>(Be32(game.data() + (quest ? 5 : 9)) & 0xFF);
-  const bool town = Be32(game.data() + 13) == 0;
-  const std::uint32_t count = Be32(game.data() + 31);
+  Walk walk(kName, game);
+  walk.Skip(kGameHeader);
+  if (walk.Past()) return Fail(kName, "the file is too short for a saved game");
+  const bool quest = game[kGameQuest] != 0;
+  const std::uint32_t level = walk.WordAt(quest ? kGameQuestLevel : kGameLevel);
+  const std::uint32_t type = walk.WordAt(kGameLevelType);
+  if (level >= kLevels)
+    return Fail(kName, "its level " + std::to_string(level) + " is not one of the game's");
+  // The town is level 0 and no quest level; every other level is a dungeon's.
+  const bool town = !quest && level == 0;
+  if (type >= kLevelTypes || (type == 0) != town)
+    return Fail(kName, "its level type " + std::to_string(type) + " does not fit level " +
+                           std::to_string(level));
+  const std::size_t player = walk.At();
+  walk.Skip(kPlayerSize + kQuests * kQuestSize + kPortals * kPortalSize + kMonsterKinds * 4);
+  if (!town) {
+    if (Status ok = WalkMonstersAndObjects(walk, walk.WordAt(kGameMonsters),
+                                           walk.WordAt(kGameObjects), walk.WordAt(kGameMissiles));
+        !ok)
+      return ok.error();
+    const std::uint32_t lights = walk.Word();
+    walk.Skip(kMaxLights);  // their numbers
+    if (Status ok = walk.Records(lights, kMaxLights, kLightSize, "light"); !ok) return ok.error();
+    walk.Skip(4);  // the next vision's number
+    if (Status ok = walk.Records(walk.Word(), kMaxLights, kLightSize, "vision"); !ok)
+      return ok.error();
+  }
+  const std::uint32_t items = walk.WordAt(kGameItems);
+  const auto ground = WalkGround(walk, items);
+  if (!ground) return ground.error();
+  walk.Skip(kUniqueFlags + 4 * kCells);  // lights, flags, players, item numbers
+  // monsters, corpses, objects, lights twice, automap, missiles
+  if (!town) walk.Skip(4 * kCells + 4 * kCells + kAutomapCells + kCells);
+  walk.Skip(8);  // premium items' count and level
+  const std::size_t premium = walk.At();
+  walk.Skip(kPremiumItems * kRecordSize + kAutomapEnd);
+  if (Status end = walk.End(); !end) return end.error();
 
-  AddHeroRecords(context, game, kPlayerBody, kPlayerBelt);
-  AddRecord(context, game.data() + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
-  SavedGame saved{{quest, level}, {}, {}};
+  AddHeroRecords(context, kName, game, player + kPlayerBody, kPlayerInventoryGrid);
+  AddRecord(context, kName, game, player + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
+  SavedGame saved{{quest, static_cast<int>(level)}, {}, {}};
   Context aside = context;
   aside.items = &saved.ground;
-  if (Status ground = AddGround(aside, kName, game, count, kPlayerEnd,
-                                kGameEnd + (town ? kGameTail : kGameTailDungeon), level, quest);
-      !ground)
-    return ground.error();
+  if (Status listed = walk.Ground(ground.value(), items, aside, static_cast<int>(level), quest);
+      !listed)
+    return listed.error();
   aside.items = &saved.premium;
-  const std::size_t premium = game.size() - kGameEnd;
   for (std::size_t i = 0; i < kPremiumItems; ++i)
-    AddRecord(aside, game.data() + premium + 8 + i * kRecordSize,
+    AddRecord(aside, kName, game, premium + i * kRecordSize,
               Slot(Group::Premium, "premium:" + std::to_string(i), static_cast<int>(i)));
   return saved;
 }
@@ -334,7 +523,7 @@ Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool
   }
   if (copy->size() != 1 + (kBodySlots + kInventorySlots + kBeltSlots) * kRecordSize)
     return Fail("heroitems", "its size does not fit 55 item records");
-  AddHeroRecords(context, *copy, 1, 1 + (kBodySlots + kInventorySlots) * kRecordSize);
+  AddHeroRecords(context, "heroitems", *copy, 1, 0);
   return true;
 }
 
@@ -364,7 +553,7 @@ Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& gam
 // known: from the saved game and the level files if there is a game (a
 // single-player save), else from "heroitems", else packed. Files are
 // decoded four at a time, side by side.
-Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool& hellfire) {
+Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
   std::vector<const LevelFile*> levels;
   if (context.players == Players::Single)
     for (const LevelFile& level : LevelFiles())
@@ -387,7 +576,7 @@ Status AddItems(const Context& context, Reader& reader, const Bytes& hero, bool&
     if (!added) return added.error();
     if (added.value()) return Done{};
   }
-  AddPacked(context, hero, hellfire);
+  AddPacked(context, hellfire);
   return Done{};
 }
 
@@ -417,8 +606,6 @@ std::string ClassName(std::uint8_t class_code) {
 }
 
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxSaveSize)
-    return Fail("(file)", "larger than any save (" + std::to_string(bytes.size()) + " bytes)");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto stored = archive.value().Read("hero");
@@ -440,9 +627,9 @@ Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   save.players = password->players;
   save.hero = HeroOf(*hero);
   bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, password->players, &save.items};
+  const Context context{password->edition, password->players, &save.items, &*hero};
   Reader reader{archive.value(), password->text};
-  if (Status added = AddItems(context, reader, *hero, hellfire); !added) return added.error();
+  if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind =
       hellfire ? GameKind::Hellfire
                : (password->edition == Edition::Shareware ? GameKind::Shareware : GameKind::Retail);

@@ -4,6 +4,7 @@
 // changes them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -48,6 +49,11 @@ struct PackedItem {
   std::uint8_t quality = 0;  // 0 normal, 1 magic, 2 unique
   std::uint8_t durability = 0;
   std::uint8_t max_durability = 0;
+  std::uint8_t charges = 0;
+  std::uint8_t max_charges = 0;
+  std::uint16_t value = 0;               // gold pieces of gold, the price of an ear
+  std::uint32_t flags = 0;               // the game's flag word: Hellfire-made, ...
+  std::array<std::uint8_t, 19> bytes{};  // the 19 bytes as the hero file holds them
 };
 
 struct SaveItem {
@@ -59,12 +65,24 @@ struct SaveItem {
   int level = 0;       // ground items: the level's number
   bool quest = false;  // ground items: a quest level
   int slot = 0;        // index within its group or level
-  // Whether a full record is stored; otherwise `reason` says why not and
-  // `packed` tells what is known.
+  // Whether a full record is stored or recreated; otherwise `reason` says
+  // why not and `packed` tells what is known.
   bool extractable = false;
+  // The record is the one the game's item generator makes from the hero's
+  // packed form, as the game does when it loads the hero; `reason` says so,
+  // and whether a full record the save also holds differs from it.
+  bool recreated = false;
   std::string reason;
-  ItemRecord record;  // extractable items: as stored, base index in retail numbering
+  ItemRecord record;  // extractable items: base index in retail numbering
+  // The hero's items (body, inventory, belt): their packed record.
   std::optional<PackedItem> packed;
+  // Where it lives: the inner file ("game", "perml05", "heroitems", "hero")
+  // and the byte offset of its record in the decoded file; for the hero's
+  // body, inventory and belt also the offset of the slot's packed record in
+  // "hero".
+  std::string file;
+  std::size_t offset = 0;
+  std::optional<std::size_t> packed_offset;
 };
 
 struct SaveGame {
@@ -75,8 +93,8 @@ struct SaveGame {
 };
 
 // The save held in `bytes`. Errors name the inner file and the reason
-// ("game: its item count does not fit the file"); the caller adds the
-// save's path.
+// ("game: its item count 128 is above 127"); the caller adds the save's
+// path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
 
 }  // namespace itemview::save

@@ -18,15 +18,62 @@ bool IsSaveName(std::string_view name) {
   return ends_in(".sv") || ends_in(".hsv");
 }
 
+namespace {
+
+Error TooLarge(std::string_view name, std::uintmax_t size) {
+  return Error{ErrorCode::InvalidFormat, std::string(name),
+               "larger than any save game (" + std::to_string(size) + " bytes)"};
+}
+
+// The part of a save an inner file holds, in a player's words.
+std::string PartOf(std::string_view file) {
+  if (file == "header" || file == "hash table" || file == "block table") return "its archive";
+  if (file == "game") return "its saved game";
+  if (file == "hero") return "its hero";
+  if (file == "heroitems") return "its hero's items";
+  if (file.size() == 7 && (file.starts_with("perm") || file.starts_with("temp"))) {
+    const std::string number(file.substr(5, 2));
+    const int level = std::stoi(number);
+    if (file[4] == 's') return "its quest level " + std::to_string(level);
+    return level == 0 ? std::string("its town") : "its level " + std::to_string(level);
+  }
+  return "its file " + std::string(file);
+}
+
+// An error of a save's inner file as a player reads it first: a file that
+// is no save, or a save damaged in one of its parts; the technical detail
+// after, in parentheses.
+std::string InWords(const Error& inner) {
+  const bool no_save =
+      (inner.path == "header" && (inner.reason == "not an MPQ archive" ||
+                                  inner.reason.starts_with("the file is shorter than"))) ||
+      (inner.path == "hero" && (inner.reason == "is not in the archive" ||
+                                inner.reason.starts_with("fails the game's codec check")));
+  const std::string words = no_save
+                                ? std::string("not a Diablo save game")
+                                : "the save is damaged: " + PartOf(inner.path) + " cannot be read";
+  return words + " (" + inner.Message() + ")";
+}
+
+}  // namespace
+
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
-  const auto inSave = [name](const Error& error) {
-    return Error{error.code, std::string(name), error.Message()};
-  };
-  if (bytes.size() > kMaxSaveSize)
-    return inSave(Error{ErrorCode::InvalidFormat, "(file)", "larger than any save"});
+  if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
   auto read = ReadSave(bytes);
-  if (!read) return inSave(read.error());
+  if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
   return read;
+}
+
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxSaveSize) return TooLarge(PathText(path), size);
+  // One byte more than the file held (or than any save), so that a file
+  // grown since past any save's size is refused too, and no more room is
+  // made than the file needs.
+  const auto bytes = read(path, (ec ? kMaxSaveSize : static_cast<std::size_t>(size)) + 1);
+  if (!bytes) return bytes.error();
+  return ReadNamedSave(bytes.value(), PathText(path));
 }
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id) {
@@ -34,6 +81,29 @@ const SaveItem* FindItem(const SaveGame& game, std::string_view id) {
     if (item.id == id) return &item;
   return nullptr;
 }
+
+Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id) {
+  const SaveItem* item = FindItem(game, id);
+  if (item == nullptr) return Error{ErrorCode::UnknownField, std::string(id), "no such item"};
+  if (!item->extractable)
+    return Error{ErrorCode::InvalidValue, std::string(id), "only packed: " + item->reason};
+  return item;
+}
+
+namespace {
+
+// "1st", "2nd", "3rd", "4th", ..., "11th", "21st".
+std::string Ordinal(int n) {
+  const int last = n % 10;
+  const bool teen = n % 100 / 10 == 1;
+  const char* suffix = teen || last == 0 || last > 3 ? "th"
+                       : last == 1                   ? "st"
+                       : last == 2                   ? "nd"
+                                                     : "rd";
+  return std::to_string(n) + suffix;
+}
+
+}  // namespace
 
 std::string Slot(const SaveItem& item) {
   switch (item.group) {
@@ -50,18 +120,18 @@ std::string Slot(const SaveItem& item) {
     case Group::Premium:
       break;
   }
-  return std::to_string(item.slot);
+  return Ordinal(item.slot + 1) + " item";
 }
 
 std::string Place(const SaveItem& item) {
-  const std::string slot = Slot(item);
+  std::string slot = Slot(item);
   switch (item.group) {
     case Group::Body:
-      return "equipped: " + slot;
+      return slot;
     case Group::Inventory:
-      return "inventory " + slot;
+      return "inventory, " + slot;
     case Group::Belt:
-      return "belt " + slot;
+      return "belt, " + slot;
     case Group::Cursor:
       return "cursor";
     case Group::Ground:
@@ -69,7 +139,7 @@ std::string Place(const SaveItem& item) {
       if (item.level == 0) return "ground of the town, " + slot;
       return "ground of level " + std::to_string(item.level) + ", " + slot;
     case Group::Premium:
-      return "Griswold " + slot;
+      return "Griswold, " + slot;
   }
   return "";
 }
@@ -135,16 +205,19 @@ std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
   for (const SaveItem* item : items)
     outputs.push_back({save_path, folder / PathFromUtf8(ExtractName(*item, format))});
   std::vector<bool> refused(outputs.size(), false);
+  const auto refuse = [&](std::size_t i, const std::string& why) {
+    failures.push_back(
+        Error{ErrorCode::Io, PathText(save_path), items[i]->id + ": not extracted: " + why});
+  };
   for (const Clash& clash : OutputClashes(outputs)) {
-    failures.push_back(Error{ErrorCode::Io, PathText(save_path),
-                             items[clash.conversion]->id + ": not extracted: " + clash.why});
+    refuse(clash.conversion, clash.why);
     refused[clash.conversion] = true;
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     if (refused[i]) continue;
     if (const Status written = write(outputs[i].output, FileImage(format, items[i]->record));
         !written)
-      failures.push_back(written.error());
+      refuse(i, written.error().Message());
   }
   return failures;
 }

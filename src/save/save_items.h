@@ -16,21 +16,39 @@
 
 namespace itemview::save {
 
-// The save in `bytes`, read from the file named `name`; errors name the
-// save, then the inner file and the reason. More bytes than any save holds
-// are refused unread.
 // Whether a file's name is a save game's: it ends in ".sv" (or ".hsv", the
 // Hellfire saves of DevilutionX), in any case.
 bool IsSaveName(std::string_view name);
 
+// The save in `bytes`, read from the file named `name`; errors name the
+// save, what is wrong in a player's words, then the inner file and the
+// reason: "a.sv: the save is damaged: its saved game cannot be read (game:
+// sector 9: ...)", "b.sv: not a Diablo save game (header: not an MPQ
+// archive)". More bytes than any save holds
+// are refused unread: "big.sv: larger than any save game".
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
+
+// Reads at most `count` bytes of the file at `path`.
+using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::filesystem::path& path,
+                                                                  std::size_t count)>;
+
+// The save at `path`, read through `read`; a file larger than any save is
+// refused before its bytes are read, or once it yields more than any save
+// holds (it may grow while it is read).
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read);
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id);
 
-// Where an item is, in words: "equipped: right hand", "inventory 3",
-// "ground of level 1, 7", "Griswold 2".
+// The item `id` if it can be taken out of the save (shown, extracted,
+// exported); otherwise the error names the id and why: "no such item",
+// "only packed: ...".
+Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id);
+
+// Where an item is, in words, as the list and the title say it: "right
+// hand", "inventory, 4th item", "ground of level 1, 8th item", "Griswold,
+// 3rd item", "cursor".
 std::string Place(const SaveItem& item);
-// Where it is within its group: "right hand", "3", "" for the cursor.
+// Where it is within its group: "right hand", "4th item", "" for the cursor.
 std::string Slot(const SaveItem& item);
 
 // "Equipped", "Inventory", "Belt", "Cursor", "Ground, level 1", "Ground,
@@ -59,10 +77,11 @@ using WriteFile =
     std::function<Status(const std::filesystem::path& path, std::span<const std::uint8_t> bytes)>;
 
 // Writes each of `items` (extractable ones) into `folder` under its
-// ExtractName, through `write`. The outputs are worked out and checked for
-// clashes with the save at `save_path` and with each other before anything
-// is written; every failure is returned, naming the item, and the rest is
-// still written.
+// ExtractName, through `write`, which must write only new files (an existing
+// one is kept). The outputs are worked out and checked for clashes with the
+// save at `save_path` and with each other before anything is written; every
+// failure is returned, naming the save and the item, and the rest is still
+// written.
 std::vector<Error> ExtractItems(std::span<const SaveItem* const> items,
                                 const std::filesystem::path& save_path,
                                 const std::filesystem::path& folder, ItemFormat format,

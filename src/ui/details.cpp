@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/check.h"
 #include "item/display.h"
 #include "item/field_table.h"
 
@@ -103,7 +104,14 @@ Rgb TitleRgb(TitleColor color) {
   return kGameTextColor;
 }
 
-Details MakeDetails(const ItemRecord& record) {
+std::string VerdictLine(const ItemRecord& record, game::Rules rules) {
+  const game::CheckResult result = game::Check(record, rules);
+  std::string line = result.VerdictText();
+  if (!result.differences.empty()) line += ": " + result.differences.front().Text();
+  return Windows1252ToUtf8(line);
+}
+
+Details MakeDetails(const ItemRecord& record, game::Rules rules) {
   Details details;
   details.description = Describe(record);
   const Description& description = details.description;
@@ -124,6 +132,9 @@ Details MakeDetails(const ItemRecord& record) {
     const int listed = static_cast<int>(details.dropped.size()) + 1;  // the caption too
     bottom = std::max(bottom, details.dropped_top + listed * kGameLineHeight);
   }
+  details.verdict = VerdictLine(record, rules);
+  details.verdict_top = bottom + kGameBoxGap;
+  bottom = details.verdict_top + kGameLineHeight;
   details.area_width = right + kDetailsMargin;
   details.area_height = bottom + kDetailsMargin;
 

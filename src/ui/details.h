@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/recreate.h"
 #include "item/describe.h"
 #include "item/item_record.h"
 #include "ui/controls.h"
@@ -112,14 +113,25 @@ struct Details {
   // info box's left and as wide.
   std::vector<std::string> dropped;
   int dropped_top = 0;
+  // Whether the item is what its seed makes, as itemtool check says it,
+  // with the first differing member: one line in the system's text colour
+  // below the boxes and the dropped lines, kGameLineHeight high, centred
+  // across the window within kDetailsMargin of its edges.
+  std::string verdict;
+  int verdict_top = 0;
   int area_width = 0, area_height = 0;
   std::vector<DetailsRow> rows;  // one per member of the game's layout, in offset order
   // The same members as read, their numbers as numbers: rows[i] shows members[i].
   std::vector<LayoutRow> members;
 };
 
-// What the Details window shows for this record.
-Details MakeDetails(const ItemRecord& record);
+// What the Details window shows for this record, its verdict under the
+// rules it was made under.
+Details MakeDetails(const ItemRecord& record, game::Rules rules = {});
+
+// "legitimate: its seed makes exactly this item", "not what its seed makes:
+// Damage Bonus: 88 here, 45 from its seed", "the game cannot make it: ...".
+std::string VerdictLine(const ItemRecord& record, game::Rules rules);
 
 // A window's outer rectangle, or the screen's work area, in pixels.
 struct ScreenRect {

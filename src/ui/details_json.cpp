@@ -74,6 +74,7 @@ Json DetailsJson(const Details& details) {
               {"unique", std::move(unique)},
               {"boxes", std::move(boxes)},
               {"dropped", details.dropped},
+              {"verdict", details.verdict},
               {"fields", std::move(fields)}};
 }
 

@@ -13,4 +13,8 @@ Status DiskFiles::WriteSafely(const std::filesystem::path& path,
   return WriteFileSafely(path, bytes);
 }
 
+Status DiskFiles::WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  return WriteNewFileSafely(path, bytes);
+}
+
 }  // namespace itemview::ui

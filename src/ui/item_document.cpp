@@ -15,16 +15,19 @@ std::filesystem::path ItemDocument::file() const {
   return file ? file->path : std::filesystem::path();
 }
 
-void ItemDocument::Open(const ItemRecord& record, ItemSource source) {
+void ItemDocument::Open(const ItemRecord& record, ItemSource source,
+                        std::vector<std::uint8_t> on_disk) {
   record_ = record;
   source_ = std::move(source);
+  on_disk_ = std::move(on_disk);
   edits_.clear();
   done_ = 0;
   saved_ = 0;
 }
 
-void ItemDocument::Saved(FileSource file) {
+void ItemDocument::Saved(FileSource file, std::vector<std::uint8_t> on_disk) {
   source_ = std::move(file);
+  on_disk_ = std::move(on_disk);
   saved_ = done_;
 }
 

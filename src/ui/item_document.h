@@ -33,11 +33,13 @@ struct BytesSource {
   bool operator==(const BytesSource&) const = default;
 };
 
-// An item of a save game: the save's file (or the name of its bytes) and the
-// item's id in it ("body:head"). It has no item format of its own.
+// An item of a save game: the save's file (or the name of its bytes), the
+// item's id in it ("body:head") and its place in words ("head"). It has no
+// item format of its own.
 struct SaveItemSource {
   std::filesystem::path save;
   std::string id;
+  std::string place;
   bool operator==(const SaveItemSource&) const = default;
 };
 
@@ -57,10 +59,15 @@ class ItemDocument {
   // other source.
   std::filesystem::path file() const;
 
-  // A new item from `source`: unmodified, with nothing to undo.
-  void Open(const ItemRecord& record, ItemSource source);
-  // The item was written to this file: it is its source now, unmodified.
-  void Saved(FileSource file);
+  // A new item from `source`: unmodified, with nothing to undo. `on_disk`
+  // is what its file held when it was read (empty: not known).
+  void Open(const ItemRecord& record, ItemSource source, std::vector<std::uint8_t> on_disk = {});
+  // The item was written to this file as `on_disk`: it is its source now,
+  // unmodified.
+  void Saved(FileSource file, std::vector<std::uint8_t> on_disk);
+  // What the item's file held when it was read or written last; empty when
+  // that is not known, and for any other source.
+  const std::vector<std::uint8_t>& on_disk() const { return on_disk_; }
 
   // An edit, done to the record and pushed on the undo stack as `what` it
   // changes, in words ("Minimum Damage"): Undo reverts the last one done,
@@ -89,6 +96,7 @@ class ItemDocument {
   std::vector<Step> edits_;  // the stack, the oldest first
   std::size_t done_ = 0;     // how many of them are done; the others were undone
   std::size_t saved_ = 0;    // done_ when the record was read or written
+  std::vector<std::uint8_t> on_disk_;
 };
 
 }  // namespace itemview::ui

@@ -166,6 +166,10 @@ class Files {
   // was there as it was.
   virtual Status WriteSafely(const std::filesystem::path& path,
                              std::span<const std::uint8_t> bytes) = 0;
+  // Writes a new file only where no file (nor link, folder, FIFO) has the
+  // name; what is there is kept and the write refused.
+  virtual Status WriteNew(const std::filesystem::path& path,
+                          std::span<const std::uint8_t> bytes) = 0;
 };
 
 // The files on disk, through the safe save and the prefix reader.
@@ -175,6 +179,7 @@ class DiskFiles final : public Files {
                                          std::size_t count) override;
   Status WriteSafely(const std::filesystem::path& path,
                      std::span<const std::uint8_t> bytes) override;
+  Status WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override;
 };
 
 struct MainPorts {

@@ -96,7 +96,7 @@ void ItemViewPresenter::mnDetails_Click() {
   // Opens the Details window, or closes it again.
   details_open_ = !details_open_;
   if (details_open_)
-    ports_.details.ShowDetails(MakeDetails(CurrentItem()));
+    ports_.details.ShowDetails(MakeDetails(CurrentItem(), saves_.RulesOf(document_.source())));
   else
     ports_.details.CloseDetails();
   ports_.view.EnableCommand(Command::Details, true, details_open_);
@@ -192,9 +192,10 @@ void ItemViewPresenter::mnOpenSaveGame_Click() {
 
 // The one place where an item of a save becomes the current item.
 void ItemViewPresenter::ShowSaveItem(std::string_view id) {
-  const save::SaveItem* item = saves_.Extractable(id);
-  if (item == nullptr || !MayDiscard()) return;
-  document_.Open(item->record, SaveItemSource{saves_.path(), item->id});
+  const auto item = saves_.Extractable(id);
+  if (!item || !MayDiscard()) return;
+  document_.Open(item.value()->record,
+                 SaveItemSource{saves_.path(), item.value()->id, save::Place(*item.value())});
   ShowItem();
   ShowState();
 }
@@ -307,15 +308,30 @@ bool ItemViewPresenter::SaveAs() {
   return Write({choice.file_name, format});
 }
 
+bool ItemViewPresenter::MayOverwrite(const std::filesystem::path& path) {
+  const auto* file = std::get_if<FileSource>(&document_.source());
+  if (file == nullptr || file->path != path) return true;
+  const std::vector<std::uint8_t>& loaded = document_.on_disk();
+  if (loaded.empty()) return true;
+  // A file gone or unreadable holds nothing to lose; the write says why it fails.
+  const auto now = ports_.files.Read(path, loaded.size());
+  if (!now || now.value() == loaded) return true;
+  static constexpr std::array kChoices = {AskPort::Answer::Yes, AskPort::Answer::No};
+  return ports_.ask.Ask(kSaveChanges,
+                        PathText(path) + " changed on disk since it was loaded: overwrite?",
+                        kChoices) == AskPort::Answer::Yes;
+}
+
 bool ItemViewPresenter::Write(const FileSource& target) {
-  const Status saved =
-      ports_.files.WriteSafely(target.path, FileImage(target.format, CurrentItem()));
+  if (!MayOverwrite(target.path)) return false;
+  std::vector<std::uint8_t> image = FileImage(target.format, CurrentItem());
+  const Status saved = ports_.files.WriteSafely(target.path, image);
   if (!saved) {
     ShowError(kCannotSave, saved.error().Message());
     return false;
   }
   const bool from_save = std::holds_alternative<SaveItemSource>(document_.source());
-  document_.Saved(target);
+  document_.Saved(target, std::move(image));
   // The title named the save and the place; now the item is the file's.
   if (from_save) ShowItem();
   ShowState();
@@ -375,7 +391,10 @@ void ItemViewPresenter::Take(ItemFormat format, std::span<const std::uint8_t> by
                                       ? error.reason + "\n" + error.path
                                       : error.Message());
   }
-  document_.Open(parsed.value(), std::move(source));
+  const bool file = std::holds_alternative<FileSource>(source);
+  document_.Open(
+      parsed.value(), std::move(source),
+      file ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : std::vector<std::uint8_t>{});
   ShowItem();
   ShowState();
 }
@@ -427,14 +446,17 @@ void ItemViewPresenter::ShowError(std::string_view title, std::string_view text)
 void ItemViewPresenter::ShowItem() {
   const ItemRecord& item = CurrentItem();
   std::string title = TitleFor(Windows1252ToUtf8(DisplayText(item, BoxId("tbIname").field())));
-  // An item of a save is named by the save and its place there too.
+  // An item of a save is named by the save and its place there too, in the
+  // list's words.
   if (const auto* source = std::get_if<SaveItemSource>(&document_.source()))
-    title.append(" (").append(PathText(source->save.filename())).append(", ").append(source->id) +=
-        ')';
+    title.append(" (")
+        .append(PathText(source->save.filename()))
+        .append(", ")
+        .append(source->place) += ')';
   ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));
-  ports_.details.RefreshDetails(MakeDetails(item));
+  ports_.details.RefreshDetails(MakeDetails(item, saves_.RulesOf(document_.source())));
 }
 
 }  // namespace itemview::ui

@@ -138,6 +138,9 @@ class ItemViewPresenter {
   bool CanSave() const;
   bool SaveAs();
   bool Write(const FileSource& target);
+  // Whether the current item's file still holds what was loaded or saved
+  // last (or cannot be read), or the player lets Save overwrite it anyway.
+  bool MayOverwrite(const std::filesystem::path& path);
   // The change of one field, `what` in words, to `text`, or why not.
   Status EditField(const FieldRef& field, std::string what, std::string_view text);
   // The commands that depend on the document, Undo's and Redo's captions,

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "io/path_text.h"
@@ -20,27 +21,26 @@ constexpr std::string_view kExported = "Items Exported";
 }  // namespace
 
 void SaveGameSession::Open(const std::filesystem::path& path) {
-  // One byte more than any save, so that a larger file is refused.
-  const auto read = ports_.files.Read(path, save::kMaxSaveSize + 1);
-  if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  Take(read.value(), path);
+  Take(save::ReadSaveFile(path,
+                          [this](const std::filesystem::path& file, std::size_t count) {
+                            return ports_.files.Read(file, count);
+                          }),
+       path);
 }
 
 void SaveGameSession::Open(std::span<const std::uint8_t> bytes, std::string_view name) {
-  Take(bytes, PathFromUtf8(name));
+  Take(save::ReadNamedSave(bytes, name), PathFromUtf8(name));
 }
 
-void SaveGameSession::Take(std::span<const std::uint8_t> bytes, const std::filesystem::path& path) {
-  auto read = save::ReadNamedSave(bytes, PathText(path));
+void SaveGameSession::Take(Result<save::SaveGame> read, const std::filesystem::path& path) {
   if (!read) return ShowError(kCannotOpenSave, read.error().Message());
   open_ = OpenSave{path, std::move(read.value())};
   ports_.view.ShowSaveGame(MakeSaveWindow(open_->game, PathText(path.filename())));
 }
 
-const save::SaveItem* SaveGameSession::Extractable(std::string_view id) const {
-  if (!open_) return nullptr;
-  const save::SaveItem* item = save::FindItem(open_->game, id);
-  return item != nullptr && item->extractable ? item : nullptr;
+Result<const save::SaveItem*> SaveGameSession::Extractable(std::string_view id) const {
+  if (!open_) return Error{ErrorCode::UnknownField, std::string(id), "no save is open"};
+  return save::ExtractableItem(open_->game, id);
 }
 
 std::filesystem::path SaveGameSession::SuggestedName(const SaveItemSource& item,
@@ -49,6 +49,14 @@ std::filesystem::path SaveGameSession::SuggestedName(const SaveItemSource& item,
   const save::SaveItem* found = save::FindItem(open_->game, item.id);
   return found != nullptr ? PathFromUtf8(save::ExtractName(*found, format))
                           : std::filesystem::path();
+}
+
+game::Rules SaveGameSession::RulesOf(const ItemSource& source) const {
+  const auto* item = std::get_if<SaveItemSource>(&source);
+  if (item == nullptr || !open_ || open_->path != item->save) return {};
+  return {.edition = open_->game.kind == save::GameKind::Shareware ? game::Edition::Shareware
+                                                                   : game::Edition::Retail,
+          .multiplayer = open_->game.players == save::Players::Multi};
 }
 
 void SaveGameSession::ExportAll() {
@@ -62,7 +70,7 @@ void SaveGameSession::ExportAll() {
   const auto failures = save::ExtractItems(
       items, open_->path, choice.file_name, ItemFormat::ITM,
       [this](const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-        return ports_.files.WriteSafely(path, bytes);
+        return ports_.files.WriteNew(path, bytes);
       });
   if (failures.empty()) {
     const std::string count =

@@ -10,6 +10,8 @@
 #include <span>
 #include <string_view>
 
+#include "game/recreate.h"
+#include "io/result.h"
 #include "item/item_file.h"
 #include "save/save_game.h"
 #include "ui/item_document.h"
@@ -40,11 +42,16 @@ class SaveGameSession {
   // Its file (or the name of its bytes); empty when none is open.
   std::filesystem::path path() const { return open_ ? open_->path : std::filesystem::path(); }
   // The item `id` of the open save when it can be taken out (it is not held
-  // only packed), else nullptr.
-  const save::SaveItem* Extractable(std::string_view id) const;
+  // only packed); else the error names the id and why ("no save is open", "no
+  // such item", "only packed: ...").
+  Result<const save::SaveItem*> Extractable(std::string_view id) const;
   // The Save dialog's name for this item of a save in `format`, as `itemtool
   // extract` names it; empty when its save is no longer the one open.
   std::filesystem::path SuggestedName(const SaveItemSource& item, ItemFormat format) const;
+
+  // The rules an item was made under: its save's edition and players when it
+  // is an item of the save open, else Diablo retail single player.
+  game::Rules RulesOf(const ItemSource& source) const;
 
   // Asks for a folder and writes every item of the open save that can be
   // taken out into it, as ITM files named as `itemtool extract` names them;
@@ -53,7 +60,7 @@ class SaveGameSession {
   void ExportAll();
 
  private:
-  void Take(std::span<const std::uint8_t> bytes, const std::filesystem::path& path);
+  void Take(Result<save::SaveGame> read, const std::filesystem::path& path);
   void ShowError(std::string_view title, std::string_view text);
 
   struct OpenSave {

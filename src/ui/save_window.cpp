@@ -13,7 +13,9 @@ std::string SaveRow::AccessiblePlace(std::string_view group) const {
   return place.empty() ? std::string(group) : place;
 }
 
-std::string SaveRow::AccessibleItem() const { return greyed ? title + " (" + reason + ")" : title; }
+std::string SaveRow::AccessibleItem() const {
+  return reason.empty() ? title : title + " (" + reason + ")";
+}
 
 ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
                          const ScreenRect& screen) {

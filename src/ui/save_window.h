@@ -1,8 +1,9 @@
 // The Save Game window, shared by the front-ends and the page: the hero on
 // top, then every item of the save in groups (Equipped, Inventory, Belt,
 // Cursor, Ground per level, Griswold), each row with its place and its title
-// in the game's colour; rows of items the save holds only packed are greyed
-// and say why. Selecting a row shows that item in the main window; "Export
+// in the game's colour; items the save holds only packed are recreated as
+// the game does and say so, and those the game cannot make are greyed and
+// say why. Selecting a row shows that item in the main window; "Export
 // All..." writes every item that can be taken out. A front-end only draws
 // what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
 #pragma once
@@ -36,11 +37,13 @@ struct SaveRow {
   std::string title;  // as describe gives it, or the base item's name when packed only
   TitleColor color = TitleColor::White;
   bool greyed = false;  // held only packed: it cannot be shown or exported
-  std::string reason;   // why, for a greyed row; its tooltip
+  // Its tooltip when not empty: why a greyed row is greyed; that the item was
+  // recreated from the hero's packed form, and whether a full record differs.
+  std::string reason;
   Rgb rgb() const { return greyed ? kPackedRowColor : TitleRgb(color); }
   // "head: Cap", "Cursor: Short Bow": a row as a screen reader reads it,
-  // with the reason of a greyed row after it: its place (the group's
-  // caption where it has none), then its item.
+  // with its reason after it: its place (the group's caption where it has
+  // none), then its item.
   std::string AccessibleName(std::string_view group) const;
   std::string AccessiblePlace(std::string_view group) const;
   std::string AccessibleItem() const;

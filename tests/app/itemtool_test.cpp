@@ -480,6 +480,21 @@ TEST_F(Itemtool, OnlyRegularFilesAreReadAsItems) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(Path("out.ITM")));
+
+  // Nor is one written to: a FIFO as the output is refused at once, not
+  // waited on for a reader.
+  for (const std::string& output : {Path("pipe.DIE").string(), std::string("/dev/null")}) {
+    std::string command = "timeout 5 " + Quote(ITEMTOOL) + " convert --to die " +
+                          Quote(Sample("ShortSword.ITM")) + " " + Quote(output) + " 2>" +
+                          Quote(Path("stderr").string());
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << output << (WEXITSTATUS(raw) == 124 ? ": waited" : "");
+    const Bytes err = ReadBytes(Path("stderr"));
+    EXPECT_EQ(std::string(err.begin(), err.end()),
+              "itemtool: " + output + ": cannot be written: it is not a regular file\n");
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe.DIE")));
 }
 
 // Names and texts reach a terminal without a raw control byte; JSON keeps
@@ -692,6 +707,54 @@ TEST_F(Itemtool, SetWritesOnlyTheNamedFieldsBytes) {
 
 // A bad value, an unknown name or a bad command line writes nothing: the
 // file keeps its bytes and its time, and no other file appears.
+// Written back in place, a file keeps every byte the record does not cover:
+// a 428-byte .ITM stays 428 bytes, its tail unchanged.
+TEST_F(Itemtool, SetKeepsTheBytesAfterTheRecord) {
+  std::filesystem::copy_file(Sample("ShortSword.ITM"), Path("long.ITM"));
+  Bytes expected = ReadBytes(Path("long.ITM"));
+  const std::size_t header = expected.size() - 368;
+  for (std::size_t i = expected.size(); i < 428; ++i)
+    expected.push_back(static_cast<std::uint8_t>(i));
+  WriteBytes(Path("long.ITM"), expected);
+  const Outcome run = Tool({"set", Path("long.ITM").string(), "tbMinDam=3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  expected[header + 204] = 3;
+  for (std::size_t i = 1; i < 4; ++i) expected[header + 204 + i] = 0;
+  EXPECT_EQ(ReadBytes(Path("long.ITM")), expected);
+}
+
+// Runs of set on one file at once never lose an edit: eight processes
+// started together, each changing another member, all land, round after
+// round.
+TEST_F(Itemtool, ConcurrentSetsOnOneFileAllLand) {
+  const std::pair<const char*, std::int32_t ItemRecord::*> members[] = {
+      {"_iMinDam", &ItemRecord::MinDam}, {"_iMaxDam", &ItemRecord::MaxDam},
+      {"_iAC", &ItemRecord::Armor},      {"_iCurs", &ItemRecord::InvGfx},
+      {"_iPLDam", &ItemRecord::DamBon},  {"_iPLToHit", &ItemRecord::ToHit},
+      {"_iPLAC", &ItemRecord::ABon},     {"_iPLStr", &ItemRecord::StrBon}};
+  const std::string file = Path("race.ITM").string();
+  for (int round = 0; round < 5; ++round) {
+    std::filesystem::remove(file);
+    std::filesystem::copy_file(Sample("ShortSword.ITM"), file);
+    std::ostringstream script;
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      script << "(" << Quote(ITEMTOOL) << " set " << Quote(file) << " " << members[i].first << "="
+             << 100 + round * 10 + static_cast<int>(i) << " 2>&1; echo $? >"
+             << Quote(Path("status" + std::to_string(i)).string()) << ") & ";
+    script << "wait";
+    ASSERT_EQ(std::system(script.str().c_str()), 0);
+    for (std::size_t i = 0; i < std::size(members); ++i) {
+      const Bytes status = ReadBytes(Path("status" + std::to_string(i)));
+      EXPECT_EQ(std::string(status.begin(), status.end()), "0\n") << members[i].first;
+    }
+    const auto raced = Load(ItemFormat::ITM, file);
+    ASSERT_TRUE(raced) << raced.error().Message();
+    for (std::size_t i = 0; i < std::size(members); ++i)
+      EXPECT_EQ(raced.value().*members[i].second, 100 + round * 10 + static_cast<int>(i))
+          << "round " << round << ": " << members[i].first;
+  }
+}
+
 TEST_F(Itemtool, SetRefusesBadAssignmentsAndWritesNothing) {
   std::filesystem::copy_file(Sample("ShortSword.DIE"), Path("w.DIE"));
   const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
@@ -845,10 +908,12 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
+       "or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items or extract" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
+       "or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
@@ -909,10 +974,13 @@ class ItemtoolSaves : public Itemtool {
                WriteArchive(
                    {Encoded("hero", MakeHero("Aidan", 0, 12, {})), Encoded("game", MakeGame(game)),
                     Encoded("perml05", MakeLevel(5, false, {MakeRecord(52, "Crown", 1)}))}));
-    WriteBytes(Path("packed.sv"),
-               WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7,
-                                                      {{4, {.seed = 77, .base_index = 1}},
-                                                       {50, {.seed = 78, .base_index = 24}}}))}));
+    WriteBytes(
+        Path("packed.sv"),
+        WriteArchive({Encoded("hero", MakeHero("Solo", 1, 7,
+                                               {{4, {.seed = 77, .base_index = 1}},
+                                                // Made in Hellfire, says its flag word.
+                                                {5, {.seed = 79, .base_index = 1, .flags = 1}},
+                                                {50, {.seed = 78, .base_index = 24}}}))}));
   }
 
   save::testing::GameContents game;
@@ -925,13 +993,13 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
       run.out,
       "Aidan, Warrior, level 12\n"
       "retail, single player\n"
-      "body:head         equipped: head              Helm\n"
-      "inventory:2       inventory 2                 Club\n"
-      "belt:0            belt 0                      Potion of Healing\n"
+      "body:head         head                        Helm\n"
+      "inventory:2       inventory, 3rd item         Club\n"
+      "belt:0            belt, 1st item              Potion of Healing\n"
       "cursor            cursor                      Short Bow\n"
-      "ground:3:0        ground of level 3, 0        A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
-      "ground:5:0        ground of level 5, 0        Crown\n"
-      "premium:2         Griswold 2                  Cape\n");
+      "ground:3:0        ground of level 3, 1st item A:B/C\"D<E>F|G?H*I\\J\\x09Caf\xC3\xA9. \n"
+      "ground:5:0        ground of level 5, 1st item Crown\n"
+      "premium:2         Griswold, 3rd item          Cape\n");
 
   const Outcome packed = Tool({"items", "--json", Path("packed.sv").string()});
   ASSERT_EQ(packed.status, 0) << packed.err;
@@ -939,26 +1007,50 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
   EXPECT_EQ(json["kind"], "retail");
   EXPECT_EQ(json["players"], "single");
   EXPECT_EQ(json["hero"], nlohmann::json({{"name", "Solo"}, {"class", "Rogue"}, {"level", 7}}));
-  ASSERT_EQ(json["items"].size(), 2u);
-  const auto& sword = json["items"][0];
-  EXPECT_EQ(sword["id"], "body:left-hand");
-  EXPECT_EQ(sword["place"], "equipped: left hand");
-  EXPECT_EQ(sword["title"], "Short Sword");
-  EXPECT_EQ(sword["color"], "white");
-  EXPECT_EQ(sword["extractable"], false);
-  EXPECT_NE(sword["reason"].get<std::string>().find("packed"), std::string::npos);
-  EXPECT_EQ(json["items"][1]["title"], "Potion of Healing");
+  ASSERT_EQ(json["items"].size(), 3u);
+  EXPECT_EQ(json["items"][0],
+            nlohmann::json({{"id", "body:left-hand"},
+                            {"place", "left hand"},
+                            {"title", "Short Sword"},
+                            {"color", "white"},
+                            {"extractable", true},
+                            {"recreated", true},
+                            {"reason", "recreated from the hero's packed form"},
+                            {"packed", "4d000000000001000000000000000000000000"}}));
+  EXPECT_EQ(json["items"][1]["extractable"], false);
+  EXPECT_EQ(json["items"][1]["reason"], "the game cannot make it: a Hellfire item");
+  EXPECT_EQ(json["items"][1]["packed"], "4f000000000001000000000000000001000000");
+  EXPECT_EQ(json["items"][2]["title"], "Potion of Healing");
 
   const Outcome text = Tool({"items", Path("packed.sv").string()});
-  EXPECT_NE(text.out.find("Short Sword  (not extractable: only its packed form"), std::string::npos)
+  EXPECT_NE(text.out.find("Short Sword  (recreated from the hero's packed form)\n"),
+            std::string::npos)
       << text.out;
+  EXPECT_NE(text.out.find("Short Sword  (not extractable: the game cannot make it: a Hellfire"),
+            std::string::npos)
+      << text.out;
+
+  // Any row's packed hex recreates, by hand, the item extract writes.
+  ASSERT_EQ(Tool({"extract", "--out-dir", Path("x").string(), Path("packed.sv").string()}).status,
+            0);
+  for (const auto& item : json["items"]) {
+    if (!item["extractable"]) continue;
+    const std::string made = Path(item["id"].get<std::string>() + ".ITM").string();
+    ASSERT_EQ(Tool({"recreate", "--out", made, item["packed"].get<std::string>()}).status, 0);
+    std::string id = item["id"];
+    std::replace(id.begin(), id.end(), ':', '-');
+    EXPECT_EQ(ReadBytes(made),
+              ReadBytes(Path("x/" + id + "-" + item["title"].get<std::string>() + ".ITM")))
+        << id;
+  }
 
   const auto full = nlohmann::json::parse(Tool({"items", "--json", Path("full.sv").string()}).out);
   EXPECT_EQ(full["items"][6], nlohmann::json({{"id", "premium:2"},
-                                              {"place", "Griswold 2"},
+                                              {"place", "Griswold, 3rd item"},
                                               {"title", "Cape"},
                                               {"color", "white"},
                                               {"extractable", true},
+                                              {"recreated", false},
                                               {"reason", ""}}));
 }
 
@@ -1007,6 +1099,42 @@ TEST_F(ItemtoolSaves, ExtractWritesEachItemAsItsStoredRecord) {
   }
 }
 
+// Extract writes only new files: a file already there is kept, and a link,
+// a dangling link or a FIFO of an output's name is neither followed nor
+// waited on; each is named and the rest is written.
+TEST_F(ItemtoolSaves, ExtractNeverOverwritesNorFollowsLinks) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("out"));
+  WriteBytes(Path("outside.ITM"), {'o', 'l', 'd'});
+  WriteBytes(Path("out/cursor-Short Bow.ITM"), {'m', 'i', 'n', 'e'});
+  fs::create_symlink(Path("outside.ITM"), Path("out/body-head-Helm.ITM"));
+  fs::create_symlink(Path("created.ITM"), Path("out/premium-2-Cape.ITM"));
+  ASSERT_EQ(mkfifo(Path("out/belt-0-Potion of Healing.ITM").c_str(), 0600), 0);
+  std::string command = "timeout 10 " + Quote(ITEMTOOL) + " extract --out-dir " +
+                        Quote(Path("out").string()) + " " + Quote(Path("full.sv").string()) +
+                        " 2>" + Quote(Path("stderr").string());
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1) << (WEXITSTATUS(raw) == 124 ? "waited" : "");
+  const Bytes err_bytes = ReadBytes(Path("stderr"));
+  const std::string err(err_bytes.begin(), err_bytes.end());
+  for (const std::string name :
+       {"cursor-Short Bow", "body-head-Helm", "premium-2-Cape", "belt-0-Potion of Healing"})
+    EXPECT_NE(err.find(": not extracted: " + Path("out/" + name + ".ITM").string() +
+                       ": exists already; it is kept as it is"),
+              std::string::npos)
+        << name << "\n"
+        << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
+  EXPECT_EQ(ReadBytes(Path("outside.ITM")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(ReadBytes(Path("out/cursor-Short Bow.ITM")), (Bytes{'m', 'i', 'n', 'e'}));
+  EXPECT_FALSE(fs::exists(Path("created.ITM")));
+  EXPECT_TRUE(fs::is_fifo(Path("out/belt-0-Potion of Healing.ITM")));
+  const auto club = Load(ItemFormat::ITM, Path("out/inventory-2-Club.ITM"));
+  ASSERT_TRUE(club) << club.error().Message();
+  EXPECT_EQ(club.value(), game.hero[9]);
+}
+
 // Unknown and packed-only ids and a clash are named, the rest still
 // written; a damaged or huge save is named with its inner file and reason.
 // The save itself is never changed.
@@ -1021,20 +1149,26 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   EXPECT_NE(mixed.err.find(save + ": no:such: no such item"), std::string::npos) << mixed.err;
   EXPECT_TRUE(std::filesystem::exists(Path("o/cursor-Short Bow.ITM")));
 
-  const Outcome packed =
-      Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "belt:3"});
+  const Outcome packed = Tool(
+      {"extract", "--out-dir", Path("p").string(), Path("packed.sv").string(), "body:right-hand"});
   EXPECT_EQ(packed.status, 1);
-  EXPECT_NE(packed.err.find("packed.sv: belt:3: only packed"), std::string::npos) << packed.err;
+  EXPECT_NE(packed.err.find("packed.sv: body:right-hand: only packed: the game cannot make it: a "
+                            "Hellfire item"),
+            std::string::npos)
+      << packed.err;
   // Nothing extractable, nothing asked for: nothing written, and said so.
-  const Outcome none =
-      Tool({"extract", "--out-dir", Path("p").string(), Path("packed.sv").string()});
+  WriteBytes(Path("grey.sv"),
+             save::testing::WriteArchive({Encoded(
+                 "hero", save::testing::MakeHero(
+                             "Solo", 1, 7, {{5, {.seed = 79, .base_index = 1, .flags = 1}}}))}));
+  const Outcome none = Tool({"extract", "--out-dir", Path("p").string(), Path("grey.sv").string()});
   EXPECT_EQ(none.status, 1);
-  EXPECT_NE(none.err.find("packed.sv: nothing was written: no item of this save can be taken out"),
+  EXPECT_NE(none.err.find("grey.sv: nothing was written: no item of this save can be taken out"),
             std::string::npos)
       << none.err;
-  const Outcome show = Tool({"show", "--item", "body:left-hand", Path("packed.sv").string()});
+  const Outcome show = Tool({"show", "--item", "body:right-hand", Path("packed.sv").string()});
   EXPECT_EQ(show.status, 1);
-  EXPECT_NE(show.err.find("packed.sv: body:left-hand: only packed"), std::string::npos);
+  EXPECT_NE(show.err.find("packed.sv: body:right-hand: only packed"), std::string::npos);
 
   // A save named as one of its own outputs is not written over.
   std::filesystem::create_directories(Path("c"));
@@ -1053,11 +1187,14 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   const std::string huge = Path("huge.sv").string();
   ASSERT_EQ(truncate((WriteBytes(Path("huge.sv"), {}), huge.c_str()), off_t{2} << 30), 0);
   const std::tuple<std::vector<std::string>, std::string> cases[] = {
-      {{"items", Path("truncated.sv").string()}, "truncated.sv: header: the archive is truncated"},
+      {{"items", Path("truncated.sv").string()},
+       "truncated.sv: the save is damaged: its archive cannot be read (header: the archive "
+       "is truncated"},
       {{"items", Path("missing.sv").string()}, "missing.sv: No such file or directory"},
-      {{"items", Sample("ShortSword.ITM")}, "ShortSword.ITM: header: not an MPQ archive"},
+      {{"items", Sample("ShortSword.ITM")},
+       "ShortSword.ITM: not a Diablo save game (header: not an MPQ archive)"},
       {{"describe", "--item", "cursor", huge},
-       "huge.sv: (file): larger than any save (2147483648 bytes)"},
+       "huge.sv: larger than any save game (2147483648 bytes)"},
       {{"extract", "--out-dir", Path("t").string(), Path("truncated.sv").string()},
        "truncated.sv: "},
   };
@@ -1118,6 +1255,116 @@ TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
     const Outcome described = Tool({"describe", file});
     EXPECT_EQ(described.out.substr(0, described.out.find('\n')), item["title"]) << file;
   }
+}
+
+}  // namespace
+}  // namespace itemview
+
+namespace itemview {
+namespace {
+
+// check: one line a file, the worst verdict in the exit status (0
+// legitimate, 1 not, 2 an error), the first differing member named.
+TEST_F(Itemtool, CheckGivesEachFilesVerdictAndExitsWithTheWorst) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> lines;  // the start of each line printed
+  };
+  const std::string plain = Sample("ShortSword.ITM"), edited = Sample("BrutalLongSwordOfGore.DIE");
+  const Case cases[] = {
+      {{"check", plain}, 0, {plain + ": legitimate: its seed makes exactly this item"}},
+      {{"check", plain, edited},
+       1,
+       {plain + ": legitimate",
+        edited +
+            ": not what its seed makes; Display Color: 1 here, 0 from its seed; "
+            "Identified Name: \"Brutal Long Sword of gore\" here, \"Long Sword\" from its seed"}},
+      {{"check", edited, Path("missing.ITM").string(), plain},
+       2,
+       {edited + ": not what", plain + ": legitimate"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = Tool(c.args);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    std::istringstream out(run.out);
+    std::string line;
+    for (const std::string& start : c.lines) {
+      ASSERT_TRUE(std::getline(out, line)) << start;
+      EXPECT_TRUE(line.starts_with(start)) << line;
+    }
+    EXPECT_FALSE(std::getline(out, line)) << line;
+  }
+}
+
+TEST_F(Itemtool, CheckJsonGivesOneObjectAFile) {
+  const Outcome run =
+      Tool({"check", "--json", Sample("ShortSword.MIF"), Sample("TopazGreatHelmOfTheLion.ITM")});
+  ASSERT_EQ(run.status, 1) << run.err;
+  std::istringstream out(run.out);
+  std::string line;
+  ASSERT_TRUE(std::getline(out, line));
+  EXPECT_EQ(nlohmann::json::parse(line)["verdict"], "legitimate");
+  ASSERT_TRUE(std::getline(out, line));
+  const auto helm = nlohmann::json::parse(line);
+  EXPECT_EQ(helm["verdict"], "not what its seed makes");
+  EXPECT_EQ(helm["differences"][0],
+            nlohmann::json({{"member", "Display Color"}, {"here", "1"}, {"from_seed", "0"}}));
+}
+
+// recreate: the item file of a packed item; values no source makes get an
+// error and no file; PACKED that is not 38 hex digits is a usage error.
+TEST_F(Itemtool, RecreateWritesTheItemItsPackedFormMakes) {
+  // A breast plate of the stars the game made for a slain hero, level 32.
+  const std::string packed = "6b18281a600141000230500000000000000000";
+  ASSERT_EQ(Tool({"recreate", "--out", Path("made.mif").string(), packed}).status, 0);
+  const Outcome shown = Tool({"show", "--json", Path("made.mif").string()});
+  EXPECT_EQ(nlohmann::json::parse(shown.out)["title"],
+            "Quib's Item Viewer - Breast Plate of the stars");
+  EXPECT_EQ(Tool({"check", Path("made.mif").string()}).status, 0);
+  // The same item to standard output in another format.
+  const Outcome piped = Tool({"recreate", "--format", "die", "--out", "-", packed});
+  ASSERT_EQ(piped.status, 0);
+  const Bytes mif = ReadBytes(Path("made.mif"));
+  EXPECT_EQ(piped.out, std::string(mif.begin() + 26, mif.end()));
+
+  // A shareware hero's staff (the port's own vector): the file written has
+  // the retail numbering.
+  ASSERT_EQ(Tool({"recreate", "--game", "shareware", "--out", Path("staff.die").string(),
+                  "ada7c97a01018300000b193232000000000000"})
+                .status,
+            0);
+  const Bytes staff = ReadBytes(Path("staff.die"));
+  ASSERT_EQ(staff.size(), kRecordSize);
+  EXPECT_EQ(staff[360], 146);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&staff[61])), "Short Staff of Firebolt");
+
+  struct Case {
+    std::string packed;
+    int status;
+    std::string err;
+  };
+  const Case refused[] = {
+      {"6b18281a6001410002305000000000000100000", 2, "38 digits"},
+      {"6b18281a60014100023050000000000001000g", 2, "38 digits"},
+      {"6b18281a600141000230500000000001000000", 1, "a Hellfire item"},
+      {"6b18281a6001c8000230500000000000000000", 1, "base index 200 is outside the game's table"},
+  };
+  for (const Case& c : refused) {
+    const Outcome run = Tool({"recreate", "--out", Path("refused.itm").string(), c.packed});
+    EXPECT_EQ(run.status, c.status) << c.packed;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("refused.itm")));
+  }
+}
+
+TEST_F(Itemtool, CheckAnItemOfARealSave) {
+  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
+  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const Outcome run = Tool({"check", "--item", "body:left-hand", save});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, save + " body:left-hand: legitimate: its seed makes exactly this item\n");
+  EXPECT_EQ(Tool({"check", "--item", "body:head", save}).status, 2);
 }
 
 }  // namespace

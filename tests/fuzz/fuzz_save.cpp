@@ -35,7 +35,6 @@ const Base& TheBase() {
     game.cursor = MakeRecord(113, "Dagger", 3);
     game.ground = {MakeRecord(1, "Sword", 4), MakeRecord(2, "Buckler", 5)};
     game.premium = {{1, MakeRecord(54, "Cape", 6)}};
-    game.middle = 100;
     Base made;
     made.files = {{"hero", MakeHero("Fuzz", 0, 1, {{0, {.seed = 1, .base_index = 50}}})},
                   {"game", MakeGame(game)},

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <thread>
+#include <future>
 
 #include "io/file_io.h"
 #include "io/path_text.h"
@@ -235,14 +235,19 @@ TEST_F(SafeSave, WritesThroughASymbolicLinkAndLeavesItALink) {
   EXPECT_EQ(ReadBytes(Path("later.ITM")), blank);
 }
 
-TEST_F(SafeSave, WritesDirectlyIntoAFifoInsteadOfReplacingIt) {
+// A FIFO as the target is refused without being opened: opening it to
+// write would wait for a reader.
+TEST_F(SafeSave, RefusesAFifoWithoutWaitingForAReader) {
   ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0600), 0);
-  Bytes received;
-  std::thread reader([&] { received = ReadBytes(Path("pipe")); });
-  const Status saved = Save(ItemFormat::DIE, Path("pipe"), ItemRecord{});
-  reader.join();
-  EXPECT_TRUE(saved.ok());
-  EXPECT_EQ(received, Bytes(368, 0));
+  auto saved = std::async(std::launch::async,
+                          [&] { return Save(ItemFormat::DIE, Path("pipe"), ItemRecord{}); });
+  if (saved.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    ReadBytes(Path("pipe"));  // lets the waiting save go on
+    FAIL() << "the save waited on the FIFO";
+  }
+  const Status status = saved.get();
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.error().reason, "cannot be written: it is not a regular file");
   EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe")));
 }
 

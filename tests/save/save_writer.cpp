@@ -251,19 +251,30 @@ Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t leve
   hero[48] = class_code;
   hero[53] = level;
   hero[1216] = hellfire ? 1 : 0;
+  int count = 0;  // of the inventory
+  for (const auto& [slot, item] : items)
+    if (slot >= 7 && slot < 47) count = slot - 6;
+  hero[124 + 47 * 19] = static_cast<std::uint8_t>(count);
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     const std::size_t at = slot < 47 ? 124 + static_cast<std::size_t>(slot) * 19
                                      : 1058 + static_cast<std::size_t>(slot - 47) * 19;
-    hero[at + 6] = hero[at + 7] = 0xFF;
+    if (slot < 7 + count || slot >= 47) hero[at + 6] = hero[at + 7] = 0xFF;
     const auto found = items.find(slot);
     if (found == items.end()) continue;
     const Packed& item = found->second;
     PutLe32(hero, at, item.seed);
+    hero[at + 4] = static_cast<std::uint8_t>(item.create_info);
+    hero[at + 5] = static_cast<std::uint8_t>(item.create_info >> 8);
     hero[at + 6] = static_cast<std::uint8_t>(item.base_index);
     hero[at + 7] = static_cast<std::uint8_t>(item.base_index >> 8);
     hero[at + 8] = static_cast<std::uint8_t>((item.quality << 1) | (item.identified ? 1 : 0));
     hero[at + 9] = item.durability;
     hero[at + 10] = item.max_durability;
+    hero[at + 11] = item.charges;
+    hero[at + 12] = item.max_charges;
+    hero[at + 13] = static_cast<std::uint8_t>(item.value);
+    hero[at + 14] = static_cast<std::uint8_t>(item.value >> 8);
+    PutLe32(hero, at + 15, item.flags);
   }
   return hero;
 }
@@ -278,24 +289,53 @@ void AppendGround(Bytes& bytes, const std::vector<ItemRecord>& ground) {
   for (const ItemRecord& record : ground) Append(bytes, record);
 }
 
+// Sizes the game writes: a level's map, the player (items apart), a quest,
+// a portal, a monster, a missile, an object, a light.
+constexpr std::size_t kPlayerFront = 892, kPlayerBack = 136, kQuest = 44, kPortal = 24;
+constexpr std::size_t kMonster = 216, kMissile = 176, kObject = 120, kLight = 52;
+// The lists of numbers before the monsters, the missiles and the objects.
+constexpr std::size_t kMonsterIds = std::size_t{200} * 4, kMissileLists = std::size_t{2} * 125,
+                      kObjectLists = std::size_t{2} * 127;
+
+// Monsters and objects behind the lists of their numbers, missiles too in
+// a saved game.
+void AppendMonstersAndObjects(Bytes& bytes, std::uint32_t monsters, std::uint32_t objects,
+                              std::optional<std::uint32_t> missiles) {
+  bytes.insert(bytes.end(), kMonsterIds + monsters * kMonster, 0x55);
+  if (missiles) bytes.insert(bytes.end(), kMissileLists + *missiles * kMissile, 0x56);
+  bytes.insert(bytes.end(), kObjectLists + objects * kObject, 0x57);
+}
+
 }  // namespace
 
 Bytes MakeGame(const GameContents& contents) {
   const bool town = !contents.quest && contents.level == 0;
-  Bytes game(43 + 17 * 8 + 892, 0x11);
+  Bytes game(43 + 17 * 8 + kPlayerFront, 0x11);
   std::copy(contents.magic.begin(), contents.magic.end(), game.begin());
   game[4] = contents.quest ? 1 : 0;
   PutBe32(game, 5, contents.quest ? static_cast<std::uint32_t>(contents.level) : 0);
   PutBe32(game, 9, contents.quest ? 0 : static_cast<std::uint32_t>(contents.level));
   PutBe32(game, 13, town ? 0 : 1);
+  PutBe32(game, 27, contents.monsters);
   PutBe32(game, 31, contents.count.value_or(static_cast<std::uint32_t>(contents.ground.size())));
+  PutBe32(game, 35, contents.missiles);
+  PutBe32(game, 39, contents.objects);
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     if (slot == 47) game.insert(game.end(), 44, 0);  // item count and inventory grid
     const auto found = contents.hero.find(slot);
     Append(game, found != contents.hero.end() ? found->second : EmptyRecord());
   }
   Append(game, contents.cursor.value_or(EmptyRecord()));
-  game.insert(game.end(), contents.middle, 0xEE);  // no item numbers: all above 126
+  game.insert(game.end(), kPlayerBack + 16 * kQuest + 4 * kPortal + kMonsterIds, 0x22);
+  if (!town) {
+    AppendMonstersAndObjects(game, contents.monsters, contents.objects, contents.missiles);
+    game.resize(game.size() + 4);
+    PutBe32(game, game.size() - 4, contents.lights);
+    game.insert(game.end(), 32 + contents.lights * kLight + 4, 0x58);
+    game.resize(game.size() + 4);
+    PutBe32(game, game.size() - 4, 1);  // the hero's vision
+    game.insert(game.end(), kLight, 0x59);
+  }
   AppendGround(game, contents.ground);
   game.insert(game.end(), 128 + 4 * kCells + (town ? 0 : 9 * kCells + 1600), 0x33);
   game.insert(game.end(), 8, 0);
@@ -307,13 +347,16 @@ Bytes MakeGame(const GameContents& contents) {
   return game;
 }
 
-Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground, std::size_t middle) {
+Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
+                std::uint32_t monsters) {
   const bool town = !quest && level == 0;
   Bytes file((town ? 0 : kCells) + 12, 0x44);
   const std::size_t counts = file.size() - 12;
   std::fill(file.begin() + static_cast<std::ptrdiff_t>(counts), file.end(), 0);
+  PutBe32(file, counts, town ? 0 : monsters);
   PutBe32(file, counts + 4, static_cast<std::uint32_t>(ground.size()));
-  file.insert(file.end(), town ? 0 : middle, 0x55);
+  PutBe32(file, counts + 8, town ? 0 : monsters);
+  if (!town) AppendMonstersAndObjects(file, monsters, monsters, std::nullopt);
   AppendGround(file, ground);
   file.insert(file.end(), 2 * kCells + (town ? 0 : 7 * kCells + 1600), 0x66);
   return file;

@@ -58,15 +58,22 @@ ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32
 // A packed 19-byte item record.
 struct Packed {
   std::uint32_t seed = 0;
+  std::uint16_t create_info = 0;
   std::uint16_t base_index = 0;
   bool identified = false;
   std::uint8_t quality = 0;
   std::uint8_t durability = 0, max_durability = 0;
+  std::uint8_t charges = 0, max_charges = 0;
+  std::uint16_t value = 0;
+  std::uint32_t flags = 0;
 };
 
 // The hero's slots: 0-6 body, 7-46 inventory, 47-54 belt.
 inline constexpr int kHeroSlots = 55;
 
+// The packed hero. As the game writes it, the inventory's item count is one
+// more than its last item's slot, and the slots after it hold zeros; other
+// empty slots hold the base index 0xFFFF.
 Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t level,
                const std::map<int, Packed>& items, bool hellfire = false);
 
@@ -78,14 +85,18 @@ struct GameContents {
   std::optional<ItemRecord> cursor;
   std::vector<ItemRecord> ground;  // null records (item type -1) for empty entries
   std::map<int, ItemRecord> premium;
-  std::size_t middle = 1000;           // bytes of monsters, missiles, objects and lights
+  // Outside the town: monsters, missiles, objects and lights, each a record
+  // the game writes.
+  std::uint32_t monsters = 3, missiles = 2, objects = 4, lights = 2;
   std::optional<std::uint32_t> count;  // the stored item count, if not the ground's
 };
+// The saved game in the layout the game writes: every byte in its place.
 Bytes MakeGame(const GameContents& contents);
 
-// A level's file: permlNN (town when `level` is 0 and not a quest level).
+// A level's file: permlNN (town when `level` is 0 and not a quest level),
+// with `monsters` and as many objects outside the town.
 Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
-                std::size_t middle = 500);
+                std::uint32_t monsters = 2);
 
 // The 55 full records of the port's "heroitems".
 Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire = false);

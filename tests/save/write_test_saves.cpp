@@ -1,6 +1,7 @@
 // Writes two small saves into the folder given, for the tests that need
 // them as files (the web page's): full.sv, a retail game with an item in
-// several places, and packed.sv, whose only item is held packed.
+// several places, and packed.sv, whose items are held packed: one the game
+// makes, one it cannot (a Hellfire item).
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -36,7 +37,10 @@ int main(int argc, char** argv) {
                                                Encoded("game", MakeGame(game))})) &&
       Write(folder + "/packed.sv",
             WriteArchive(
-                {Encoded("hero", MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
+                {Encoded("hero", MakeHero("Solo", 1, 7,
+                                          {{4, {.seed = 77, .base_index = 1}},
+                                           // Its flag word says Hellfire made it.
+                                           {5, {.seed = 78, .base_index = 1, .flags = 1}}}))}));
   if (!written) std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
   return written ? 0 : 1;
 }

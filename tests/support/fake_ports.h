@@ -236,6 +236,11 @@ class FakeFiles : public Files {
     files[path].assign(bytes.begin(), bytes.end());
     return Done{};
   }
+  Status WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    if (files.contains(path) || folders.contains(path))
+      return Error{ErrorCode::Io, PathText(path), "exists already; it is kept as it is"};
+    return WriteSafely(path, bytes);
+  }
   std::map<std::filesystem::path, std::vector<std::uint8_t>> files;
   std::set<std::filesystem::path> folders{"/items"};
 };

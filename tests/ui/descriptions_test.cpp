@@ -278,7 +278,10 @@ TEST(Details, TheInfoBoxShowsWhatTheGameShowsInTheItemsColour) {
   const Details staff = MakeDetails(FiveLineStaff());
   EXPECT_EQ(staff.dropped, std::vector<std::string>{"Required: 15 Mag"});
   EXPECT_EQ(staff.dropped_top, 1140);  // the box's bottom (1020) and the gap of 8 game pixels
-  EXPECT_EQ(staff.area_height, 1740);  // two lines of 16 game pixels, the margin of 120
+  // Two lines of 16 game pixels, then the verdict's line a gap below them
+  // (1740), and the margin of 120.
+  EXPECT_EQ(staff.verdict_top, 1740);
+  EXPECT_EQ(staff.area_height, 2100);
   EXPECT_EQ(staff.area_width, 4560);
 }
 
@@ -302,7 +305,9 @@ TEST(Details, TheUniqueBoxIsLaidOutAsTheGameLaysIt) {
     // 8 game pixels right of the info box; 271 by 303 game pixels.
     EXPECT_EQ(unique.frame, (GameRect{4560, 120, 4065, 4545}));
     EXPECT_EQ(details->area_width, 8745);  // the margin of 120 on the right
-    EXPECT_EQ(details->area_height, 4785);
+    // The verdict's line a gap below the unique box, then the margin.
+    EXPECT_EQ(details->verdict_top, 4785);
+    EXPECT_EQ(details->area_height, 5145);
     ASSERT_TRUE(unique.divider);
     const GameLine& name = unique.lines.at(0);
     EXPECT_EQ(name.color, kGold);

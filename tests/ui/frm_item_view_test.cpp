@@ -1421,7 +1421,10 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
                                               st::Encoded("game", st::MakeGame(game))}));
   testing::WriteBytes(
       packed, st::WriteArchive({st::Encoded(
-                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
+                  "hero", st::MakeHero("Solo", 1, 7,
+                                       {{4, {.seed = 77, .base_index = 1}},
+                                        // Its flag word says Hellfire made it.
+                                        {5, {.seed = 78, .base_index = 1, .flags = 1}}}))}));
   window.Show(SW_SHOWNORMAL);
   dialog.next = {full, 1};
   Command(frmItemView::CommandId(ui::Command::OpenSaveGame));
@@ -1449,8 +1452,8 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   std::vector<std::string> rows;
   for (int r = 0; r < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); ++r)
     rows.push_back(cell(r, 0) + "|" + cell(r, 1));
-  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|2",
-                                            "Ground, level 1|", "Long Sword of Testing|0"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|3rd item",
+                                            "Ground, level 1|", "Long Sword of Testing|1st item"}));
   EXPECT_EQ(TextOf(GetWindow(list, GW_HWNDPREV)), "Items in the save:");
   // A screen reader names the list, and a row by its place and title.
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
@@ -1483,7 +1486,7 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   };
   select(3);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
-  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Club (hero.sv, inventory:2)");
+  EXPECT_EQ(TextOf(window.hwnd()), "Quib's Item Viewer - Club (hero.sv, inventory, 3rd item)");
   select(2);  // a group's caption shows nothing
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
   select(5);
@@ -1521,21 +1524,27 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   Pump();
   EXPECT_EQ(window.saveGame().hwnd(), save_window);
   EXPECT_EQ(CountWindowsOfClass(L"frmSaveGame"), 1);
-  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
-  wchar_t tip_text[256]{};
-  NMLVGETINFOTIPW tip{};
-  tip.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), LVN_GETINFOTIPW};
-  tip.pszText = tip_text;
-  tip.cchTextMax = 256;
-  tip.iItem = 1;
-  SendMessageW(save_window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
-  EXPECT_NE(Narrow(tip_text).find("packed"), std::string::npos) << Narrow(tip_text);
-  select(1);
+  ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  // The recreated item's tip says so; the one the game cannot make says why.
+  const auto tip_of = [&](int row) {
+    wchar_t tip_text[256]{};
+    NMLVGETINFOTIPW tip{};
+    tip.hdr = {list, static_cast<UINT_PTR>(GetDlgCtrlID(list)), LVN_GETINFOTIPW};
+    tip.pszText = tip_text;
+    tip.cchTextMax = 256;
+    tip.iItem = row;
+    SendMessageW(save_window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    return Narrow(tip_text);
+  };
+  EXPECT_EQ(tip_of(1), "recreated from the hero's packed form");
+  EXPECT_EQ(tip_of(2), "the game cannot make it: a Hellfire item");
+  select(2);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm");
-  // It says why under the list, and nothing can be exported.
-  EXPECT_NE(TextOf(window.saveGame().status()).find("packed"), std::string::npos)
+  // It says why under the list.
+  EXPECT_NE(TextOf(window.saveGame().status()).find("Hellfire"), std::string::npos)
       << TextOf(window.saveGame().status());
-  EXPECT_FALSE(IsWindowEnabled(window.saveGame().export_button()));
+  select(1);
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Short Sword");
 
   SendMessageW(save_window, WM_COMMAND, IDCANCEL, 0);  // Esc
   EXPECT_FALSE(IsWindow(save_window));

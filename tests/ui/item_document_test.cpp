@@ -28,7 +28,7 @@ TEST(ItemDocumentTest, TheSourceGivesTheFormatAndTheFile) {
   EXPECT_EQ(document.format(), ItemFormat::MIF);
   EXPECT_EQ(document.file(), std::filesystem::path()) << "bytes have no file";
 
-  document.Saved({"/items/sword.die", ItemFormat::DIE});
+  document.Saved({"/items/sword.die", ItemFormat::DIE}, {});
   EXPECT_EQ(document.format(), ItemFormat::DIE);
   EXPECT_EQ(document.file(), std::filesystem::path("/items/sword.die"));
   EXPECT_EQ(document.record(), WithMinDam(1));
@@ -84,7 +84,7 @@ TEST(ItemDocumentTest, EditsAreMarkedUntilSavedOrUndone) {
         document.Redo();
         break;
       case Step::Save:
-        document.Saved({"/items/b.die", ItemFormat::DIE});
+        document.Saved({"/items/b.die", ItemFormat::DIE}, {});
         break;
       case Step::Open:
         document.Open(WithMinDam(9), FileSource{"/items/c.mif", ItemFormat::MIF});

@@ -42,7 +42,10 @@ class PresenterSaveTest : public ::testing::Test {
          Encoded("game", save::testing::MakeGame(game)),
          Encoded("perml05", save::testing::MakeLevel(5, false, {MakeRecord(52, "Crown", 1)}))});
     files.files[packed] = save::testing::WriteArchive({Encoded(
-        "hero", save::testing::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))});
+        "hero", save::testing::MakeHero("Solo", 1, 7,
+                                        {{4, {.seed = 77, .base_index = 1}},
+                                         // Its flag word says Hellfire made it.
+                                         {5, {.seed = 78, .base_index = 1, .flags = 1}}}))});
   }
 
   // The window's rows as "caption|place|title|color|greyed".
@@ -67,8 +70,9 @@ class PresenterSaveTest : public ::testing::Test {
 };
 
 // File > Open Save Game asks for a save and shows the hero and every item in
-// its group, in the game's colours; rows held only packed are greyed with
-// the reason. The save's bytes stay as they were.
+// its group, in the game's colours; items held only packed are recreated and
+// say so, those the game cannot make are greyed with the reason. The save's
+// bytes stay as they were.
 TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   const Bytes before = files.files[full];
   dialog.next = {full, 1};
@@ -81,10 +85,11 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   EXPECT_EQ(view.save_window->hero, "Aidan, Warrior, level 12");
   EXPECT_EQ(view.save_window->game, "retail, single player");
   EXPECT_EQ(Rows(*view.save_window),
-            (std::vector<std::string>{"Equipped|head|Helm|white", "Inventory|2|Club|white",
-                                      "Belt|0|Potion of Healing|white", "Cursor||Short Bow|white",
-                                      "Ground, level 3|0|A:B/C|white",
-                                      "Ground, level 5|0|Crown|white", "Griswold|2|Cape|white"}));
+            (std::vector<std::string>{
+                "Equipped|head|Helm|white", "Inventory|3rd item|Club|white",
+                "Belt|1st item|Potion of Healing|white", "Cursor||Short Bow|white",
+                "Ground, level 3|1st item|A:B/C|white", "Ground, level 5|1st item|Crown|white",
+                "Griswold|3rd item|Cape|white"}));
   EXPECT_EQ(files.files[full], before);
   EXPECT_EQ(view.title, "Quib's Item Viewer");  // no item is chosen yet
 
@@ -93,34 +98,69 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   presenter.Run(Command::OpenSaveGame);
   EXPECT_EQ(dialog.shown[1].folder, "/saves");
   EXPECT_EQ(Rows(*view.save_window),
-            (std::vector<std::string>{"Equipped|left hand|Short Sword|white|greyed"}));
-  const SaveRow& row = view.save_window->groups[0].rows[0];
-  EXPECT_NE(row.reason.find("packed"), std::string::npos) << row.reason;
-  EXPECT_EQ(row.AccessibleName("Equipped"), "left hand: Short Sword (" + row.reason + ")");
+            (std::vector<std::string>{"Equipped|left hand|Short Sword|white",
+                                      "Equipped|right hand|Short Sword|white|greyed"}));
+  const SaveRow& recreated = view.save_window->groups[0].rows[0];
+  EXPECT_EQ(recreated.AccessibleName("Equipped"),
+            "left hand: Short Sword (recreated from the hero's packed form)");
+  EXPECT_EQ(recreated.rgb(), TitleRgb(TitleColor::White));
+  const SaveRow& row = view.save_window->groups[0].rows[1];
+  EXPECT_EQ(row.AccessibleName("Equipped"),
+            "right hand: Short Sword (the game cannot make it: a Hellfire item)");
   EXPECT_EQ(row.rgb(), kPackedRowColor);
+}
+
+// The Details window says whether the item on screen is what its seed makes,
+// and follows each edit at once; undone, the item is legitimate again.
+TEST_F(PresenterSaveTest, TheVerdictFollowsTheItemAndItsEdits) {
+  presenter.Saves().Open(packed);
+  presenter.ShowSaveItem("body:left-hand");
+  presenter.Run(Command::Details);
+  ASSERT_TRUE(view.details);
+  EXPECT_EQ(view.details->verdict, "legitimate: its seed makes exactly this item");
+  EXPECT_GT(view.details->verdict_top, view.details->boxes[0].frame.top);
+
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "99"));
+  EXPECT_TRUE(view.details->verdict.starts_with("not what its seed makes: "))
+      << view.details->verdict;
+  EXPECT_NE(view.details->verdict.find(": 99 here, "), std::string::npos) << view.details->verdict;
+  presenter.Run(Command::Undo);
+  EXPECT_EQ(view.details->verdict, "legitimate: its seed makes exactly this item");
+
+  // A stored record no source of the game makes.
+  presenter.Run(Command::EditMode);
+  presenter.Saves().Open(full);
+  presenter.ShowSaveItem("body:head");
+  EXPECT_FALSE(view.details->verdict.starts_with("legitimate")) << view.details->verdict;
 }
 
 // A row chosen becomes the current item, shown in the boxes, the title and
 // the Details window as a loaded file's; Save Item starts beside the save
-// with extract's name for it. Ids of packed-only or missing items change
+// with extract's name for it. Ids of items the game cannot make or missing items change
 // nothing.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   presenter.Saves().Open(full);
   presenter.ShowSaveItem("inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
-  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory:2)");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory, 3rd item)");
   EXPECT_EQ(view.boxes["tbIname"], "Club");
   EXPECT_EQ(view.enabled(), true);
   EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "refresh details"), 1);
-  EXPECT_EQ(presenter.Document().source(), ItemSource(SaveItemSource{full, "inventory:2"}));
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{full, "inventory:2", "inventory, 3rd item"}));
 
   for (const char* id : {"inventory:3", "", "body:head "}) {
     presenter.ShowSaveItem(id);
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
   presenter.Saves().Open(packed);
-  presenter.ShowSaveItem("body:left-hand");
+  presenter.ShowSaveItem("body:right-hand");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
+  // A recreated item is shown like any other.
+  presenter.ShowSaveItem("body:left-hand");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Short Sword (packed.sv, left hand)");
+  EXPECT_EQ(Int32FromBytes(ToImage(presenter.CurrentItem()).data()), 77);
 
   presenter.Saves().Open(full);
   presenter.ShowSaveItem("ground:3:0");
@@ -158,7 +198,7 @@ TEST_F(PresenterSaveTest, ASaveOpensByDropCommandLineAndBytes) {
       {page, page, page, nullptr, nullptr, dialog, messages, ask, files, {}});
   fromBytes.Saves().Open(files.files[full], "mine.sv");
   fromBytes.ShowSaveItem("premium:2");
-  EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, premium:2)");
+  EXPECT_EQ(page.title, "Quib's Item Viewer - Cape (mine.sv, Griswold, 3rd item)");
   EXPECT_EQ(fromBytes.CurrentItem(), game.premium[2]);
 
   // File > Load Item with a save's name (DevilutionX's Hellfire ".hsv" too)
@@ -189,11 +229,14 @@ TEST_F(PresenterSaveTest, ABadSaveIsReportedAndNothingChanges) {
   files.files["/saves/huge.sv"] = Bytes(save::kMaxSaveSize + 1);
   const std::pair<fs::path, std::string> cases[] = {
       {"/saves/missing.sv", "/saves/missing.sv: No such file or directory"},
-      {"/saves/cut.sv", "/saves/cut.sv: header: the archive is truncated: 70000 of " +
-                            std::to_string(whole.size()) + " bytes"},
+      {"/saves/cut.sv",
+       "/saves/cut.sv: the save is damaged: its archive cannot be read (header: the archive is "
+       "truncated: 70000 of " +
+           std::to_string(whole.size()) + " bytes)"},
       {"/saves/text.sv",
-       "/saves/text.sv: header: the file is shorter than an MPQ header (3 bytes)"},
-      {"/saves/huge.sv", "/saves/huge.sv: (file): larger than any save"},
+       "/saves/text.sv: not a Diablo save game (header: the file is shorter than an MPQ header (3 "
+       "bytes))"},
+      {"/saves/huge.sv", "/saves/huge.sv: larger than any save game (67108865 bytes)"},
   };
   for (const auto& [path, error] : cases) {
     messages.shown.clear();
@@ -275,7 +318,8 @@ TEST_F(PresenterSaveTest, TheRealSaveListsItsItemsByGroup) {
   EXPECT_EQ(cape.title, "Fine Cape of strength");
   EXPECT_EQ(cape.color, TitleColor::Blue);
   presenter.ShowSaveItem(cape.id);
-  EXPECT_EQ(view.title, "Quib's Item Viewer - Fine Cape of strength (spawn_0.sv, premium:0)");
+  EXPECT_EQ(view.title,
+            "Quib's Item Viewer - Fine Cape of strength (spawn_0.sv, Griswold, 1st item)");
 }
 
 }  // namespace

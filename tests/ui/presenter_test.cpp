@@ -902,6 +902,40 @@ TEST_F(PresenterTest, UndoRedoAndSaveFollowEveryEdit) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// Save back to the item's file asks first when the file changed on disk
+// since it was loaded or saved (another program, itemtool set): No keeps
+// both the file and the changes, Yes writes. An unchanged file is written
+// without a question.
+TEST_F(PresenterTest, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
+  using enum AskPort::Answer;
+  const fs::path file = Write("sword.ITM", ItemFormat::ITM, Sword());
+  presenter.LoadByLastThree(PathText(file));
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMinDam"), "5"));
+  presenter.Run(Command::Save);
+  EXPECT_TRUE(ask.asked.empty());
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMinDam"), "6"));
+
+  ItemRecord elsewhere = Sword();
+  elsewhere.MaxDam = 7;
+  const Bytes other = FileImage(ItemFormat::ITM, elsewhere);
+  files.files[file] = other;
+  ask.answers = {No};
+  presenter.Run(Command::Save);
+  const FakeAsk::Asked asked{"Save Changes",
+                             "/items/sword.ITM changed on disk since it was loaded: overwrite?",
+                             {Yes, No}};
+  EXPECT_EQ(ask.asked, std::vector{asked});
+  EXPECT_EQ(files.files[file], other);
+  EXPECT_EQ(view.modified, true);
+
+  ask.answers = {Yes};
+  presenter.Run(Command::Save);
+  EXPECT_EQ(ask.asked.size(), 2u);
+  EXPECT_EQ(Parse(ItemFormat::ITM, files.files[file]).value().MinDam, 6);
+  EXPECT_EQ(view.modified, false);
+}
+
 // An item without changes gives way without a question. One with changes
 // asks whether to save them: Cancel keeps it, Discard lets it go, Save lets
 // it go once it is written (back to its file, or where the Save dialog says

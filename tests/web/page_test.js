@@ -52,11 +52,12 @@ const shown = () => page.evaluate(() => {
   };
 });
 
-// `item`: the id of an item of the save `file`, whose title names it too.
+// `item`: the id of an item of the save `file`, whose title names its place too.
 function expectItem(seen, file, item) {
   const args = item ? ["--item", item, file] : [file];
   const show = json("show", ...args);
-  const title = item ? show.title + " (" + path.basename(file) + ", " + item + ")" : show.title;
+  const place = item && json("items", file).items.find((listed) => listed.id === item).place;
+  const title = item ? show.title + " (" + path.basename(file) + ", " + place + ")" : show.title;
   assert.equal(seen.title, title);
   assert.equal(seen.heading, title);
   assert.deepEqual(seen.boxes, show.boxes);
@@ -288,7 +289,8 @@ async function drop(files) {
 
 // Saves written by the tests' save writer: listed by group in the game's
 // colours, an item shown as itemtool shows it and saved as extract writes
-// it; a packed-only item greyed with its reason; a damaged save said inline.
+// it; a packed-only item recreated and shown, one the game cannot make greyed
+// with its reason; a damaged save said inline.
 test("a save game lists its items; a click shows one and Save as writes it", async () => {
   execFileSync(writeSaves, [work]);
   const full = path.join(work, "full.sv");
@@ -309,9 +311,9 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
     hero: "Aidan, Warrior, level 12 (retail, single player)",
     groups: ["Equipped", "Belt", "Ground, level 2", "Griswold"],
     rows: [["body:head", "headHelm", white, false, "", "head: Helm"],
-      ["belt:0", "0Potion of Healing", white, false, "", "0: Potion of Healing"],
-      ["ground:2:0", "0A:B/C", white, false, "", "0: A:B/C"],
-      ["premium:1", "1Cape", white, false, "", "1: Cape"]],
+      ["belt:0", "1st itemPotion of Healing", white, false, "", "1st item: Potion of Healing"],
+      ["ground:2:0", "1st itemA:B/C", white, false, "", "1st item: A:B/C"],
+      ["premium:1", "2nd itemCape", white, false, "", "2nd item: Cape"]],
     label: "Items in the save",
     message: "",
   });
@@ -351,10 +353,13 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
 
   await pick(page, path.join(work, "packed.sv"));
   const packed = await list();
-  assert.equal(packed.rows.length, 1);
-  const [id, text, color, disabled, reason] = packed.rows[0];
-  assert.deepEqual([id, text, color, disabled], ["body:left-hand", "left handShort Sword", "rgb(128, 128, 128)", true]);
-  assert.match(reason, /packed/);
+  assert.equal(packed.rows.length, 2);
+  assert.deepEqual(packed.rows[0].slice(0, 5),
+    ["body:left-hand", "left handShort Sword", white, false, "recreated from the hero's packed form"]);
+  const [id, text, color, disabled, reason] = packed.rows[1];
+  assert.deepEqual([id, text, color, disabled], ["body:right-hand", "right handShort Sword", "rgb(128, 128, 128)", true]);
+  assert.equal(reason, "the game cannot make it: a Hellfire item");
+  assert.equal((await shown()).title, savedTitle);
   // Reachable with Tab, readable on the list's ground (contrast 4.5:1 at
   // least), and chosen it says why it shows nothing.
   const luminance = (rgb) => {
@@ -367,18 +372,37 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   const ground = await page.evaluate(() => getComputedStyle(document.getElementById("saveItems")).backgroundColor);
   assert.ok((luminance(color) + 0.05) / (luminance(ground) + 0.05) >= 4.5, color + " on " + ground);
   await page.focus("#file");
-  for (let i = 0; i < 20 && !(await page.evaluate(() => document.activeElement.dataset.id)); ++i)
+  for (let i = 0; i < 20 && (await page.evaluate(() => document.activeElement.dataset.id)) !== "body:right-hand"; ++i)
     await page.keyboard.press("Tab");
-  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), "body:left-hand");
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.id), "body:right-hand");
   await page.keyboard.press("Enter");
-  assert.match((await shown()).message, /^left hand: Short Sword \(.*packed/);
-  assert.equal((await shown()).title, savedTitle);
+  assert.match((await shown()).message, /^right hand: Short Sword \(.*Hellfire/);
+  // The recreated item shows like any other, with the check's verdict.
+  await page.click(`#saveItems button[data-id="body:left-hand"]`);
+  assert.equal((await shown()).boxes.tbIname, "Short Sword");
+  assert.equal(await page.$eval("#verdict", (p) => p.textContent), "legitimate: its seed makes exactly this item");
 
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
   await pick(page, cut);
-  assert.match((await shown()).message, /^cut\.sv: header: the archive is truncated: 70000 of \d+ bytes$/);
+  assert.match((await shown()).message,
+    /^cut\.sv: the save is damaged: its archive cannot be read \(header: the archive is truncated: 70000 of \d+ bytes\)$/);
   assert.equal((await list()).title, "Save Game - packed.sv");
+
+  // A 12 MB save (the archive, then bytes beyond it) opens as in itemtool;
+  // a file larger than any save is named, not read.
+  const big = path.join(work, "big.sv");
+  fs.writeFileSync(big, Buffer.concat([fs.readFileSync(full), Buffer.alloc(12 << 20)]));
+  await pick(page, big);
+  assert.equal((await list()).title, "Save Game - big.sv");
+  assert.equal((await list()).rows.length, json("items", big).items.length);
+  const huge = path.join(work, "huge.sv");
+  fs.closeSync(fs.openSync(huge, "w"));
+  fs.truncateSync(huge, 70 << 20);
+  await pick(page, huge);
+  assert.equal((await shown()).message, "huge.sv: larger than any save game (73400320 bytes)");
+  fs.rmSync(big);
+  fs.rmSync(huge);
 
   // A save dropped on the page opens as one picked, and the other files are
   // named.

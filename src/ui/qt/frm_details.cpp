@@ -86,6 +86,11 @@ void GameBoxArea::paintEvent(QPaintEvent*) {
       painter.setClipping(false);
     }
   }
+  // Whether the item is what its seed makes.
+  painter.setPen(palette().color(QPalette::WindowText));
+  const int margin = Pixels(ui::kDetailsMargin);
+  painter.drawText(QRect(margin, Pixels(details_->verdict_top), width() - 2 * margin, line_height),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, Q(details_->verdict));
   if (details_->dropped.empty()) return;
   // The lines the game drops, dimmed, under their caption.
   const ui::GameBox& info = details_->boxes.front();

@@ -115,7 +115,8 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
       item->setData(1, Qt::AccessibleTextRole, Q(row.AccessibleItem()));
       // A tip that looks like markup would be read as rich text: escaped,
       // it shows as written.
-      const QString tip = row.greyed ? "<p>" + Q(row.reason).toHtmlEscaped() + "</p>" : QString();
+      const QString tip =
+          !row.reason.empty() ? "<p>" + Q(row.reason).toHtmlEscaped() + "</p>" : QString();
       for (int column = 0; column < 2; ++column) {
         item->setForeground(column, ColorOf(row.rgb()));
         item->setToolTip(column, tip);

@@ -131,6 +131,9 @@ class DownloadFiles final : public Files {
     name = PathText(path);
     return Done{};
   }
+  Status WriteNew(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) override {
+    return WriteSafely(path, bytes);  // a download never replaces a file
+  }
   std::vector<std::uint8_t> written;
   std::string name;  // of the last file written; empty when there is none to download
 };
@@ -391,9 +394,9 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_open(const char* name, std::size_t nam
 // {"message": ...} when the save has no such item, or holds it only packed.
 EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
   Page& page = ThePage();
-  const save::SaveItem* item = page.presenter.Saves().Extractable(id);
-  if (item == nullptr)
-    return Reply(Json{{"message", std::string(id) + ": no item of the save to show"}});
+  const auto found = page.presenter.Saves().Extractable(id);
+  if (!found) return Reply(Json{{"message", found.error().Message()}});
+  const save::SaveItem* item = found.value();
   page.ask.changes.clear();
   page.files.name.clear();
   const AskPort::Answer answer = page.ask.changes_answer;  // for this choice only

@@ -232,6 +232,16 @@ void frmDetails::PaintGameArea(HDC dc, int width, UINT dpi) const {
                     DT_SINGLELINE | DT_NOPREFIX);
     }
   }
+  {
+    // Whether the item is what its seed makes.
+    const int margin = Pixels(ui::kDetailsMargin, dpi);
+    RECT room{margin, Pixels(details_.verdict_top, dpi), width - margin,
+              Pixels(details_.verdict_top, dpi) + line_height};
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    const std::wstring text = Widen(details_.verdict);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &room,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+  }
   if (!details_.dropped.empty()) {
     // The lines the game drops, dimmed, under their caption.
     const ui::GameBox& info = details_.boxes.front();

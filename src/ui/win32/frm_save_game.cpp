@@ -191,7 +191,7 @@ LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
     auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
     const auto index = static_cast<std::size_t>(tip->iItem);
     const ui::SaveRow* row = index < rows_.size() ? rows_[index].row : nullptr;
-    if (row && row->greyed && tip->pszText && tip->cchTextMax > 0) {
+    if (row && !row->reason.empty() && tip->pszText && tip->cchTextMax > 0) {
       const std::wstring reason = Widen(row->reason);
       const std::size_t room = static_cast<std::size_t>(tip->cchTextMax) - 1;
       const std::size_t count = std::min(reason.size(), room);

@@ -124,7 +124,10 @@ class FrmItemViewTest : public QObject {
     const st::Bytes bytes =
         name.startsWith("packed")
             ? st::WriteArchive({st::Encoded(
-                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))})
+                  "hero", st::MakeHero("Solo", 1, 7,
+                                       {{4, {.seed = 77, .base_index = 1}},
+                                        // Its flag word says Hellfire made it.
+                                        {5, {.seed = 78, .base_index = 1, .flags = 1}}}))})
             : st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
                                 st::Encoded("game", st::MakeGame(game))});
     QString path = dir_.filePath(name);
@@ -477,7 +480,7 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(sword->foreground(1).color(), QColor(ui::TitleRgb(itemview::TitleColor::Blue).red,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).green,
                                                   ui::TitleRgb(itemview::TitleColor::Blue).blue));
-    QCOMPARE(sword->data(0, Qt::AccessibleTextRole).toString(), QString("0"));
+    QCOMPARE(sword->data(0, Qt::AccessibleTextRole).toString(), QString("1st item"));
     QCOMPARE(sword->data(1, Qt::AccessibleTextRole).toString(), QString("Long Sword of Testing"));
     QVERIFY(PixelsOf(*tree->viewport(), ui::TitleRgb(itemview::TitleColor::Blue)) > 20);
 
@@ -487,7 +490,7 @@ class FrmItemViewTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTest::keyClick(tree, Qt::Key_Return);
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Helm"));
-    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Helm (hero.sv, body:head)"));
+    QCOMPARE(w->view->windowTitle(), QString("[*]Quib's Item Viewer - Helm (hero.sv, head)"));
     QTest::keyClick(tree, Qt::Key_Down);
     QTest::keyClick(tree, Qt::Key_Down);
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Club"));
@@ -523,20 +526,26 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->messages.shown.size(), std::size_t{1});  // "3 items written to ..."
     QVERIFY(window->exportAll()->isEnabled());
 
-    // Another save fills the same window; a row held only packed is grey,
+    // Another save fills the same window; a row held only packed is
+    // recreated and says so in its tip; one the game cannot make is grey,
     // says why in its tip, and shows nothing.
     w->dialog.next = {WriteSave("packed.sv").toStdString(), 1};
     w->view->findChild<QAction*>("mnOpenSaveGame")->trigger();
     QCOMPARE(w->view->findChildren<QWidget*>("frmSaveGame").size(), 1);
-    const QTreeWidgetItem* packed = tree->topLevelItem(0)->child(0);
+    const QTreeWidgetItem* packed = tree->topLevelItem(0)->child(1);
     QCOMPARE(packed->foreground(1).color(),
              QColor(ui::kPackedRowColor.red, ui::kPackedRowColor.green, ui::kPackedRowColor.blue));
-    QVERIFY2(ShownTip(packed->toolTip(1)).contains("packed"), qPrintable(packed->toolTip(1)));
+    QVERIFY2(ShownTip(packed->toolTip(1)).contains("Hellfire"), qPrintable(packed->toolTip(1)));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(packed).center());
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Long Sword of Testing"));
-    QVERIFY2(window->status()->text().contains("packed") && window->status()->isVisible(),
+    QVERIFY2(window->status()->text().contains("Hellfire") && window->status()->isVisible(),
              qPrintable(window->status()->text()));
-    QVERIFY2(!window->exportAll()->isEnabled(), "nothing in it can be exported");
+    QVERIFY2(window->exportAll()->isEnabled(), "the recreated item can be exported");
+    const QTreeWidgetItem* recreated = tree->topLevelItem(0)->child(0);
+    QCOMPARE(ShownTip(recreated->toolTip(1)), QString("recreated from the hero's packed form"));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(recreated).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
   }
 
   // Ctrl+D opens the Details window, View > Item Details checked while it is
