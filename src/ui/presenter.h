@@ -62,14 +62,15 @@ class ItemViewPresenter {
   bool EditMode() const { return edit_mode_; }
 
   // Loads the file a text names by the text's last three letters (ITM, DIE,
-  // MIF, any case), or opens the save game it names (".sv", any case). Of
+  // MIF, any case), or opens the save game it names (".sv" or ".hsv", any
+  // case). Of
   // any other text, one that names a file says that the file's format cannot
   // be told from its name; the rest is ignored.
   void LoadByLastThree(std::string_view text);
 
   // Whether a file of this name may be dropped: its name ends in a format's
-  // extension (.ITM, .DIE, .MIF) or a save's (.sv), any case. A front-end shows the accept cursor
-  // only when one of the dragged files may.
+  // extension (.ITM, .DIE, .MIF) or a save's (.sv, .hsv), any case. A
+  // front-end shows the accept cursor only when one of the dragged files may.
   static bool Droppable(const std::filesystem::path& file);
   // Files dropped on the window, in their order: the first that may be
   // dropped is opened by its extension; one warning names all the others.
@@ -93,7 +94,8 @@ class ItemViewPresenter {
   const SaveGameSession& Saves() const { return saves_; }
   // Makes the item `id` of the open save the current item and shows it, as
   // loading a file does; the title names the save and the item. An id of no
-  // item, or of one held only packed, changes nothing.
+  // item, or of one that cannot be taken out (a packed item the game cannot
+  // make), changes nothing.
   void ShowSaveItem(std::string_view id);
 
   const ItemRecord& CurrentItem() const { return document_.record(); }
