@@ -333,12 +333,14 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   }
   // The arrow keys walk the rows, each shown as it is reached; past the
   // last row nothing changes.
+  // The title names the row's place as the list says it.
+  const places = new Map(json("items", full).items.map((listed) => [listed.id, listed.place]));
   await page.focus('#saveItems button[data-id="body:head"]');
   for (const [key, id] of [["ArrowDown", "belt:0"], ["ArrowDown", "ground:2:0"], ["ArrowUp", "belt:0"],
     ["ArrowDown", "ground:2:0"], ["ArrowDown", "premium:1"], ["ArrowDown", "premium:1"]]) {
     await page.keyboard.press(key);
-    await page.waitForFunction((want) => document.activeElement.dataset.id === want &&
-      document.title.endsWith(", " + want + ")"), {}, id);
+    await page.waitForFunction((want, place) => document.activeElement.dataset.id === want &&
+      document.title.endsWith(", " + place + ")"), {}, id, places.get(id));
   }
   expectItem(await shown(), full, "premium:1");
   await page.setViewport({ width: 800, height: 600 });  // puppeteer's own, as the other tests have it
