@@ -923,7 +923,7 @@ TEST_F(PresenterTest, SaveAsksBeforeOverwritingAFileChangedOnDisk) {
   ask.answers = {No};
   presenter.Run(Command::Save);
   const FakeAsk::Asked asked{"Save Changes",
-                             "/items/sword.ITM changed on disk since it was loaded: overwrite?",
+                             PathText(file) + " changed on disk since it was loaded: overwrite?",
                              {Yes, No}};
   EXPECT_EQ(ask.asked, std::vector{asked});
   EXPECT_EQ(files.files[file], other);
