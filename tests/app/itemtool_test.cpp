@@ -1359,8 +1359,9 @@ TEST_F(Itemtool, RecreateWritesTheItemItsPackedFormMakes) {
 }
 
 TEST_F(Itemtool, CheckAnItemOfARealSave) {
-  const std::string save = std::string(SAVES_DIR) + "/spawn_0.sv";
-  if (!std::filesystem::exists(save)) GTEST_SKIP() << "no real save at " << save;
+  const auto real = testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const std::string save = real->string();
   const Outcome run = Tool({"check", "--item", "body:left-hand", save});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, save + " body:left-hand: legitimate: its seed makes exactly this item\n");

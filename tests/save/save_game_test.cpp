@@ -723,9 +723,9 @@ TEST(ReadSave, RealSave) {
 // The real save with its saved game shifted (1 to 40 bytes short, one byte
 // long) is refused: every inner file is carried over, the game re-encoded.
 TEST(ReadSave, RealSaveShiftedIsRefused) {
-  const auto path = std::filesystem::path(SAVES_DIR) / "spawn_0.sv";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no real save at " << path;
-  const Bytes real = itemview::testing::ReadBytes(path);
+  const auto path = itemview::testing::RealSave();
+  if (!path) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const Bytes real = itemview::testing::ReadBytes(*path);
   const auto archive = MpqArchive::Open(real);
   ASSERT_TRUE(archive) << archive.error().Message();
   std::vector<std::string> names = {"hero", "game", "hotkeys", "additionalMissiles", "levelseeds"};
