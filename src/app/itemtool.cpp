@@ -622,6 +622,35 @@ int RecreateItem(const Options& o) {
 // it, which it keeps.
 constexpr std::size_t kMostItemBytes = 1U << 20;
 
+// Applies each NAME=VALUE to `record`, each checked by its field; reports
+// every one refused. Whether all passed.
+bool ApplyAssignments(ItemRecord& record, const std::vector<std::string>& assignments) {
+  bool refused = false;
+  std::vector<std::pair<const std::string*, FieldRef>> applied;
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    const std::string_view text = std::string_view(assignment).substr(equals + 1);
+    const auto field = FindEditable(std::string_view(assignment).substr(0, equals));
+    const auto edit = field ? ParseEdit(record, field.value(), text) : Result<Edit>(field.error());
+    if (edit) {
+      Apply(record, edit.value());
+      applied.emplace_back(&assignment, field.value());
+    } else {
+      ReportFileError(Error{edit.error().code, assignment, edit.error().reason});
+      refused = true;
+    }
+  }
+  // Current and maximum are compared as they would be written, whatever
+  // the order they were given in.
+  for (const auto& [assignment, field] : applied) {
+    if (const Status within = CheckWithinMaximum(record, field); !within) {
+      ReportFileError(Error{within.error().code, *assignment, within.error().reason});
+      refused = true;
+    }
+  }
+  return !refused;
+}
+
 // set: each NAME=VALUE names a field as FindEditable finds it and its new
 // value. Every assignment is checked before anything is written; only the
 // named fields' bytes change. The item is written back in its own format with
@@ -659,30 +688,7 @@ int SetFields(const Options& o) {
     return kFileError;
   }
   ItemRecord& record = loaded.value();
-  bool refused = false;
-  std::vector<std::pair<const std::string*, FieldRef>> applied;
-  for (const std::string& assignment : o.assignments) {
-    const std::size_t equals = assignment.find('=');
-    const std::string_view text = std::string_view(assignment).substr(equals + 1);
-    const auto field = FindEditable(std::string_view(assignment).substr(0, equals));
-    const auto edit = field ? ParseEdit(record, field.value(), text) : Result<Edit>(field.error());
-    if (edit) {
-      Apply(record, edit.value());
-      applied.emplace_back(&assignment, field.value());
-    } else {
-      ReportFileError(Error{edit.error().code, assignment, edit.error().reason});
-      refused = true;
-    }
-  }
-  // Current and maximum are compared as they would be written, whatever
-  // the order they were given in.
-  for (const auto& [assignment, field] : applied) {
-    if (const Status within = CheckWithinMaximum(record, field); !within) {
-      ReportFileError(Error{within.error().code, *assignment, within.error().reason});
-      refused = true;
-    }
-  }
-  if (refused) return kFileError;
+  if (!ApplyAssignments(record, o.assignments)) return kFileError;
   if (o.dryRun) {
     DescribeItem(record, false);
     return FlushStandardOutput();
