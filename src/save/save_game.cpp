@@ -10,6 +10,7 @@
 #include "game/recreate.h"
 #include "save/base_items.h"
 #include "save/mpq.h"
+#include "save/stash.h"
 
 namespace itemview::save {
 namespace {
@@ -69,8 +70,6 @@ constexpr std::size_t kUniqueFlags = 128;
 constexpr std::size_t kAutomapEnd = 1 + 4;  // whether the map is shown, its scale
 
 constexpr std::string_view kRecreatedReason = "recreated from the hero's packed form";
-constexpr std::string_view kHellfireReason =
-    "a Hellfire item: its record is not a Diablo 1.09 item";
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -164,13 +163,7 @@ void AddRecord(const Context& context, std::string_view name, const Bytes& file,
                SaveItem place) {
   const std::uint8_t* at = file.data() + offset;
   if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return;
-  RecordImage image;
-  std::copy_n(at, kRecordSize, image.begin());
-  auto index = static_cast<std::int32_t>(Le32(at + 360));
-  if (context.edition == Edition::Shareware) index = SharewareToRetail(index);
-  const auto index_bytes = Int32ToBytes(index);
-  std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
-  place.record = FromImage(image);
+  place.record = RecordAt(View(file).subspan(offset, kRecordSize), context.edition);
   place.extractable = true;
   place.file = std::string(name);
   place.offset = offset;
@@ -582,6 +575,16 @@ Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
 
 }  // namespace
 
+ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition) {
+  RecordImage image;
+  std::copy_n(stored.begin(), kRecordSize, image.begin());
+  auto index = static_cast<std::int32_t>(Le32(stored.data() + 360));
+  if (edition == Edition::Shareware) index = SharewareToRetail(index);
+  const auto index_bytes = Int32ToBytes(index);
+  std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
+  return FromImage(image);
+}
+
 std::string_view KindName(GameKind kind) {
   switch (kind) {
     case GameKind::Retail:
@@ -608,6 +611,9 @@ std::string ClassName(std::uint8_t class_code) {
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
+  if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
+                                       archive.value().Has(StashFileName(Players::Multi))))
+    return ReadStash(archive.value());
   auto stored = archive.value().Read("hero");
   if (!stored) return stored.error();
 

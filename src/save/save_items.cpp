@@ -31,6 +31,8 @@ std::string PartOf(std::string_view file) {
   if (file == "game") return "its saved game";
   if (file == "hero") return "its hero";
   if (file == "heroitems") return "its hero's items";
+  if (file == "spstashitems") return "its single-player stash";
+  if (file == "mpstashitems") return "its multiplayer stash";
   if (file.size() == 7 && (file.starts_with("perm") || file.starts_with("temp"))) {
     const std::string number(file.substr(5, 2));
     const int level = std::stoi(number);
@@ -103,6 +105,11 @@ std::string Ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
+// "stash" for the single-player stash, "multiplayer stash".
+std::string StashName(const StashPlace& place) {
+  return place.players == Players::Single ? "stash" : "multiplayer stash";
+}
+
 }  // namespace
 
 std::string Slot(const SaveItem& item) {
@@ -114,6 +121,9 @@ std::string Slot(const SaveItem& item) {
     }
     case Group::Cursor:
       return "";
+    case Group::Stash:
+      return "row " + std::to_string(item.stash->row) + " column " +
+             std::to_string(item.stash->column);
     case Group::Inventory:
     case Group::Belt:
     case Group::Ground:
@@ -140,6 +150,8 @@ std::string Place(const SaveItem& item) {
       return "ground of level " + std::to_string(item.level) + ", " + slot;
     case Group::Premium:
       return "Griswold, " + slot;
+    case Group::Stash:
+      return StashName(*item.stash) + " page " + std::to_string(item.stash->page) + ", " + slot;
   }
   return "";
 }
@@ -160,8 +172,36 @@ std::string GroupCaption(const SaveItem& item) {
       return "Ground, level " + std::to_string(item.level);
     case Group::Premium:
       return "Griswold";
+    case Group::Stash: {
+      std::string name = StashName(*item.stash);
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      return name + ", page " + std::to_string(item.stash->page);
+    }
   }
   return "";
+}
+
+std::string GameLine(const SaveGame& game) {
+  std::string players = std::string(PlayersName(game.players));
+  if (game.stash.size() > 1) players = "single and multi";
+  return std::string(KindName(game.kind)) + ", " + players + " player";
+}
+
+std::string StashLine(const SaveGame& game) {
+  std::string line = "Shared stash";
+  for (const StashGold& stash : game.stash) {
+    line += ", " + std::to_string(stash.gold) + " gold";
+    if (game.stash.size() > 1)
+      line += stash.players == Players::Single ? " single player" : " multiplayer";
+  }
+  return line;
+}
+
+game::Rules RulesOf(const SaveGame& game, const SaveItem& item) {
+  const Players players = item.stash ? item.stash->players : game.players;
+  return {.edition =
+              game.kind == GameKind::Shareware ? game::Edition::Shareware : game::Edition::Retail,
+          .multiplayer = players == Players::Multi};
 }
 
 ItemTitle TitleOf(const SaveItem& item) {

@@ -371,4 +371,38 @@ Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire) {
   return file;
 }
 
+Bytes MakeStash(const StashContents& contents) {
+  std::vector<std::pair<int, std::array<std::uint16_t, 100>>> pages;
+  for (std::size_t i = 0; i < contents.items.size(); ++i) {
+    const StashEntry& item = contents.items[i];
+    auto page = std::find_if(pages.begin(), pages.end(),
+                             [&](const auto& seen) { return seen.first == item.page; });
+    if (page == pages.end()) page = pages.insert(pages.end(), {item.page, {}});
+    for (int column = item.column; column < item.column + item.width; ++column)
+      for (int row = item.row; row < item.row + item.height; ++row)
+        page->second[static_cast<std::size_t>((column - 1) * 10 + row - 1)] =
+            static_cast<std::uint16_t>(i + 1);
+  }
+  Bytes file(9, 0);
+  PutLe32(file, 1, contents.gold);
+  PutLe32(file, 5, static_cast<std::uint32_t>(pages.size()));
+  for (const auto& [number, cells] : pages) {
+    file.resize(file.size() + 4);
+    PutLe32(file, file.size() - 4, static_cast<std::uint32_t>(number - 1));
+    for (const std::uint16_t cell : cells) {
+      file.push_back(static_cast<std::uint8_t>(cell));
+      file.push_back(static_cast<std::uint8_t>(cell >> 8));
+    }
+  }
+  file.resize(file.size() + 4);
+  PutLe32(file, file.size() - 4, static_cast<std::uint32_t>(contents.items.size()));
+  for (const StashEntry& item : contents.items) {
+    Append(file, item.record);
+    if (contents.hellfire) file.insert(file.end(), 4, 0);
+  }
+  file.resize(file.size() + 4);
+  PutLe32(file, file.size() - 4, contents.current_page);
+  return file;
+}
+
 }  // namespace itemview::save::testing

@@ -101,4 +101,23 @@ Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
 // The 55 full records of the port's "heroitems".
 Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire = false);
 
+// An item of the port's shared stash: its page (from 1), the row and column
+// of its top left cell (from 1) and its size in cells.
+struct StashEntry {
+  ItemRecord record;
+  int page = 1, row = 1, column = 1, width = 1, height = 1;
+};
+
+struct StashContents {
+  std::uint32_t gold = 0;
+  std::vector<StashEntry> items;  // the stash's list, in this order
+  std::uint32_t current_page = 0;
+  bool hellfire = false;  // Hellfire's records, 4 bytes longer
+};
+
+// A stash's inner file (spstashitems, mpstashitems) as the port writes it:
+// the pages in the order their first item comes in the list, each cell of
+// an item holding its index in the list plus 1.
+Bytes MakeStash(const StashContents& contents);
+
 }  // namespace itemview::save::testing

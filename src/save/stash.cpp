@@ -1,0 +1,235 @@
+#include "save/stash.h"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+namespace itemview::save {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kStashVersion = 0;  // the newest the port writes
+constexpr std::size_t kHellfireRecordSize = kRecordSize + 4;
+// A stash's fields: the version byte, the gold and the page count; a page:
+// its number and its cells; the item count; the current page at the end.
+constexpr std::size_t kStashGold = 1, kStashPageCount = 5, kStashFirstPage = 9;
+constexpr std::size_t kStashCells = std::size_t{kStashSide} * kStashSide;
+constexpr std::size_t kStashPageSize = 4 + 2 * kStashCells;
+constexpr std::size_t kStashCountSize = 4, kStashCurrentPageSize = 4;
+
+std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+         std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+}
+
+void PutLe32(Bytes& bytes, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+Error Fail(std::string_view name, std::string reason) {
+  return Error{ErrorCode::InvalidFormat, std::string(name), std::move(reason)};
+}
+
+// The cells an item of the list covers: on which page, the rows and columns
+// from its top left to its bottom right cell, and how many cells.
+struct Covered {
+  const StashPage* page = nullptr;
+  int top = kStashSide, left = kStashSide, bottom = -1, right = -1;
+  int cells = 0;
+};
+
+// Where each item of the list lies, or why the pages do not place every
+// item once on a rectangle of cells of one page.
+Result<std::vector<Covered>> Cover(const Stash& stash, std::string_view name) {
+  std::vector<Covered> items(stash.records.size());
+  for (const StashPage& page : stash.pages)
+    for (int column = 0; column < kStashSide; ++column)
+      for (int row = 0; row < kStashSide; ++row) {
+        const std::uint16_t cell = page.Cell(row, column);
+        if (cell == 0) continue;
+        if (cell > items.size())
+          return Fail(name, "its page " + std::to_string(page.number + 1) + " points to item " +
+                                std::to_string(cell) + " of a list of " +
+                                std::to_string(items.size()));
+        Covered& item = items[cell - 1U];
+        if (item.page != nullptr && item.page != &page)
+          return Fail(name, "its item " + std::to_string(cell) + " lies on pages " +
+                                std::to_string(item.page->number + 1) + " and " +
+                                std::to_string(page.number + 1));
+        item.page = &page;
+        item.top = std::min(item.top, row);
+        item.left = std::min(item.left, column);
+        item.bottom = std::max(item.bottom, row);
+        item.right = std::max(item.right, column);
+        ++item.cells;
+      }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Covered& item = items[i];
+    const std::string number = std::to_string(i + 1);
+    if (item.page == nullptr) return Fail(name, "its item " + number + " lies on no page");
+    if (item.cells != (item.bottom - item.top + 1) * (item.right - item.left + 1))
+      return Fail(name, "its item " + number + " does not fill a rectangle of page " +
+                            std::to_string(item.page->number + 1));
+    if (static_cast<std::int32_t>(Le32(stash.records[i], 8)) == -1)
+      return Fail(name, "its item " + number + " is an empty record");
+  }
+  return items;
+}
+
+Edition EditionOf(std::string_view password) {
+  for (const Password& candidate : kPasswords)
+    if (candidate.text == password) return candidate.edition;
+  return Edition::Retail;
+}
+
+// Lists the items of one stash, page by page in the order of their numbers,
+// each page's items in the reading order of their top left cells.
+Status AddStashItems(const Stash& stash, std::string_view name, Players players, Edition edition,
+                     std::vector<SaveItem>& items) {
+  const auto covered = Cover(stash, name);
+  if (!covered) return covered.error();
+  std::vector<std::size_t> order(stash.records.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto key = [&](std::size_t i) {
+    const Covered& item = covered.value()[i];
+    return std::tuple(item.page->number, item.top, item.left);
+  };
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  const std::string prefix = std::string("stash:") + (players == Players::Single ? "sp:" : "mp:");
+  const std::size_t list = kStashFirstPage + stash.pages.size() * kStashPageSize + kStashCountSize;
+  int slot = 0;
+  std::uint32_t page = kStashPages;
+  for (const std::size_t i : order) {
+    const Covered& where = covered.value()[i];
+    slot = where.page->number == page ? slot + 1 : 0;
+    page = where.page->number;
+    SaveItem item;
+    item.group = Group::Stash;
+    item.id = prefix + std::to_string(page + 1) + ":" + std::to_string(slot);
+    item.slot = slot;
+    item.stash = StashPlace{.players = players,
+                            .page = static_cast<int>(page) + 1,
+                            .row = where.top + 1,
+                            .column = where.left + 1,
+                            .width = where.right - where.left + 1,
+                            .height = where.bottom - where.top + 1,
+                            .index = i};
+    item.file = std::string(name);
+    item.offset = list + i * stash.record_size;
+    if (stash.record_size == kRecordSize) {
+      item.record = RecordAt(stash.records[i], edition);
+      item.extractable = true;
+    } else {
+      item.reason = std::string(kHellfireReason);
+    }
+    items.push_back(std::move(item));
+  }
+  return Done{};
+}
+
+}  // namespace
+
+std::string_view StashFileName(Players players) {
+  return players == Players::Single ? "spstashitems" : "mpstashitems";
+}
+
+Result<Stash> ParseStash(std::span<const std::uint8_t> plain, std::string_view name) {
+  if (plain.size() < kStashFirstPage) return Fail(name, "the file is too short for a stash");
+  if (plain[0] > kStashVersion)
+    return Fail(name, "its version " + std::to_string(plain[0]) +
+                          " is newer than the stashes this program reads");
+  Stash stash;
+  stash.gold = Le32(plain, kStashGold);
+  const std::uint32_t pages = Le32(plain, kStashPageCount);
+  if (pages > kStashPages)
+    return Fail(name, "its page count " + std::to_string(pages) + " is above " +
+                          std::to_string(kStashPages));
+  const std::size_t count_at = kStashFirstPage + pages * kStashPageSize;
+  if (plain.size() < count_at + kStashCountSize + kStashCurrentPageSize)
+    return Fail(name, "the file is too short for its " + std::to_string(pages) + " pages");
+  for (std::size_t at = kStashFirstPage; at < count_at; at += kStashPageSize) {
+    StashPage page;
+    page.number = Le32(plain, at);
+    if (page.number >= kStashPages)
+      return Fail(name, "it holds a page " + std::to_string(std::uint64_t{page.number} + 1) +
+                            " past the last page, " + std::to_string(kStashPages));
+    if (std::any_of(stash.pages.begin(), stash.pages.end(),
+                    [&](const StashPage& seen) { return seen.number == page.number; }))
+      return Fail(name, "it holds its page " + std::to_string(page.number + 1) + " twice");
+    for (std::size_t i = 0; i < kStashCells; ++i)
+      page.cells[i] =
+          static_cast<std::uint16_t>(plain[at + 4 + 2 * i] | plain[at + 5 + 2 * i] << 8);
+    stash.pages.push_back(page);
+  }
+  const std::uint32_t count = Le32(plain, count_at);
+  const std::size_t records = plain.size() - count_at - kStashCountSize - kStashCurrentPageSize;
+  // The records are Diablo's, or Hellfire's 4 bytes longer.
+  if (count != 0 && records == std::size_t{count} * kHellfireRecordSize)
+    stash.record_size = kHellfireRecordSize;
+  else if (records != std::size_t{count} * kRecordSize)
+    return Fail(name, "its length does not fit its " + std::to_string(count) +
+                          " items: " + std::to_string(records) + " bytes of item records");
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto record =
+        plain.subspan(count_at + kStashCountSize + i * stash.record_size, stash.record_size);
+    stash.records.emplace_back(record.begin(), record.end());
+  }
+  stash.current_page = Le32(plain, plain.size() - kStashCurrentPageSize);
+  return stash;
+}
+
+std::vector<std::uint8_t> SerializeStash(const Stash& stash) {
+  Bytes out{kStashVersion};
+  PutLe32(out, stash.gold);
+  std::vector<const StashPage*> kept;
+  for (const StashPage& page : stash.pages)
+    if (std::any_of(page.cells.begin(), page.cells.end(), [](std::uint16_t c) { return c != 0; }))
+      kept.push_back(&page);
+  PutLe32(out, static_cast<std::uint32_t>(kept.size()));
+  for (const StashPage* page : kept) {
+    PutLe32(out, page->number);
+    for (const std::uint16_t cell : page->cells) {
+      out.push_back(static_cast<std::uint8_t>(cell));
+      out.push_back(static_cast<std::uint8_t>(cell >> 8));
+    }
+  }
+  PutLe32(out, static_cast<std::uint32_t>(stash.records.size()));
+  for (const auto& record : stash.records) out.insert(out.end(), record.begin(), record.end());
+  PutLe32(out, stash.current_page);
+  return out;
+}
+
+Result<SaveGame> ReadStash(const MpqArchive& archive) {
+  SaveGame save;
+  bool hellfire = false, shareware = false;
+  for (const Players players : {Players::Single, Players::Multi}) {
+    const std::string_view name = StashFileName(players);
+    if (!archive.Has(name)) continue;
+    auto stored = archive.Read(name);
+    if (!stored) return stored.error();
+    std::optional<Bytes> plain;
+    std::string_view password;
+    for (const Password& candidate : kPasswords) {
+      if (candidate.players != players) continue;
+      plain = Decode(stored.value(), candidate.text);
+      password = candidate.text;
+      if (plain) break;
+    }
+    if (!plain) return Fail(name, "fails the game's codec check with every password");
+    const auto stash = ParseStash(*plain, name);
+    if (!stash) return stash.error();
+    const Edition edition = EditionOf(password);
+    if (Status added = AddStashItems(stash.value(), name, players, edition, save.items); !added)
+      return added.error();
+    if (save.stash.empty()) save.players = players;
+    save.stash.push_back({players, stash.value().gold});
+    hellfire = hellfire || stash.value().record_size != kRecordSize;
+    shareware = shareware || edition == Edition::Shareware;
+  }
+  save.kind = hellfire ? GameKind::Hellfire : shareware ? GameKind::Shareware : GameKind::Retail;
+  return save;
+}
+
+}  // namespace itemview::save

@@ -1,0 +1,68 @@
+// The port's shared stash (stash.sv, stash_spawn.sv for shareware,
+// stash.hsv for Hellfire): an archive holding one stash for single player
+// ("spstashitems") and one for multiplayer ("mpstashitems"), each encoded
+// with the game's codec under that kind of game's password. A stash holds
+// its gold, up to 100 pages of 10 x 10 cells, and one list of full item
+// records; each cell of a page holds 0 when it is free, else the index of
+// its item in the list plus 1.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "io/result.h"
+#include "save/codec.h"
+#include "save/mpq.h"
+#include "save/save_game.h"
+
+namespace itemview::save {
+
+inline constexpr std::uint32_t kStashPages = 100;
+inline constexpr int kStashSide = 10;  // cells across and down a page
+
+// The inner file of a stash: "spstashitems", "mpstashitems".
+std::string_view StashFileName(Players players);
+
+// One page as the stash stores it: its number (0 for the page the player
+// sees as page 1) and its cells column by column, each column top to bottom.
+struct StashPage {
+  std::uint32_t number = 0;
+  std::array<std::uint16_t, std::size_t{kStashSide} * kStashSide> cells{};
+
+  // The cell in `row` and `column`, both from 0.
+  std::uint16_t& Cell(int row, int column) {
+    return cells[static_cast<std::size_t>(column * kStashSide + row)];
+  }
+  std::uint16_t Cell(int row, int column) const {
+    return cells[static_cast<std::size_t>(column * kStashSide + row)];
+  }
+};
+
+// One stash decoded, in the order the port writes it.
+struct Stash {
+  std::uint32_t gold = 0;
+  std::vector<StashPage> pages;                    // the pages holding an item, in the order stored
+  std::size_t record_size = kRecordSize;           // 368, or Hellfire's 372
+  std::vector<std::vector<std::uint8_t>> records;  // the item list, each record as stored
+  std::uint32_t current_page = 0;                  // the page shown when the stash opens
+};
+
+// The stash in a decoded inner file. Errors name the inner file and say
+// what is damaged: a length that does not fit the item count, a page
+// number past the last page, a cell pointing past the list, an item on no
+// page or not a rectangle of cells.
+Result<Stash> ParseStash(std::span<const std::uint8_t> plain, std::string_view name);
+
+// The stash as the port writes it: version 0, the gold, the pages holding
+// an item in their order, the list, the current page.
+std::vector<std::uint8_t> SerializeStash(const Stash& stash);
+
+// The shared stash in `archive`: every item once, page by page, each page's
+// items in the reading order of their top left cells; the gold of each
+// stash. Errors name the inner file and the reason.
+Result<SaveGame> ReadStash(const MpqArchive& archive);
+
+}  // namespace itemview::save

@@ -1,0 +1,207 @@
+// The port's shared stash: every item once with its page and place, the
+// gold of both stashes, and damaged stashes named as damaged with nothing
+// listed.
+#include "save/stash.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "save/base_items.h"
+#include "save/save_items.h"
+#include "save/save_writer.h"
+#include "support/cases.h"
+
+namespace itemview::save {
+namespace {
+
+using namespace testing;
+using itemview::testing::CaseName;
+
+// Both stashes: the single-player one with items on pages 3 and 1 (page 3
+// stored first, as the port keeps pages in the order they were first
+// used), a 2 x 3 item among them; the multiplayer one with one item.
+StashContents Contents(std::uint32_t gold, std::vector<StashEntry> items, bool hellfire = false) {
+  return {gold, std::move(items), 2, hellfire};
+}
+
+StashContents SinglePlayerStash() {
+  return Contents(1200, {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
+                         {MakeRecord(77, "Potion of Healing", 202), 1, 10, 10, 1, 1},
+                         {MakeRecord(60, "Plate Mail", 203), 3, 1, 1, 2, 3},
+                         {MakeRecord(79, "Potion of Mana", 204), 1, 1, 4, 1, 1}});
+}
+
+StashContents MultiplayerStash() {
+  return Contents(50, {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}});
+}
+
+struct EditionCase {
+  const char* name;
+  const char* single;
+  const char* multi;
+  GameKind kind;
+};
+
+TEST(ReadStash, ListsEveryItemOncePageByPageWithItsPlace) {
+  for (const EditionCase& edition :
+       {EditionCase{"retail", "xrgyrkj1", "szqnlsk1", GameKind::Retail},
+        EditionCase{"shareware", "adslhfb1", "lshbkfg1", GameKind::Shareware}}) {
+    SCOPED_TRACE(edition.name);
+    const auto read = ReadSave(
+        WriteArchive({Encoded("spstashitems", MakeStash(SinglePlayerStash()), edition.single),
+                      Encoded("mpstashitems", MakeStash(MultiplayerStash()), edition.multi)}));
+    ASSERT_TRUE(read) << read.error().Message();
+    const SaveGame& stash = read.value();
+    EXPECT_TRUE(stash.IsStash());
+    EXPECT_EQ(stash.kind, edition.kind);
+    EXPECT_EQ(StashLine(stash), "Shared stash, 1200 gold single player, 50 gold multiplayer");
+    EXPECT_EQ(GameLine(stash), std::string(KindName(edition.kind)) + ", single and multi player");
+
+    struct Expected {
+      std::string id, place, caption;
+      std::int32_t seed;
+      std::size_t index;
+      int width, height;
+    };
+    const std::vector<Expected> expected = {
+        {"stash:sp:1:0", "stash page 1, row 1 column 4", "Stash, page 1", 204, 3, 1, 1},
+        {"stash:sp:1:1", "stash page 1, row 10 column 10", "Stash, page 1", 202, 1, 1, 1},
+        {"stash:sp:3:0", "stash page 3, row 1 column 1", "Stash, page 3", 203, 2, 2, 3},
+        {"stash:sp:3:1", "stash page 3, row 2 column 5", "Stash, page 3", 201, 0, 1, 3},
+        {"stash:mp:1:0", "multiplayer stash page 1, row 4 column 3", "Multiplayer stash, page 1",
+         301, 0, 1, 3}};
+    ASSERT_EQ(stash.items.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const SaveItem& item = stash.items[i];
+      SCOPED_TRACE(expected[i].id);
+      EXPECT_EQ(item.id, expected[i].id);
+      EXPECT_EQ(Place(item), expected[i].place);
+      EXPECT_EQ(GroupCaption(item), expected[i].caption);
+      EXPECT_EQ(Int32FromBytes(ToImage(item.record).data()), expected[i].seed);
+      EXPECT_TRUE(item.extractable);
+      ASSERT_TRUE(item.stash);
+      EXPECT_EQ(item.stash->index, expected[i].index);
+      EXPECT_EQ(item.stash->width, expected[i].width);
+      EXPECT_EQ(item.stash->height, expected[i].height);
+      EXPECT_EQ(RulesOf(stash, item).multiplayer, item.id.starts_with("stash:mp"));
+    }
+    // The base index in the retail numbering: shareware's 60 is retail's.
+    EXPECT_EQ(Int32FromBytes(ToImage(stash.items[2].record).data() + 360),
+              edition.kind == GameKind::Shareware ? SharewareToRetail(60) : 60);
+    // Where the record lies in the decoded file: the version, the gold,
+    // the page count, two pages, the item count, then the list.
+    EXPECT_EQ(stash.items[2].file, "spstashitems");
+    EXPECT_EQ(stash.items[2].offset, 9 + 2 * 204 + 4 + 2 * kRecordSize);
+  }
+}
+
+TEST(ReadStash, OneStashOrAnEmptyOneSaysItsGold) {
+  const auto empty =
+      ReadSave(WriteArchive({Encoded("mpstashitems", MakeStash(Contents(7, {})), "szqnlsk1")}));
+  ASSERT_TRUE(empty) << empty.error().Message();
+  EXPECT_TRUE(empty.value().IsStash());
+  EXPECT_TRUE(empty.value().items.empty());
+  EXPECT_EQ(StashLine(empty.value()), "Shared stash, 7 gold");
+  EXPECT_EQ(GameLine(empty.value()), "retail, multi player");
+}
+
+TEST(ReadStash, HellfireRecordsAreListedGrey) {
+  const StashContents contents = Contents(0, SinglePlayerStash().items, true);
+  const auto read = ReadSave(WriteArchive({Encoded("spstashitems", MakeStash(contents))}));
+  ASSERT_TRUE(read) << read.error().Message();
+  EXPECT_EQ(read.value().kind, GameKind::Hellfire);
+  ASSERT_EQ(read.value().items.size(), 4U);
+  for (const SaveItem& item : read.value().items) {
+    EXPECT_FALSE(item.extractable) << item.id;
+    EXPECT_EQ(item.reason, kHellfireReason);
+  }
+}
+
+// A stash file changed after it was written: `at` from its start, or from
+// its end when negative.
+struct BadStash {
+  const char* what;
+  Bytes file;
+  std::string reason;
+};
+
+Bytes With(Bytes file, std::ptrdiff_t at, std::vector<std::uint8_t> bytes) {
+  const auto from = at < 0 ? file.end() + at : file.begin() + at;
+  std::copy(bytes.begin(), bytes.end(), from);
+  return file;
+}
+
+// One item on page 1 at row 1 column 1, 1 x 2: cells 0 and 1.
+Bytes OneItem() { return MakeStash(Contents(0, {{MakeRecord(3, "Sword", 1), 1, 1, 1, 1, 2}})); }
+constexpr std::ptrdiff_t kCells = 9 + 4;  // the first page's first cell
+constexpr std::ptrdiff_t kCount = 9 + 204;
+
+const std::vector<BadStash> kBadStashes = {
+    {"Short", Bytes(5, 0), "the file is too short for a stash"},
+    {"TooShortForItsPages", With(MakeStash(Contents(0, {})), 5, {2}),
+     "the file is too short for its 2 pages"},
+    {"NewerVersion", With(OneItem(), 0, {1}), "its version 1 is newer than the stashes"},
+    {"WrongCount", With(OneItem(), kCount, {2}), "its length does not fit its 2 items"},
+    {"TooManyPages", With(MakeStash(Contents(0, {})), 5, {101}), "its page count 101 is above 100"},
+    {"PagePastTheLast", With(OneItem(), 9, {100}), "it holds a page 101 past the last page"},
+    {"CellPastTheList", With(OneItem(), kCells + 40, {2}),
+     "its page 1 points to item 2 of a list of 1"},
+    {"ItemOnNoPage", With(OneItem(), kCells, {0, 0, 0, 0}), "its item 1 lies on no page"},
+    {"NotARectangle", With(OneItem(), kCells + 22, {1}), "its item 1 does not fill a rectangle"},
+    {"EmptyRecord", With(OneItem(), kCount + 4 + 8, {0xFF, 0xFF, 0xFF, 0xFF}),
+     "its item 1 is an empty record"},
+};
+
+class ReadBadStash : public ::testing::TestWithParam<BadStash> {};
+
+TEST_P(ReadBadStash, IsNamedDamagedAndListsNothing) {
+  const auto read =
+      ReadNamedSave(WriteArchive({Encoded("spstashitems", GetParam().file)}), "stash.sv");
+  ASSERT_FALSE(read) << "listed " << read.value().items.size() << " items";
+  const std::string message = read.error().Message();
+  EXPECT_TRUE(message.starts_with(
+      "stash.sv: the save is damaged: its single-player stash cannot be read (spstashitems: "))
+      << message;
+  EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBadStash, ::testing::ValuesIn(kBadStashes), CaseName);
+
+TEST(ReadStash, ItemsOnTwoPagesOrAPageTwiceAreDamaged) {
+  // Two pages both holding the item's cells.
+  const Bytes twice = MakeStash(Contents(
+      0, {{MakeRecord(3, "Sword", 1), 1, 1, 1, 1, 1}, {MakeRecord(3, "Sword", 2), 2, 1, 1, 1, 1}}));
+  EXPECT_EQ(ParseStash(With(twice, 9 + 204, {0}), "spstashitems").error().reason,
+            "it holds its page 1 twice");
+  const Bytes both = With(twice, 9 + 204 + 4, {1});
+  const auto parsed = ParseStash(both, "spstashitems");
+  ASSERT_TRUE(parsed);  // well formed: the damage is in where items lie
+  const auto read = ReadSave(WriteArchive({Encoded("spstashitems", both)}));
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().reason, "its item 1 lies on pages 1 and 2");
+}
+
+TEST(ReadStash, AStashEncodedWithAnotherPasswordIsDamaged) {
+  // The single-player stash under a multiplayer password.
+  const auto read =
+      ReadNamedSave(WriteArchive({Encoded("spstashitems", OneItem(), "szqnlsk1")}), "stash.sv");
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().Message(),
+            "stash.sv: the save is damaged: its single-player stash cannot be read (spstashitems: "
+            "fails the game's codec check with every password)");
+}
+
+TEST(SerializeStash, GivesBackTheBytesThePortWrote) {
+  for (const StashContents& contents : {Contents(0, {}), SinglePlayerStash(), MultiplayerStash(),
+                                        Contents(9, SinglePlayerStash().items, true)}) {
+    const Bytes file = MakeStash(contents);
+    const auto parsed = ParseStash(file, "spstashitems");
+    ASSERT_TRUE(parsed) << parsed.error().Message();
+    EXPECT_EQ(SerializeStash(parsed.value()), file);
+  }
+}
+
+}  // namespace
+}  // namespace itemview::save
