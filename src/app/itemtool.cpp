@@ -397,6 +397,13 @@ int ListItems(const std::string& file, bool json) {
                {"extractable", item.extractable},
                {"recreated", item.recreated},
                {"reason", item.reason}};
+      if (item.stash)
+        row["stash"] = {{"players", save::PlayersName(item.stash->players)},
+                        {"page", item.stash->page},
+                        {"row", item.stash->row},
+                        {"column", item.stash->column},
+                        {"width", item.stash->width},
+                        {"height", item.stash->height}};
       if (item.packed) {
         std::string hex;
         for (const std::uint8_t byte : item.packed->bytes)
@@ -405,24 +412,38 @@ int ListItems(const std::string& file, bool json) {
       }
       items.push_back(std::move(row));
     }
-    std::cout << Json{{"kind", save::KindName(game.kind)},
-                      {"players", save::PlayersName(game.players)},
-                      {"hero",
-                       {{"name", Windows1252ToUtf8(game.hero.name)},
-                        {"class", className},
-                        {"level", game.hero.level}}},
-                      {"items", items}}
-                     .dump(2)
-              << '\n';
+    Json out{{"kind", save::KindName(game.kind)}};
+    if (game.IsStash()) {
+      Json stashes = Json::array();
+      for (const save::StashGold& stash : game.stash)
+        stashes.push_back({{"players", save::PlayersName(stash.players)}, {"gold", stash.gold}});
+      out["stash"] = std::move(stashes);
+    } else {
+      out["players"] = save::PlayersName(game.players);
+      out["hero"] = {{"name", Windows1252ToUtf8(game.hero.name)},
+                     {"class", className},
+                     {"level", game.hero.level}};
+    }
+    out["items"] = std::move(items);
+    std::cout << out.dump(2) << '\n';
     return FlushStandardOutput();
   }
-  std::cout << Printable(game.hero.name) << ", " << className << ", level " << game.hero.level
-            << '\n'
-            << save::KindName(game.kind) << ", " << save::PlayersName(game.players) << " player\n";
+  if (game.IsStash())
+    std::cout << save::StashLine(game) << '\n';
+  else
+    std::cout << Printable(game.hero.name) << ", " << className << ", level " << game.hero.level
+              << '\n';
+  std::cout << save::GameLine(game) << '\n';
+  // The columns are as wide as their longest text and a space.
+  std::size_t id_width = 18, place_width = 28;
+  for (const save::SaveItem& item : game.items) {
+    id_width = std::max(id_width, item.id.size() + 1);
+    place_width = std::max(place_width, save::Place(item).size() + 1);
+  }
   for (const save::SaveItem& item : game.items) {
     std::string id = item.id, place = save::Place(item);
-    id.resize(std::max<std::size_t>(id.size(), 18), ' ');
-    place.resize(std::max<std::size_t>(place.size(), 28), ' ');
+    id.resize(id_width, ' ');
+    place.resize(place_width, ' ');
     std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
     if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
     if (item.recreated) std::cout << "  (" << Printable(item.reason) << ')';
@@ -552,11 +573,8 @@ int CheckSaveItem(const Options& o) {
     return kCheckError;
   }
   // The save tells the rules its items were made under.
-  const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
-                                         ? game::Edition::Shareware
-                                         : game::Edition::Retail,
-                          .multiplayer = loaded.value().players == save::Players::Multi};
-  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
+  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record,
+                                      save::RulesOf(loaded.value(), *item), o.json);
   const int flushed = FlushStandardOutput();
   return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
 }

@@ -29,10 +29,11 @@ ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
 SaveWindow MakeSaveWindow(const save::SaveGame& game, std::string_view name) {
   SaveWindow window;
   window.title = "Save Game - " + std::string(name);
-  window.hero = Windows1252ToUtf8(game.hero.name) + ", " + save::ClassName(game.hero.class_code) +
-                ", level " + std::to_string(game.hero.level);
-  window.game = std::string(save::KindName(game.kind)) + ", " +
-                std::string(save::PlayersName(game.players)) + " player";
+  window.hero = game.IsStash() ? save::StashLine(game)
+                               : Windows1252ToUtf8(game.hero.name) + ", " +
+                                     save::ClassName(game.hero.class_code) + ", level " +
+                                     std::to_string(game.hero.level);
+  window.game = save::GameLine(game);
   // The items come in group order: a new caption starts a new group.
   for (const save::SaveItem& item : game.items) {
     const std::string caption = save::GroupCaption(item);

@@ -1,7 +1,8 @@
-// The Save Game window, shared by the front-ends and the page: the hero on
-// top, then every item of the save in groups (Equipped, Inventory, Belt,
-// Cursor, Ground per level, Griswold), each row with its place and its title
-// in the game's colour; items the save holds only packed are recreated as
+// The Save Game window, shared by the front-ends and the page: the hero (or
+// the shared stash and its gold) on top, then every item of the save in
+// groups (Equipped, Inventory, Belt, Cursor, Ground per level, Griswold; a
+// stash page each), each row with its place and its title in the game's
+// colour; items the save holds only packed are recreated as
 // the game does and say so, and those the game cannot make are greyed and
 // say why. Selecting a row shows that item in the main window; "Export
 // All..." writes every item that can be taken out. A front-end only draws
@@ -56,7 +57,7 @@ struct SaveGroup {
 
 struct SaveWindow {
   std::string title;  // "Save Game - spawn_0.sv"
-  std::string hero;   // "Aidan, Warrior, level 12"
+  std::string hero;   // "Aidan, Warrior, level 12"; the shared stash: "Shared stash, 1200 gold"
   std::string game;   // "shareware, single player"
   std::vector<SaveGroup> groups;
 };

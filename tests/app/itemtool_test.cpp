@@ -1054,6 +1054,53 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
                                               {"reason", ""}}));
 }
 
+// The shared stash: its gold and both stashes' items page by page, each
+// with its page and place on the page's grid, taken out by its id.
+TEST_F(ItemtoolSaves, TheSharedStashListsItsGoldAndItsItemsByPage) {
+  using namespace save::testing;
+  const ItemRecord sword = MakeRecord(3, "Long Sword", 201);
+  const StashContents single{
+      .gold = 1200,
+      .items = {{sword, 3, 2, 5, 1, 3}, {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
+      .current_page = 0,
+      .hellfire = false};
+  const StashContents multi{.gold = 50,
+                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
+                            .current_page = 0,
+                            .hellfire = false};
+  WriteBytes(Path("stash.sv"),
+             WriteArchive({Encoded("spstashitems", MakeStash(single)),
+                           {"mpstashitems", save::Encode(MakeStash(multi), "szqnlsk1")}}));
+
+  const Outcome run = Tool({"items", Path("stash.sv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Shared stash, 1200 gold single player, 50 gold multiplayer\n"
+            "retail, single and multi player\n"
+            "stash:sp:1:0      stash page 1, row 1 column 1             Potion of Healing\n"
+            "stash:sp:3:0      stash page 3, row 2 column 5             Long Sword\n"
+            "stash:mp:1:0      multiplayer stash page 1, row 4 column 3 Club\n");
+
+  const auto json = nlohmann::json::parse(Tool({"items", "--json", Path("stash.sv").string()}).out);
+  EXPECT_EQ(json["stash"], nlohmann::json::parse(R"([{"players": "single", "gold": 1200},
+                                                      {"players": "multi", "gold": 50}])"));
+  EXPECT_FALSE(json.contains("hero"));
+  EXPECT_EQ(json["items"][1]["stash"],
+            nlohmann::json::parse(R"({"players": "single", "page": 3, "row": 2, "column": 5,
+                                      "width": 1, "height": 3})"));
+
+  ASSERT_EQ(
+      Tool({"extract", "--out-dir", Path("x").string(), Path("stash.sv").string(), "stash:sp:3:0"})
+          .status,
+      0);
+  const auto extracted = Load(ItemFormat::ITM, Path("x/stash-sp-3-0-Long Sword.ITM"));
+  ASSERT_TRUE(extracted) << extracted.error().Message();
+  EXPECT_EQ(extracted.value(), sword);
+  const Outcome shown = Tool({"show", "--item", "stash:mp:1:0", Path("stash.sv").string()});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Club"), std::string::npos) << shown.out;
+}
+
 // Every extractable item is written as its stored record under a name any
 // file system takes; named items in the format asked for; show, describe
 // and dump read an item straight from the save.
