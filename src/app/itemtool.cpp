@@ -377,7 +377,52 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-// items: the hero, the game's kind, then each item with its place and title.
+// items --json: a save as JSON: its kind, the hero (or the shared stash's
+// gold), and each item with its place, title and what is known of it.
+Json SaveJson(const save::SaveGame& game) {
+  Json items = Json::array();
+  for (const save::SaveItem& item : game.items) {
+    const auto [title, color] = save::TitleOf(item);
+    Json row{{"id", item.id},
+             {"place", save::Place(item)},
+             {"title", Windows1252ToUtf8(title)},
+             {"color", ColorName(color)},
+             {"extractable", item.extractable},
+             {"recreated", item.recreated},
+             {"reason", item.reason}};
+    if (item.stash)
+      row["stash"] = {{"players", save::PlayersName(item.stash->players)},
+                      {"page", item.stash->page},
+                      {"row", item.stash->row},
+                      {"column", item.stash->column},
+                      {"width", item.stash->width},
+                      {"height", item.stash->height}};
+    if (item.packed) {
+      std::string hex;
+      for (const std::uint8_t byte : item.packed->bytes)
+        hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
+      row["packed"] = hex;
+    }
+    items.push_back(std::move(row));
+  }
+  Json out{{"kind", save::KindName(game.kind)}};
+  if (game.IsStash()) {
+    Json stashes = Json::array();
+    for (const save::StashGold& stash : game.stash)
+      stashes.push_back({{"players", save::PlayersName(stash.players)}, {"gold", stash.gold}});
+    out["stash"] = std::move(stashes);
+  } else {
+    out["players"] = save::PlayersName(game.players);
+    out["hero"] = {{"name", Windows1252ToUtf8(game.hero.name)},
+                   {"class", save::ClassName(game.hero.class_code)},
+                   {"level", game.hero.level}};
+  }
+  out["items"] = std::move(items);
+  return out;
+}
+
+// items: the hero (or the shared stash's gold), the game's kind, then each
+// item with its place and title.
 int ListItems(const std::string& file, bool json) {
   const auto loaded = LoadSave(file);
   if (!loaded) {
@@ -385,54 +430,15 @@ int ListItems(const std::string& file, bool json) {
     return kFileError;
   }
   const save::SaveGame& game = loaded.value();
-  const std::string className = save::ClassName(game.hero.class_code);
   if (json) {
-    Json items = Json::array();
-    for (const save::SaveItem& item : game.items) {
-      const auto [title, color] = save::TitleOf(item);
-      Json row{{"id", item.id},
-               {"place", save::Place(item)},
-               {"title", Windows1252ToUtf8(title)},
-               {"color", ColorName(color)},
-               {"extractable", item.extractable},
-               {"recreated", item.recreated},
-               {"reason", item.reason}};
-      if (item.stash)
-        row["stash"] = {{"players", save::PlayersName(item.stash->players)},
-                        {"page", item.stash->page},
-                        {"row", item.stash->row},
-                        {"column", item.stash->column},
-                        {"width", item.stash->width},
-                        {"height", item.stash->height}};
-      if (item.packed) {
-        std::string hex;
-        for (const std::uint8_t byte : item.packed->bytes)
-          hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
-        row["packed"] = hex;
-      }
-      items.push_back(std::move(row));
-    }
-    Json out{{"kind", save::KindName(game.kind)}};
-    if (game.IsStash()) {
-      Json stashes = Json::array();
-      for (const save::StashGold& stash : game.stash)
-        stashes.push_back({{"players", save::PlayersName(stash.players)}, {"gold", stash.gold}});
-      out["stash"] = std::move(stashes);
-    } else {
-      out["players"] = save::PlayersName(game.players);
-      out["hero"] = {{"name", Windows1252ToUtf8(game.hero.name)},
-                     {"class", className},
-                     {"level", game.hero.level}};
-    }
-    out["items"] = std::move(items);
-    std::cout << out.dump(2) << '\n';
+    std::cout << SaveJson(game).dump(2) << '\n';
     return FlushStandardOutput();
   }
   if (game.IsStash())
     std::cout << save::StashLine(game) << '\n';
   else
-    std::cout << Printable(game.hero.name) << ", " << className << ", level " << game.hero.level
-              << '\n';
+    std::cout << Printable(game.hero.name) << ", " << save::ClassName(game.hero.class_code)
+              << ", level " << game.hero.level << '\n';
   std::cout << save::GameLine(game) << '\n';
   // The columns are as wide as their longest text and a space.
   std::size_t id_width = 18, place_width = 28;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace itemview::save {
 namespace {
@@ -39,31 +40,38 @@ struct Covered {
   int cells = 0;
 };
 
+// Adds the cells of `page` to the items they hold, or says why a cell
+// holds no item of the list or one of another page's.
+Status CoverPage(const StashPage& page, std::vector<Covered>& items, std::string_view name) {
+  for (int column = 0; column < kStashSide; ++column)
+    for (int row = 0; row < kStashSide; ++row) {
+      const std::uint16_t cell = page.Cell(row, column);
+      if (cell == 0) continue;
+      if (cell > items.size())
+        return Fail(name, "its page " + std::to_string(page.number + 1) + " points to item " +
+                              std::to_string(cell) + " of a list of " +
+                              std::to_string(items.size()));
+      Covered& item = items[cell - 1U];
+      if (item.page != nullptr && item.page != &page)
+        return Fail(name, "its item " + std::to_string(cell) + " lies on pages " +
+                              std::to_string(item.page->number + 1) + " and " +
+                              std::to_string(page.number + 1));
+      item.page = &page;
+      item.top = std::min(item.top, row);
+      item.left = std::min(item.left, column);
+      item.bottom = std::max(item.bottom, row);
+      item.right = std::max(item.right, column);
+      ++item.cells;
+    }
+  return Done{};
+}
+
 // Where each item of the list lies, or why the pages do not place every
 // item once on a rectangle of cells of one page.
 Result<std::vector<Covered>> Cover(const Stash& stash, std::string_view name) {
   std::vector<Covered> items(stash.records.size());
   for (const StashPage& page : stash.pages)
-    for (int column = 0; column < kStashSide; ++column)
-      for (int row = 0; row < kStashSide; ++row) {
-        const std::uint16_t cell = page.Cell(row, column);
-        if (cell == 0) continue;
-        if (cell > items.size())
-          return Fail(name, "its page " + std::to_string(page.number + 1) + " points to item " +
-                                std::to_string(cell) + " of a list of " +
-                                std::to_string(items.size()));
-        Covered& item = items[cell - 1U];
-        if (item.page != nullptr && item.page != &page)
-          return Fail(name, "its item " + std::to_string(cell) + " lies on pages " +
-                                std::to_string(item.page->number + 1) + " and " +
-                                std::to_string(page.number + 1));
-        item.page = &page;
-        item.top = std::min(item.top, row);
-        item.left = std::min(item.left, column);
-        item.bottom = std::max(item.bottom, row);
-        item.right = std::max(item.right, column);
-        ++item.cells;
-      }
+    if (Status covered = CoverPage(page, items, name); !covered) return covered.error();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const Covered& item = items[i];
     const std::string number = std::to_string(i + 1);
@@ -77,10 +85,18 @@ Result<std::vector<Covered>> Cover(const Stash& stash, std::string_view name) {
   return items;
 }
 
-Edition EditionOf(std::string_view password) {
-  for (const Password& candidate : kPasswords)
-    if (candidate.text == password) return candidate.edition;
-  return Edition::Retail;
+// A stash's inner file decoded with the password of its players' games
+// that opens it, and that game's edition.
+Result<std::pair<Bytes, Edition>> DecodeStash(const MpqArchive& archive, Players players) {
+  const std::string_view name = StashFileName(players);
+  auto stored = archive.Read(name);
+  if (!stored) return stored.error();
+  for (const Password& candidate : kPasswords) {
+    if (candidate.players != players) continue;
+    if (auto plain = Decode(stored.value(), candidate.text))
+      return std::pair{std::move(*plain), candidate.edition};
+  }
+  return Fail(name, "fails the game's codec check with every password");
 }
 
 // Lists the items of one stash, page by page in the order of their numbers,
@@ -207,20 +223,11 @@ Result<SaveGame> ReadStash(const MpqArchive& archive) {
   for (const Players players : {Players::Single, Players::Multi}) {
     const std::string_view name = StashFileName(players);
     if (!archive.Has(name)) continue;
-    auto stored = archive.Read(name);
-    if (!stored) return stored.error();
-    std::optional<Bytes> plain;
-    std::string_view password;
-    for (const Password& candidate : kPasswords) {
-      if (candidate.players != players) continue;
-      plain = Decode(stored.value(), candidate.text);
-      password = candidate.text;
-      if (plain) break;
-    }
-    if (!plain) return Fail(name, "fails the game's codec check with every password");
-    const auto stash = ParseStash(*plain, name);
+    auto plain = DecodeStash(archive, players);
+    if (!plain) return plain.error();
+    const auto stash = ParseStash(plain.value().first, name);
     if (!stash) return stash.error();
-    const Edition edition = EditionOf(password);
+    const Edition edition = plain.value().second;
     if (Status added = AddStashItems(stash.value(), name, players, edition, save.items); !added)
       return added.error();
     if (save.stash.empty()) save.players = players;

@@ -33,11 +33,10 @@ struct StashPage {
   std::array<std::uint16_t, std::size_t{kStashSide} * kStashSide> cells{};
 
   // The cell in `row` and `column`, both from 0.
-  std::uint16_t& Cell(int row, int column) {
-    return cells[static_cast<std::size_t>(column * kStashSide + row)];
-  }
-  std::uint16_t Cell(int row, int column) const {
-    return cells[static_cast<std::size_t>(column * kStashSide + row)];
+  std::uint16_t& Cell(int row, int column) { return cells[Index(row, column)]; }
+  std::uint16_t Cell(int row, int column) const { return cells[Index(row, column)]; }
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>(column) * kStashSide + static_cast<std::size_t>(row);
   }
 };
 
