@@ -18,6 +18,9 @@ constexpr std::size_t kStashGold = 1, kStashPageCount = 5, kStashFirstPage = 9;
 constexpr std::size_t kStashCells = std::size_t{kStashSide} * kStashSide;
 constexpr std::size_t kStashPageSize = 4 + 2 * kStashCells;
 constexpr std::size_t kStashCountSize = 4, kStashCurrentPageSize = 4;
+// Where a record keeps the item's position: on a stash page, its bottom
+// left cell.
+constexpr std::size_t kRecordPositionX = 12, kRecordPositionY = 16;
 
 std::uint32_t Le32(std::span<const std::uint8_t> bytes, std::size_t at) {
   return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
@@ -215,6 +218,71 @@ std::vector<std::uint8_t> SerializeStash(const Stash& stash) {
   for (const auto& record : stash.records) out.insert(out.end(), record.begin(), record.end());
   PutLe32(out, stash.current_page);
   return out;
+}
+
+namespace {
+
+// Whether the `width` x `height` cells from `row` and `column` are all free.
+bool Free(const StashPage& page, int row, int column, int width, int height) {
+  for (int y = row; y < row + height; ++y)
+    for (int x = column; x < column + width; ++x)
+      if (page.Cell(y, x) != 0) return false;
+  return true;
+}
+
+// The first free place on `page`, row by row from the top left.
+std::optional<std::pair<int, int>> FreePlace(const StashPage& page, int width, int height) {
+  for (int row = 0; row + height <= kStashSide; ++row)
+    for (int column = 0; column + width <= kStashSide; ++column)
+      if (Free(page, row, column, width, height)) return std::pair{row, column};
+  return std::nullopt;
+}
+
+void PutLe32At(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+  for (std::size_t i = 0; i < 4; ++i)
+    bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+}
+
+}  // namespace
+
+Result<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record, int width,
+                               int height, std::optional<std::uint32_t> page) {
+  const auto cells = std::to_string(width) + " x " + std::to_string(height) + " cells";
+  const std::uint32_t first = page.value_or(0), last = page ? *page + 1 : kStashPages;
+  for (std::uint32_t number = first; number < last; ++number) {
+    auto found = std::find_if(stash.pages.begin(), stash.pages.end(),
+                              [&](const StashPage& seen) { return seen.number == number; });
+    const StashPage empty{.number = number, .cells = {}};
+    const auto place = FreePlace(found != stash.pages.end() ? *found : empty, width, height);
+    if (!place) continue;
+    if (found == stash.pages.end()) found = stash.pages.insert(stash.pages.end(), empty);
+    const auto [row, column] = *place;
+    const std::size_t index = stash.records.size();
+    for (int y = row; y < row + height; ++y)
+      for (int x = column; x < column + width; ++x)
+        found->Cell(y, x) = static_cast<std::uint16_t>(index + 1);
+    std::vector<std::uint8_t>& added = stash.records.emplace_back(record.begin(), record.end());
+    PutLe32At(added, kRecordPositionX, column);
+    PutLe32At(added, kRecordPositionY, row + height - 1);
+    return StashSpot{number, row, column, index};
+  }
+  if (page)
+    return Error{ErrorCode::InvalidValue, "page " + std::to_string(*page + 1),
+                 "no room for an item of " + cells};
+  return Error{ErrorCode::InvalidValue, "the stash", "no room on any page for an item of " + cells};
+}
+
+void RemoveFromStash(Stash& stash, std::size_t index) {
+  const auto last = static_cast<std::uint16_t>(stash.records.size());
+  for (StashPage& page : stash.pages)
+    for (std::uint16_t& cell : page.cells) {
+      if (cell == index + 1)
+        cell = 0;
+      else if (cell == last)
+        cell = static_cast<std::uint16_t>(index + 1);
+    }
+  if (index + 1 != stash.records.size()) stash.records[index] = std::move(stash.records.back());
+  stash.records.pop_back();
 }
 
 Result<SaveGame> ReadStash(const MpqArchive& archive) {

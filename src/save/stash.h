@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,29 @@ Result<Stash> ParseStash(std::span<const std::uint8_t> plain, std::string_view n
 // The stash as the port writes it: version 0, the gold, the pages holding
 // an item in their order, the list, the current page.
 std::vector<std::uint8_t> SerializeStash(const Stash& stash);
+
+// Where an item was put: its page (0 for page 1), the row and column of its
+// top left cell (from 0), and its index in the list.
+struct StashSpot {
+  std::uint32_t page = 0;
+  int row = 0, column = 0;
+  std::size_t index = 0;
+};
+
+// Puts the stored record `record` (of the stash's record size) of `width` x
+// `height` cells into `stash` as the game places an item: at the first
+// place, row by row from the top left, where all its cells are free, on
+// `page` (0 for page 1) when given, else on the first page with room from
+// page 1. Its cells hold its index in the list plus 1, and the record's
+// position is its bottom left cell, as the game keeps it. Errors say there
+// is no room, naming the page asked for.
+Result<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record, int width,
+                               int height, std::optional<std::uint32_t> page);
+
+// Takes the item at `index` of the list out of `stash` as the game does: its
+// cells are freed, and the last item of the list takes its index, its cells
+// renumbered. A page left with no item is no longer written.
+void RemoveFromStash(Stash& stash, std::size_t index);
 
 // The shared stash in `archive`: every item once, page by page, each page's
 // items in the reading order of their top left cells; the gold of each

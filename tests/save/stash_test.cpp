@@ -203,5 +203,108 @@ TEST(SerializeStash, GivesBackTheBytesThePortWrote) {
   }
 }
 
+// The stash as ReadSave lists it, written as the single-player stash.
+SaveGame Listed(const Stash& stash) {
+  auto read = ReadSave(WriteArchive({Encoded("spstashitems", SerializeStash(stash))}));
+  if (!read) throw std::runtime_error(read.error().Message());
+  return std::move(read.value());
+}
+
+Stash Parsed(const Bytes& file) {
+  auto parsed = ParseStash(file, "spstashitems");
+  if (!parsed) throw std::runtime_error(parsed.error().Message());
+  return std::move(parsed.value());
+}
+
+std::string PlaceOfSeed(const SaveGame& stash, std::int32_t seed) {
+  for (const SaveItem& item : stash.items)
+    if (Int32FromBytes(ToImage(item.record).data()) == seed) return item.id + " " + Place(item);
+  return "";
+}
+
+// Page 1 holds one item 9 cells wide and 10 tall: only its last column is
+// free.
+Bytes NineColumnsTaken() {
+  return MakeStash(Contents(0, {{MakeRecord(60, "Wall", 1), 1, 1, 1, 9, 10}}));
+}
+
+struct PutCase {
+  const char* what;
+  Bytes before;
+  int width, height;
+  std::optional<std::uint32_t> page;  // from 0
+  std::string place;                  // of the item put, as listed
+};
+
+TEST(PutIntoStash, TakesTheFirstFreePlaceAsTheGameDoesAndRemovingGivesTheStashBack) {
+  const std::vector<PutCase> cases = {
+      {"EmptyStash", MakeStash(Contents(0, {})), 1, 1, std::nullopt,
+       "stash:sp:1:0 stash page 1, row 1 column 1"},
+      {"BesideAnItem", OneItem(), 2, 3, std::nullopt, "stash:sp:1:1 stash page 1, row 1 column 2"},
+      {"TheLastColumn", NineColumnsTaken(), 1, 3, std::nullopt,
+       "stash:sp:1:1 stash page 1, row 1 column 10"},
+      {"TheNextPage", NineColumnsTaken(), 2, 3, std::nullopt,
+       "stash:sp:2:0 stash page 2, row 1 column 1"},
+      {"ThePageAsked", MakeStash(SinglePlayerStash()), 2, 2, 6,
+       "stash:sp:7:0 stash page 7, row 1 column 1"},
+      {"BesideOnThePageAsked", MakeStash(SinglePlayerStash()), 2, 3, 2,
+       "stash:sp:3:1 stash page 3, row 1 column 3"},
+  };
+  for (const PutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stash stash = Parsed(c.before);
+    const auto spot =
+        PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 999)), c.width, c.height, c.page);
+    ASSERT_TRUE(spot) << spot.error().Message();
+    const SaveGame listed = Listed(stash);
+    EXPECT_EQ(PlaceOfSeed(listed, 999), c.place);
+    // The record keeps its bottom left cell, as the game keeps it.
+    const auto& put = stash.records[spot.value().index];
+    EXPECT_EQ(Int32FromBytes(put.data() + 12), spot.value().column);
+    EXPECT_EQ(Int32FromBytes(put.data() + 16), spot.value().row + c.height - 1);
+    // Every other item stays where it was.
+    EXPECT_EQ(listed.items.size(), Listed(Parsed(c.before)).items.size() + 1);
+
+    RemoveFromStash(stash, spot.value().index);
+    EXPECT_EQ(SerializeStash(stash), c.before);
+  }
+}
+
+TEST(PutIntoStash, RefusesWhenThereIsNoRoom) {
+  Stash stash = Parsed(NineColumnsTaken());
+  const auto full = PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), 2, 1, 0);
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().Message(), "page 1: no room for an item of 2 x 1 cells");
+  for (std::uint32_t page = 1; page < kStashPages; ++page)
+    ASSERT_TRUE(PutIntoStash(stash, ToImage(MakeRecord(7, "Big", 1)), 10, 10, std::nullopt));
+  const auto none = PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), 2, 1, std::nullopt);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().Message(), "the stash: no room on any page for an item of 2 x 1 cells");
+  EXPECT_EQ(stash.records.size(), 100U);
+}
+
+// The last item of the list takes the index of the one removed, its cells
+// renumbered; every other item keeps its place.
+TEST(RemoveFromStash, TheLastItemTakesTheIndexOfTheOneRemoved) {
+  Stash stash = Parsed(MakeStash(SinglePlayerStash()));
+  const std::vector<std::uint8_t> last = stash.records.back();
+  RemoveFromStash(stash, 0);  // the Long Sword on page 3
+  ASSERT_EQ(stash.records.size(), 3U);
+  EXPECT_EQ(stash.records[0], last);
+  const SaveGame listed = Listed(stash);
+  EXPECT_EQ(PlaceOfSeed(listed, 201), "");
+  EXPECT_EQ(PlaceOfSeed(listed, 204), "stash:sp:1:0 stash page 1, row 1 column 4");
+  EXPECT_EQ(PlaceOfSeed(listed, 203), "stash:sp:3:0 stash page 3, row 1 column 1");
+  ASSERT_TRUE(listed.items[0].stash);
+  EXPECT_EQ(listed.items[0].stash->index, 0U);
+
+  // The last item of its page gone, the page is no longer written.
+  RemoveFromStash(stash, 2);  // the Plate Mail, now alone on page 3
+  EXPECT_EQ(
+      SerializeStash(stash),
+      MakeStash(Contents(1200, {{MakeRecord(79, "Potion of Mana", 204), 1, 1, 4, 1, 1},
+                                {MakeRecord(77, "Potion of Healing", 202), 1, 10, 10, 1, 1}})));
+}
+
 }  // namespace
 }  // namespace itemview::save
