@@ -8,14 +8,20 @@
 
 namespace itemview::save {
 
+namespace {
+
+// Whether `name` ends in `end` (lower case) in any case.
+bool EndsInAnyCase(std::string_view name, std::string_view end) {
+  return name.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char want, char got) { return (got | 0x20) == want; });
+}
+
+}  // namespace
+
 bool IsSaveName(std::string_view name) {
   // ".sv", or DevilutionX's Hellfire saves' ".hsv", in any case.
-  const auto ends_in = [name](std::string_view end) {
-    return name.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char want, char got) { return (got | 0x20) == want; });
-  };
-  return ends_in(".sv") || ends_in(".hsv");
+  return EndsInAnyCase(name, ".sv") || EndsInAnyCase(name, ".hsv");
 }
 
 namespace {
@@ -63,6 +69,8 @@ Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_
   if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
   auto read = ReadSave(bytes);
   if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
+  // Only its records tell a Hellfire stash; an empty one, its name.
+  if (read.value().IsStash() && EndsInAnyCase(name, ".hsv")) read.value().kind = GameKind::Hellfire;
   return read;
 }
 

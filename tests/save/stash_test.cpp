@@ -105,6 +105,11 @@ TEST(ReadStash, OneStashOrAnEmptyOneSaysItsGold) {
   EXPECT_TRUE(empty.value().items.empty());
   EXPECT_EQ(StashLine(empty.value()), "Shared stash, 7 gold");
   EXPECT_EQ(GameLine(empty.value()), "retail, multi player");
+  // Hellfire's stash is told by its records, an empty one by its name.
+  const auto hellfire = ReadNamedSave(
+      WriteArchive({Encoded("mpstashitems", MakeStash(Contents(7, {})), "szqnlsk1")}), "stash.HSV");
+  ASSERT_TRUE(hellfire) << hellfire.error().Message();
+  EXPECT_EQ(hellfire.value().kind, GameKind::Hellfire);
 }
 
 TEST(ReadStash, HellfireRecordsAreListedGrey) {
