@@ -32,7 +32,7 @@ constexpr std::size_t kPackedItemSize = 19;
 constexpr std::size_t kPackedName = 16, kPackedClass = 48, kPackedLevel = 53;
 constexpr std::size_t kPackedBody = 124;
 constexpr std::size_t kPackedInventory = kPackedBody + kBodySlots * kPackedItemSize;
-constexpr std::size_t kPackedInventoryGrid = 41;  // item count and grid between inventory and belt
+constexpr std::size_t kPackedInventoryGrid = 41;  // grid and item count between inventory and belt
 constexpr std::size_t kPackedBelt =
     kPackedInventory + kInventorySlots * kPackedItemSize + kPackedInventoryGrid;
 constexpr std::size_t kPackedMinSize = kPackedBelt + kBeltSlots * kPackedItemSize;
@@ -221,7 +221,7 @@ std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot,
   const Bytes& hero = *context.hero;
   const std::uint8_t* at = hero.data() + *slot.packed_offset;
   const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
-  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize];
+  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize + kInventorySlots];
   if (stored == kPackedEmpty || (slot.group == Group::Inventory && slot.slot >= count))
     return std::nullopt;
   PackedItem packed;

@@ -74,7 +74,11 @@ Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t leve
   int count = 0;  // of the inventory
   for (const auto& [slot, item] : items)
     if (slot >= 7 && slot < 47) count = slot - 6;
-  hero[124 + 47 * 19] = static_cast<std::uint8_t>(count);
+  // The grid (each item in one cell, the first at the bottom right), then
+  // the count.
+  for (int n = 0; n < count; ++n)
+    hero[124 + 47 * 19 + 39 - static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(n + 1);
+  hero[124 + 47 * 19 + 40] = static_cast<std::uint8_t>(count);
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     const std::size_t at = slot < 47 ? 124 + static_cast<std::size_t>(slot) * 19
                                      : 1058 + static_cast<std::size_t>(slot - 47) * 19;
