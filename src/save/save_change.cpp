@@ -123,6 +123,8 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   const Status replaced = replace();
   std::error_code ec;
   fs::remove(staged, ec);
+  // The save is as it was: its copy would only be a stray file.
+  if (!replaced) fs::remove(backup, ec);
   if (!replaced) return replaced.error();
   return backup;
 }

@@ -31,8 +31,8 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // overwritten); `changed` is written to a new hidden file beside the save,
 // read back from disk and compared; then the save is replaced by the safe
 // save and the hidden file removed. Any failure leaves the save as it was
-// and removes what this call wrote but the backup; errors name the save, the
-// reason in a player's words, then the detail.
+// and removes what this call wrote; errors name the save, the reason in a
+// player's words, then the detail.
 Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,
                                           std::span<const std::uint8_t> as_read,
                                           std::span<const std::uint8_t> changed,
