@@ -8,6 +8,7 @@
 #include "game/check.h"
 #include "game/recreate.h"
 #include "game/tables.h"
+#include "io/bytes.h"
 #include "io/file_io.h"
 #include "io/path_text.h"
 #include "item/describe.h"
@@ -76,6 +77,10 @@ struct HeroFiles {
   Bytes hero;
   std::optional<Bytes> game, hero_items;
 
+  game::Edition GameEdition() const {
+    return edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
+  }
+
   // The full record in a file whose hero records start at `body`, with
   // `grid` bytes between the inventory and the belt.
   static std::size_t SlotOffset(std::size_t n, std::size_t body, std::size_t size,
@@ -125,7 +130,8 @@ struct HeroFiles {
   }
 
   int Count() const {
-    return game ? static_cast<int>(Le32At(*game, kGamePlayer + kPlayerCount)) : hero[kPackedCount];
+    return game ? static_cast<int>(Le32(game->data() + kGamePlayer + kPlayerCount))
+                : hero[kPackedCount];
   }
   void SetCount(int count) {
     if (game) PutLe32(*game, kGamePlayer + kPlayerCount, static_cast<std::uint32_t>(count));
@@ -138,11 +144,6 @@ struct HeroFiles {
   void SetCell(std::size_t cell, std::int8_t value) {
     if (game) (*game)[kGamePlayer + kPlayerGrid + cell] = static_cast<std::uint8_t>(value);
     hero[kPackedGrid + cell] = static_cast<std::uint8_t>(value);
-  }
-
-  static std::uint32_t Le32At(const Bytes& bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
-           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
   }
 
   // The inner files changed, encoded and stored as the game stores them.
@@ -191,15 +192,12 @@ std::string TitleText(const ItemRecord& record) { return Describe(record).title;
 
 // Why the game would not keep `record` in this hero, or nothing.
 std::optional<std::string> Unkept(const ItemRecord& record, const HeroFiles& files) {
-  const game::Rules rules{.edition = files.edition == Edition::Shareware ? game::Edition::Shareware
-                                                                         : game::Edition::Retail,
+  const game::Rules rules{.edition = files.GameEdition(),
                           .multiplayer = files.players == Players::Multi};
   const RecordImage image = ToImage(record);
-  const auto flags = HeroFiles::Le32At(Bytes(image.begin() + 364, image.begin() + 368), 0);
-  if ((flags & game::kFlagHellfire) != 0)
+  if ((Le32(image.data() + 364) & game::kFlagHellfire) != 0)
     return "it is a Hellfire item, which Diablo removes when it loads the hero";
-  if (!game::PackOf(record, files.edition == Edition::Shareware ? game::Edition::Shareware
-                                                                : game::Edition::Retail))
+  if (!game::PackOf(record, files.GameEdition()))
     return std::string("the ") + (files.edition == Edition::Shareware ? "shareware" : "retail") +
            " game has no such item, and removes it when it loads the hero";
   const game::CheckResult check = game::Check(record, rules);
@@ -217,20 +215,57 @@ std::optional<std::string> Unkept(const ItemRecord& record, const HeroFiles& fil
 
 bool IsBeltItem(const ItemRecord& record, CellSize size) {
   const RecordImage image = ToImage(record);
-  const auto type =
-      static_cast<std::int32_t>(HeroFiles::Le32At(Bytes(image.begin() + 8, image.begin() + 12), 0));
-  return size == CellSize{1, 1} && record.Raw191 == 0 && image[190] == kItemClassMisc &&
-         type == kItemTypeMisc;
+  return size == CellSize{1, 1} && image[190] == kItemClassMisc &&
+         static_cast<std::int32_t>(Le32(image.data() + 8)) == kItemTypeMisc;
+}
+
+// The inventory's grid: which cells are taken.
+Grid InventoryGrid(const HeroFiles& files) {
+  Grid grid(kInventoryWidth, kInventoryHeight);
+  for (int cell = 0; cell < kInventoryWidth * kInventoryHeight; ++cell)
+    if (files.Cell(static_cast<std::size_t>(cell)) != 0)
+      grid.Take({cell % kInventoryWidth, cell / kInventoryWidth}, {1, 1});
+  return grid;
+}
+
+// Puts the item into the first free place of the inventory that fits it,
+// as the game does: the list's next entry, its bottom left cell holding the
+// entry's number and its other cells the number negated. Its id, or nothing
+// when there is no room.
+std::optional<std::string> PutInInventory(HeroFiles& files, Grid& grid, CellSize size,
+                                          const RecordImage& image,
+                                          const game::PackedItem& packed) {
+  const int count = files.Count();
+  const auto cell = grid.FirstFree(size, SearchOrder::Inventory);
+  if (!cell || count >= static_cast<int>(kInventorySlots)) return std::nullopt;
+  grid.Take(*cell, size);
+  const auto list = static_cast<std::int8_t>(count + 1);
+  for (int y = cell->y; y < cell->y + size.height; ++y)
+    for (int x = cell->x; x < cell->x + size.width; ++x) {
+      const bool anchor = x == cell->x && y == cell->y + size.height - 1;
+      files.SetCell(static_cast<std::size_t>(y) * kInventoryWidth + static_cast<std::size_t>(x),
+                    anchor ? list : static_cast<std::int8_t>(-list));
+    }
+  files.SetSlot(kBodySlots + static_cast<std::size_t>(count), image, packed);
+  files.SetCount(count + 1);
+  return "inventory:" + std::to_string(count);
+}
+
+// Puts the item into the belt's first empty slot: its id, or nothing.
+std::optional<std::string> PutInBelt(HeroFiles& files, const RecordImage& image,
+                                     const game::PackedItem& packed) {
+  for (std::size_t k = 0; k < kBeltSlots; ++k) {
+    const std::size_t n = kBodySlots + kInventorySlots + k;
+    if (files.PackedAt(n)->base_index != kPackedEmpty) continue;
+    files.SetSlot(n, image, packed);
+    return "belt:" + std::to_string(k);
+  }
+  return std::nullopt;
 }
 
 // The slot each record goes to, written into `files`; the ids it takes.
 Result<std::vector<std::string>> Place(HeroFiles& files, std::span<const ItemRecord> records) {
-  Grid grid(kInventoryWidth, kInventoryHeight);
-  for (std::size_t cell = 0; cell < kInventorySlots; ++cell)
-    if (files.Cell(cell) != 0)
-      grid.Take(
-          {static_cast<int>(cell % kInventoryWidth), static_cast<int>(cell / kInventoryWidth)},
-          {1, 1});
+  Grid grid = InventoryGrid(files);
   std::vector<std::string> ids;
   for (const ItemRecord& record : records) {
     std::string name(1, '"');
@@ -242,39 +277,17 @@ Result<std::vector<std::string>> Place(HeroFiles& files, std::span<const ItemRec
     if (!size)
       return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
                     ", which is not one of the game's");
-    auto packed =
-        game::PackOf(record, files.edition == Edition::Shareware ? game::Edition::Shareware
-                                                                 : game::Edition::Retail);
+    // Unkept refuses an item the edition lacks: it packs.
+    const game::PackedItem packed = *game::PackOf(record, files.GameEdition());
     RecordImage image = ToImage(record);
-    const auto index = Int32ToBytes(packed->base_index);
+    const auto index = Int32ToBytes(packed.base_index);
     std::copy(index.begin(), index.end(), image.begin() + 360);  // in the save's numbering
-    const int count = files.Count();
-    if (const auto cell = grid.FirstFree(*size, SearchOrder::Inventory); cell && count < 40) {
-      grid.Take(*cell, *size);
-      const auto list = static_cast<std::int8_t>(count + 1);
-      for (int y = cell->y; y < cell->y + size->height; ++y)
-        for (int x = cell->x; x < cell->x + size->width; ++x)
-          files.SetCell(static_cast<std::size_t>(y * kInventoryWidth + x),
-                        x == cell->x && y == cell->y + size->height - 1
-                            ? list
-                            : static_cast<std::int8_t>(-list));
-      files.SetSlot(kBodySlots + static_cast<std::size_t>(count), image, packed);
-      files.SetCount(count + 1);
-      ids.push_back("inventory:" + std::to_string(count));
-      continue;
-    }
-    if (IsBeltItem(record, *size)) {
-      std::optional<std::size_t> free;
-      for (std::size_t k = 0; k < kBeltSlots && !free; ++k)
-        if (files.PackedAt(kBodySlots + kInventorySlots + k)->base_index == kPackedEmpty) free = k;
-      if (free) {
-        files.SetSlot(kBodySlots + kInventorySlots + *free, image, packed);
-        ids.push_back("belt:" + std::to_string(*free));
-        continue;
-      }
-    }
-    return Refuse("no room for " + name + " in the hero's inventory" +
-                  (IsBeltItem(record, *size) ? " or belt" : ""));
+    const bool belt = IsBeltItem(record, *size);
+    auto id = PutInInventory(files, grid, *size, image, packed);
+    if (!id && belt) id = PutInBelt(files, image, packed);
+    if (!id)
+      return Refuse("no room for " + name + " in the hero's inventory" + (belt ? " or belt" : ""));
+    ids.push_back(*id);
   }
   return ids;
 }
