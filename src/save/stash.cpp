@@ -5,6 +5,8 @@
 #include <tuple>
 #include <utility>
 
+#include "save/inventory.h"
+
 namespace itemview::save {
 namespace {
 
@@ -222,54 +224,42 @@ std::vector<std::uint8_t> SerializeStash(const Stash& stash) {
 
 namespace {
 
-// Whether the `width` x `height` cells from `row` and `column` are all free.
-bool Free(const StashPage& page, int row, int column, int width, int height) {
-  for (int y = row; y < row + height; ++y)
-    for (int x = column; x < column + width; ++x)
-      if (page.Cell(y, x) != 0) return false;
-  return true;
-}
-
-// The first free place on `page`, row by row from the top left.
-std::optional<std::pair<int, int>> FreePlace(const StashPage& page, int width, int height) {
-  for (int row = 0; row + height <= kStashSide; ++row)
-    for (int column = 0; column + width <= kStashSide; ++column)
-      if (Free(page, row, column, width, height)) return std::pair{row, column};
-  return std::nullopt;
-}
-
 void PutLe32At(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
   for (std::size_t i = 0; i < 4; ++i)
     bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
 }
 
+Grid GridOf(const StashPage& page) {
+  Grid grid(kStashSide, kStashSide);
+  for (int row = 0; row < kStashSide; ++row)
+    for (int column = 0; column < kStashSide; ++column)
+      if (page.Cell(row, column) != 0) grid.Take({column, row}, {1, 1});
+  return grid;
+}
+
 }  // namespace
 
-Result<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record, int width,
-                               int height, std::optional<std::uint32_t> page) {
-  const auto cells = std::to_string(width) + " x " + std::to_string(height) + " cells";
+std::optional<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record,
+                                      CellSize size, std::optional<std::uint32_t> page) {
   const std::uint32_t first = page.value_or(0), last = page ? *page + 1 : kStashPages;
   for (std::uint32_t number = first; number < last; ++number) {
     auto found = std::find_if(stash.pages.begin(), stash.pages.end(),
                               [&](const StashPage& seen) { return seen.number == number; });
     const StashPage empty{.number = number, .cells = {}};
-    const auto place = FreePlace(found != stash.pages.end() ? *found : empty, width, height);
+    const auto place =
+        GridOf(found != stash.pages.end() ? *found : empty).FirstFree(size, SearchOrder::Stash);
     if (!place) continue;
     if (found == stash.pages.end()) found = stash.pages.insert(stash.pages.end(), empty);
-    const auto [row, column] = *place;
     const std::size_t index = stash.records.size();
-    for (int y = row; y < row + height; ++y)
-      for (int x = column; x < column + width; ++x)
-        found->Cell(y, x) = static_cast<std::uint16_t>(index + 1);
+    for (int row = place->y; row < place->y + size.height; ++row)
+      for (int column = place->x; column < place->x + size.width; ++column)
+        found->Cell(row, column) = static_cast<std::uint16_t>(index + 1);
     std::vector<std::uint8_t>& added = stash.records.emplace_back(record.begin(), record.end());
-    PutLe32At(added, kRecordPositionX, column);
-    PutLe32At(added, kRecordPositionY, row + height - 1);
-    return StashSpot{number, row, column, index};
+    PutLe32At(added, kRecordPositionX, place->x);
+    PutLe32At(added, kRecordPositionY, place->y + size.height - 1);
+    return StashSpot{number, place->y, place->x, index};
   }
-  if (page)
-    return Error{ErrorCode::InvalidValue, "page " + std::to_string(*page + 1),
-                 "no room for an item of " + cells};
-  return Error{ErrorCode::InvalidValue, "the stash", "no room on any page for an item of " + cells};
+  return std::nullopt;
 }
 
 void RemoveFromStash(Stash& stash, std::size_t index) {

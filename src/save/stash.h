@@ -16,6 +16,7 @@
 
 #include "io/result.h"
 #include "save/codec.h"
+#include "save/inventory.h"
 #include "save/mpq.h"
 #include "save/save_game.h"
 
@@ -68,15 +69,14 @@ struct StashSpot {
   std::size_t index = 0;
 };
 
-// Puts the stored record `record` (of the stash's record size) of `width` x
-// `height` cells into `stash` as the game places an item: at the first
-// place, row by row from the top left, where all its cells are free, on
-// `page` (0 for page 1) when given, else on the first page with room from
-// page 1. Its cells hold its index in the list plus 1, and the record's
-// position is its bottom left cell, as the game keeps it. Errors say there
-// is no room, naming the page asked for.
-Result<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record, int width,
-                               int height, std::optional<std::uint32_t> page);
+// Puts the stored record `record` (of the stash's record size) of `size`
+// into `stash` as the game places an item: at the first place, row by row
+// from the top left, where all its cells are free, on `page` (0 for page
+// 1) when given, else on the first page with room from page 1. Its cells
+// hold its index in the list plus 1, and the record's position is its
+// bottom left cell, as the game keeps it. Nothing when there is no room.
+std::optional<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t> record,
+                                      CellSize size, std::optional<std::uint32_t> page);
 
 // Takes the item at `index` of the list out of `stash` as the game does: its
 // cells are freed, and the last item of the list takes its index, its cells

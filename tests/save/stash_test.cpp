@@ -259,32 +259,28 @@ TEST(PutIntoStash, TakesTheFirstFreePlaceAsTheGameDoesAndRemovingGivesTheStashBa
     SCOPED_TRACE(c.what);
     Stash stash = Parsed(c.before);
     const auto spot =
-        PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 999)), c.width, c.height, c.page);
-    ASSERT_TRUE(spot) << spot.error().Message();
+        PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 999)), {c.width, c.height}, c.page);
+    ASSERT_TRUE(spot);
     const SaveGame listed = Listed(stash);
     EXPECT_EQ(PlaceOfSeed(listed, 999), c.place);
     // The record keeps its bottom left cell, as the game keeps it.
-    const auto& put = stash.records[spot.value().index];
-    EXPECT_EQ(Int32FromBytes(put.data() + 12), spot.value().column);
-    EXPECT_EQ(Int32FromBytes(put.data() + 16), spot.value().row + c.height - 1);
+    const auto& put = stash.records[spot->index];
+    EXPECT_EQ(Int32FromBytes(put.data() + 12), spot->column);
+    EXPECT_EQ(Int32FromBytes(put.data() + 16), spot->row + c.height - 1);
     // Every other item stays where it was.
     EXPECT_EQ(listed.items.size(), Listed(Parsed(c.before)).items.size() + 1);
 
-    RemoveFromStash(stash, spot.value().index);
+    RemoveFromStash(stash, spot->index);
     EXPECT_EQ(SerializeStash(stash), c.before);
   }
 }
 
-TEST(PutIntoStash, RefusesWhenThereIsNoRoom) {
+TEST(PutIntoStash, FindsNoRoomOnAFullPageOrAFullStash) {
   Stash stash = Parsed(NineColumnsTaken());
-  const auto full = PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), 2, 1, 0);
-  ASSERT_FALSE(full);
-  EXPECT_EQ(full.error().Message(), "page 1: no room for an item of 2 x 1 cells");
+  EXPECT_FALSE(PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), {2, 1}, 0));
   for (std::uint32_t page = 1; page < kStashPages; ++page)
-    ASSERT_TRUE(PutIntoStash(stash, ToImage(MakeRecord(7, "Big", 1)), 10, 10, std::nullopt));
-  const auto none = PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), 2, 1, std::nullopt);
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().Message(), "the stash: no room on any page for an item of 2 x 1 cells");
+    ASSERT_TRUE(PutIntoStash(stash, ToImage(MakeRecord(7, "Big", 1)), {10, 10}, std::nullopt));
+  EXPECT_FALSE(PutIntoStash(stash, ToImage(MakeRecord(7, "Put", 1)), {2, 1}, std::nullopt));
   EXPECT_EQ(stash.records.size(), 100U);
 }
 
