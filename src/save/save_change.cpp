@@ -45,26 +45,25 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }
 
 // Whether every inner file of the archive, named or not, passes the codec's
-// check with the password of its first.
+// check with a password of the edition of its first: a hero's files share
+// one password, the shared stash's single-player and multiplayer stashes
+// each have their own.
 Status DecodesWhole(std::span<const std::uint8_t> bytes) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto files = archive.value().ReadEvery();
   if (!files) return files.error();
-  std::optional<std::string_view> password;
+  std::optional<Edition> edition;
   for (std::size_t i = 0; i < files.value().size(); ++i) {
-    const auto passes = [&](std::string_view text) {
-      return Decode(files.value()[i], text).has_value();
+    const auto passes = [&](const Password& p) {
+      return (!edition || p.edition == *edition) && Decode(files.value()[i], p.text).has_value();
     };
-    if (!password) {
-      for (const Password& p : kPasswords)
-        if (passes(p.text)) password = p.text;
-      if (!password)
-        return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
-    } else if (!passes(*password)) {
+    const auto found = std::find_if(kPasswords.begin(), kPasswords.end(), passes);
+    if (found == kPasswords.end())
       return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i),
-                   "does not decode with the password of the others"};
-    }
+                   edition ? "does not decode with a password of the others' edition"
+                           : "decodes with no password of the game"};
+    edition = found->edition;
   }
   return Done{};
 }
