@@ -18,6 +18,7 @@
 #include "save/save_change.h"
 #include "save/save_items.h"
 #include "save/save_layout.h"
+#include "save/stash.h"
 
 namespace itemview::save {
 namespace {
@@ -190,21 +191,36 @@ Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save) {
 
 std::string TitleText(const ItemRecord& record) { return Describe(record).title; }
 
-// Why the game would not keep `record` in this hero, or nothing.
-std::optional<std::string> Unkept(const ItemRecord& record, const HeroFiles& files) {
-  const game::Rules rules{.edition = files.GameEdition(),
-                          .multiplayer = files.players == Players::Multi};
+}  // namespace
+
+std::optional<std::string> RemovedOnLoad(const ItemRecord& record, Edition edition, Players players,
+                                         std::string_view where) {
+  const game::Edition game_edition =
+      edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
   const RecordImage image = ToImage(record);
   if ((Le32(image.data() + 364) & game::kFlagHellfire) != 0)
-    return "it is a Hellfire item, which Diablo removes when it loads the hero";
-  if (!game::PackOf(record, files.GameEdition()))
-    return std::string("the ") + (files.edition == Edition::Shareware ? "shareware" : "retail") +
-           " game has no such item, and removes it when it loads the hero";
-  const game::CheckResult check = game::Check(record, rules);
-  if (rules.multiplayer && !check.rule_failures.empty())
-    return "it breaks the port's multiplayer rules: " + check.rule_failures.front();
+    return "it is a Hellfire item, which Diablo removes when it loads " + std::string(where);
+  if (!game::PackOf(record, game_edition))
+    return std::string("the ") + (edition == Edition::Shareware ? "shareware" : "retail") +
+           " game has no such item, and removes it when it loads " + std::string(where);
+  if (players == Players::Multi) {
+    const game::CheckResult check = game::Check(record, {game_edition, true});
+    if (!check.rule_failures.empty())
+      return "it breaks the port's multiplayer rules: " + check.rule_failures.front();
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// Why the game would not keep `record` in this hero, or nothing.
+std::optional<std::string> Unkept(const ItemRecord& record, const HeroFiles& files) {
+  if (auto removed = RemovedOnLoad(record, files.edition, files.players, "the hero"))
+    return removed;
   // Only the packed form lasts: the game rebuilds the item from its seed.
-  if (rules.multiplayer || !files.game) {
+  if (files.players == Players::Multi || !files.game) {
+    const game::CheckResult check =
+        game::Check(record, {files.GameEdition(), files.players == Players::Multi});
     if (check.verdict == game::Verdict::CannotMake) return check.VerdictText();
     if (check.verdict == game::Verdict::NotFromSeed)
       return "the game rebuilds it from its seed, which makes another item (" +
@@ -367,11 +383,6 @@ Result<Read> ReadWhole(const fs::path& path) {
   return Read{std::move(bytes.value()), std::move(save.value())};
 }
 
-bool IsStash(const fs::path& path) {
-  const std::string name = PathText(path.filename());
-  return name.rfind("stash", 0) == 0;
-}
-
 // An error of a planned change, named after the save: "a.sv: inventory:3:
 // no such item".
 Error Named(const fs::path& path, const Error& error) {
@@ -452,13 +463,12 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
 }
 
 Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> records,
-                             const PutOptions&) {
-  if (IsStash(path))
-    return Error{ErrorCode::InvalidValue, PathText(path),
-                 "putting items into the stash is not yet done"};
+                             const PutOptions& options) {
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = PlanPut(read.value().bytes, read.value().save, records);
+  auto edit = read.value().save.IsStash()
+                  ? PlanStashPut(read.value().bytes, read.value().save, records, options)
+                  : PlanPut(read.value().bytes, read.value().save, records);
   if (!edit) return Named(path, edit.error());
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();
@@ -466,12 +476,11 @@ Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> r
 }
 
 Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::string> ids) {
-  if (IsStash(path))
-    return Error{ErrorCode::InvalidValue, PathText(path),
-                 "taking items out of the stash is not yet done"};
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = PlanRemove(read.value().bytes, read.value().save, ids);
+  auto edit = read.value().save.IsStash()
+                  ? PlanStashRemove(read.value().bytes, read.value().save, ids)
+                  : PlanRemove(read.value().bytes, read.value().save, ids);
   if (!edit) return Named(path, edit.error());
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();

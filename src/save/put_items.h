@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/result.h"
@@ -55,6 +56,13 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
 // does.
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
                         std::span<const std::string> ids);
+
+// Why the game would remove `record` when it loads it into `where` ("the
+// hero", "the stash") of a game of `edition` and `players`: a Hellfire item
+// in Diablo, a base item the edition lacks, for multiplayer an item
+// breaking the port's multiplayer rules; nothing when it keeps it.
+std::optional<std::string> RemovedOnLoad(const ItemRecord& record, Edition edition, Players players,
+                                         std::string_view where);
 
 // Puts `records` into the save at `path`, each where the game would place
 // it; all or none. Refused with the reason, nothing written: no room, an item

@@ -1,11 +1,15 @@
 #include "save/stash.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
 
+#include "game/check.h"
+#include "item/describe.h"
 #include "save/inventory.h"
+#include "save/save_items.h"
 
 namespace itemview::save {
 namespace {
@@ -273,6 +277,175 @@ void RemoveFromStash(Stash& stash, std::size_t index) {
     }
   if (index + 1 != stash.records.size()) stash.records[index] = std::move(stash.records.back());
   stash.records.pop_back();
+}
+
+namespace {
+
+Error Refuse(std::string reason) { return Error{ErrorCode::InvalidValue, "", std::move(reason)}; }
+
+// One stash of a shared stash decoded for a change: its name, password and
+// edition, and the stash.
+struct StashFile {
+  std::string_view name;
+  std::string_view password;
+  Edition edition = Edition::Retail;
+  Players players = Players::Single;
+  Stash stash;
+
+  StoredFile Stored() const {
+    return StoreFile(std::string(name), Encode(SerializeStash(stash), password));
+  }
+  // Its items as ReadStash lists them.
+  Result<std::vector<SaveItem>> Listed() const {
+    std::vector<SaveItem> items;
+    if (Status added = AddStashItems(stash, name, players, edition, items); !added)
+      return added.error();
+    return items;
+  }
+};
+
+// The stash of `players` in `archive`; an empty one, with the password of
+// `save`'s edition, when the archive has none.
+Result<StashFile> LoadStash(const MpqArchive& archive, const SaveGame& save, Players players) {
+  StashFile file;
+  file.name = StashFileName(players);
+  file.players = players;
+  file.edition = save.kind == GameKind::Shareware ? Edition::Shareware : Edition::Retail;
+  if (archive.Has(file.name)) {
+    auto plain = DecodeStash(archive, players);
+    if (!plain) return plain.error();
+    file.edition = plain.value().second;
+    auto stash = ParseStash(plain.value().first, file.name);
+    if (!stash) return stash.error();
+    file.stash = std::move(stash.value());
+  }
+  for (const Password& p : kPasswords)
+    if (p.edition == file.edition && p.players == players) file.password = p.text;
+  return file;
+}
+
+// The check of the stash read back: its items are those of `changed`, each
+// with its id and record, and the other stash's are as they were.
+CheckChange ListedAs(const SaveGame& save, const StashFile& changed,
+                     std::vector<SaveItem> changed_items) {
+  std::vector<std::pair<std::string, RecordImage>> expected;
+  for (const Players players : {Players::Single, Players::Multi}) {
+    if (players == changed.players) {
+      for (const SaveItem& item : changed_items)
+        expected.emplace_back(item.id, ToImage(item.record));
+      continue;
+    }
+    for (const SaveItem& item : save.items)
+      if (item.stash && item.stash->players == players)
+        expected.emplace_back(item.id, ToImage(item.record));
+  }
+  return [expected = std::move(expected)](const SaveGame& read) -> Status {
+    std::vector<std::pair<std::string, RecordImage>> listed;
+    for (const SaveItem& item : read.items) listed.emplace_back(item.id, ToImage(item.record));
+    if (listed != expected)
+      return Error{ErrorCode::InvalidFormat, "",
+                   "the stash's items are not those put in and those that were there"};
+    return Done{};
+  };
+}
+
+}  // namespace
+
+Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
+                          std::span<const ItemRecord> records, const PutOptions& options) {
+  if (save.kind == GameKind::Hellfire)
+    return Refuse("a Hellfire stash is only read: nothing is put into it");
+  if (options.page && (*options.page < 1 || *options.page > static_cast<int>(kStashPages)))
+    return Refuse("page " + std::to_string(*options.page) + " is not one of the stash's " +
+                  std::to_string(kStashPages) + " pages");
+  auto archive = MpqArchive::Open(bytes);
+  if (!archive) return archive.error();
+  const Players players = options.multiplayer ? Players::Multi : Players::Single;
+  const std::string where = players == Players::Single ? "the stash" : "the multiplayer stash";
+  auto file = LoadStash(archive.value(), save, players);
+  if (!file) return file.error();
+  const game::Edition edition =
+      file.value().edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
+  std::vector<std::size_t> put;
+  for (const ItemRecord& record : records) {
+    const std::string name = "\"" + Describe(record).title + "\"";
+    if (auto why = RemovedOnLoad(record, file.value().edition, players, where))
+      return Refuse(name + " cannot go into " + where + ": " + *why);
+    const auto size = InventorySize(record.InvGfx, false);
+    if (!size)
+      return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
+                    ", which is not one of the game's");
+    RecordImage image = ToImage(record);
+    const auto index = Int32ToBytes(game::PackOf(record, edition)->base_index);
+    std::copy(index.begin(), index.end(), image.begin() + 360);  // in the stash's numbering
+    std::optional<std::uint32_t> page;
+    if (options.page) page = static_cast<std::uint32_t>(*options.page - 1);
+    const auto spot = PutIntoStash(file.value().stash, image, *size, page);
+    if (!spot)
+      return Refuse("no room for " + name + " " +
+                    (options.page ? "on page " + std::to_string(*options.page) + " of " : "in ") +
+                    where);
+    put.push_back(spot->index);
+  }
+  auto listed = file.value().Listed();
+  if (!listed) return listed.error();
+  std::vector<std::string> ids;
+  for (const std::size_t index : put)
+    for (const SaveItem& item : listed.value())
+      if (item.stash->index == index) ids.push_back(item.id);
+  auto rewritten = archive.value().Rewrite(std::vector{file.value().Stored()}, {});
+  if (!rewritten) return rewritten.error();
+  return Edit{std::move(rewritten.value()), std::move(ids),
+              ListedAs(save, file.value(), std::move(listed.value()))};
+}
+
+Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
+                             std::span<const std::string> ids) {
+  if (save.kind == GameKind::Hellfire)
+    return Refuse("a Hellfire stash is only read: nothing is taken out of it");
+  std::vector<const SaveItem*> items;
+  for (const std::string& id : ids) {
+    const SaveItem* item = FindItem(save, id);
+    if (item == nullptr) return Error{ErrorCode::UnknownField, id, "no such item"};
+    if (std::find(items.begin(), items.end(), item) != items.end())
+      return Error{ErrorCode::InvalidValue, id, "is named twice"};
+    items.push_back(item);
+  }
+  // The list's last items first, so that each index taken is still the
+  // item's.
+  std::sort(items.begin(), items.end(), [](const SaveItem* a, const SaveItem* b) {
+    return std::pair(a->stash->players, a->stash->index) >
+           std::pair(b->stash->players, b->stash->index);
+  });
+  auto archive = MpqArchive::Open(bytes);
+  if (!archive) return archive.error();
+  std::vector<StoredFile> stored;
+  for (const Players players : {Players::Multi, Players::Single}) {
+    if (std::none_of(items.begin(), items.end(),
+                     [&](const SaveItem* item) { return item->stash->players == players; }))
+      continue;
+    auto file = LoadStash(archive.value(), save, players);
+    if (!file) return file.error();
+    for (const SaveItem* item : items)
+      if (item->stash->players == players) RemoveFromStash(file.value().stash, item->stash->index);
+    stored.push_back(file.value().Stored());
+  }
+  auto rewritten = archive.value().Rewrite(stored, {});
+  if (!rewritten) return rewritten.error();
+  // Read back, the stash lists every item but those taken out.
+  std::multiset<RecordImage> expected;
+  for (const SaveItem& item : save.items) expected.insert(ToImage(item.record));
+  for (const SaveItem* item : items) expected.erase(expected.find(ToImage(item->record)));
+  CheckChange check = [expected](const SaveGame& read) -> Status {
+    std::multiset<RecordImage> listed;
+    for (const SaveItem& item : read.items) listed.insert(ToImage(item.record));
+    if (listed != expected)
+      return Error{ErrorCode::InvalidFormat, "",
+                   "the stash's items are not those that were there but the ones taken out"};
+    return Done{};
+  };
+  return Edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()),
+              std::move(check)};
 }
 
 Result<SaveGame> ReadStash(const MpqArchive& archive) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "save/codec.h"
 #include "save/inventory.h"
 #include "save/mpq.h"
+#include "save/put_items.h"
 #include "save/save_game.h"
 
 namespace itemview::save {
@@ -82,6 +84,20 @@ std::optional<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t
 // cells are freed, and the last item of the list takes its index, its cells
 // renumbered. A page left with no item is no longer written.
 void RemoveFromStash(Stash& stash, std::size_t index);
+
+// The shared stash of `save` (read from `bytes`) with `records` put into
+// the stash `options` names (single player unless multiplayer), each as the
+// game places it: on the page asked for, else on the first page with room.
+// The stash's inner file is written as the port writes it; the other is
+// kept as it is. Refused when there is no room, for an item the game would
+// remove when it loads the stash, and for a Hellfire stash.
+Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
+                          std::span<const ItemRecord> records, const PutOptions& options);
+
+// The stash's items `ids` taken out as the game takes them: their cells
+// freed, the list's last item taking each one's index.
+Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
+                             std::span<const std::string> ids);
 
 // The shared stash in `archive`: every item once, page by page, each page's
 // items in the reading order of their top left cells; the gold of each

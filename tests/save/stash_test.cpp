@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "game/recreate.h"
 #include "save/base_items.h"
+#include "save/put_items.h"
 #include "save/save_items.h"
 #include "save/save_writer.h"
 #include "support/cases.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
 
 namespace itemview::save {
 namespace {
@@ -35,6 +40,12 @@ StashContents SinglePlayerStash() {
 
 StashContents MultiplayerStash() {
   return Contents(50, {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}});
+}
+
+std::vector<std::string> Ids(const SaveGame& save) {
+  std::vector<std::string> ids;
+  for (const SaveItem& item : save.items) ids.push_back(item.id);
+  return ids;
 }
 
 struct EditionCase {
@@ -305,6 +316,149 @@ TEST(RemoveFromStash, TheLastItemTakesTheIndexOfTheOneRemoved) {
       SerializeStash(stash),
       MakeStash(Contents(1200, {{MakeRecord(79, "Potion of Mana", 204), 1, 1, 4, 1, 1},
                                 {MakeRecord(77, "Potion of Healing", 202), 1, 10, 10, 1, 1}})));
+}
+
+// An item the game makes: base item `base_index` (retail numbering) from
+// `seed`, under retail single-player rules.
+ItemRecord Made(std::uint16_t base_index, std::uint32_t seed) {
+  game::PackedItem packed;
+  packed.seed = seed;
+  packed.base_index = base_index;
+  auto made = game::Recreate(packed, {});
+  if (!made) throw std::runtime_error(made.error().Message());
+  return made.value();
+}
+
+// The record as the stash keeps it where it was put: its position the
+// bottom left cell of its place.
+ItemRecord At(ItemRecord record, int column, int bottom_row) {
+  RecordImage image = ToImage(record);
+  const auto x = Int32ToBytes(column), y = Int32ToBytes(bottom_row);
+  std::copy(x.begin(), x.end(), image.begin() + 12);
+  std::copy(y.begin(), y.end(), image.begin() + 16);
+  return FromImage(image);
+}
+
+Bytes Inner(const Bytes& archive, std::string_view name, std::string_view password = "") {
+  const auto read = MpqArchive::Open(archive).value().Read(name);
+  if (!read) return {};
+  return password.empty() ? read.value() : Decode(read.value(), password).value_or(Bytes{});
+}
+
+class StashChange : public itemview::testing::TempFolder {
+ protected:
+  void SetUp() override {
+    TempFolder::SetUp();
+    stash = Path("stash.sv");
+    itemview::testing::WriteBytes(
+        stash, WriteArchive({Encoded("spstashitems", MakeStash(SinglePlayerStash())),
+                             Encoded("mpstashitems", MakeStash(MultiplayerStash()), "szqnlsk1")}));
+    before = itemview::testing::ReadBytes(stash);
+  }
+  std::filesystem::path stash;
+  Bytes before;
+  const ItemRecord sword = Made(1, 77);  // a Short Sword, 1 x 3 cells
+};
+
+// Put, the item is where the game would place it and the save as it was is
+// kept; the other stash is carried over as stored. Removed, the stash's
+// inner file is the one before, byte for byte.
+TEST_F(StashChange, PutThenRemoveGivesTheStashBack) {
+  const std::array<ItemRecord, 1> items = {sword};
+  const auto put = PutItems(stash, items, {});
+  ASSERT_TRUE(put) << put.error().Message();
+  EXPECT_EQ(put.value().ids, std::vector<std::string>{"stash:sp:1:0"});
+  EXPECT_EQ(itemview::testing::ReadBytes(put.value().backup), before);
+  const Bytes after = itemview::testing::ReadBytes(stash);
+  const auto read = ReadSave(after);
+  ASSERT_TRUE(read) << read.error().Message();
+  const SaveItem* item = FindItem(read.value(), "stash:sp:1:0");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Place(*item), "stash page 1, row 1 column 1");
+  EXPECT_EQ(item->record, At(sword, 0, 2));
+  EXPECT_EQ(read.value().items.size(), 6U);
+  EXPECT_EQ(Inner(after, "mpstashitems"), Inner(before, "mpstashitems"));
+
+  const std::array<std::string, 1> ids = {"stash:sp:1:0"};
+  const auto removed = RemoveItems(stash, ids);
+  ASSERT_TRUE(removed) << removed.error().Message();
+  const Bytes back = itemview::testing::ReadBytes(stash);
+  EXPECT_EQ(Inner(back, "spstashitems", "xrgyrkj1"), Inner(before, "spstashitems", "xrgyrkj1"));
+  EXPECT_EQ(Inner(back, "mpstashitems"), Inner(before, "mpstashitems"));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"stash.sv", "stash.sv.1.bak", "stash.sv.bak"}));
+}
+
+// The multiplayer stash, a page asked for: made when the archive has none,
+// with its password.
+TEST_F(StashChange, TheMultiplayerStashAndThePageAsked) {
+  itemview::testing::WriteBytes(
+      stash, WriteArchive({Encoded("spstashitems", MakeStash(SinglePlayerStash()))}));
+  const std::array<ItemRecord, 2> items = {sword, Made(1, 78)};
+  const auto put = PutItems(stash, items, {.page = 5, .multiplayer = true});
+  ASSERT_TRUE(put) << put.error().Message();
+  EXPECT_EQ(put.value().ids, (std::vector<std::string>{"stash:mp:5:0", "stash:mp:5:1"}));
+  const Bytes after = itemview::testing::ReadBytes(stash);
+  const Bytes multi = Inner(after, "mpstashitems", "szqnlsk1");
+  ASSERT_FALSE(multi.empty());
+  const Stash parsed = Parsed(multi);
+  ASSERT_EQ(parsed.pages.size(), 1U);
+  EXPECT_EQ(parsed.pages[0].number, 4U);
+  EXPECT_EQ(parsed.pages[0].Cell(0, 1), 2);  // the second sword beside the first
+  EXPECT_EQ(Inner(after, "spstashitems"),
+            Inner(itemview::testing::ReadBytes(put.value().backup), "spstashitems"));
+
+  // Taken out of both stashes at once.
+  const std::array<std::string, 3> ids = {"stash:mp:5:0", "stash:sp:3:1", "stash:mp:5:1"};
+  const auto removed = RemoveItems(stash, ids);
+  ASSERT_TRUE(removed) << removed.error().Message();
+  const auto read = ReadSave(itemview::testing::ReadBytes(stash));
+  ASSERT_TRUE(read) << read.error().Message();
+  EXPECT_EQ(Ids(read.value()),
+            (std::vector<std::string>{"stash:sp:1:0", "stash:sp:1:1", "stash:sp:3:0"}));
+}
+
+struct Refusal {
+  const char* what;
+  std::vector<ItemRecord> items;
+  PutOptions options;
+  std::string reason;
+};
+
+// A put the game would undo, or that finds no room, changes nothing.
+TEST_F(StashChange, RefusalsChangeNothing) {
+  ItemRecord hellfire = sword;
+  hellfire.Raw361[3] = 1;  // the flag word: Hellfire made it
+  const std::vector<Refusal> cases = {
+      {"PagePastTheLast", {sword}, {.page = 101}, "page 101 is not one of the stash's 100 pages"},
+      {"HellfireItem", {hellfire}, {}, "cannot go into the stash: it is a Hellfire item"},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto put = PutItems(stash, c.items, c.options);
+    ASSERT_FALSE(put);
+    EXPECT_NE(put.error().Message().find(c.reason), std::string::npos) << put.error().Message();
+    EXPECT_EQ(itemview::testing::ReadBytes(stash), before);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"stash.sv"});
+  }
+  // All or none: three swords fit in the page's last column, the fourth
+  // finds no room.
+  itemview::testing::WriteBytes(stash, WriteArchive({Encoded("spstashitems", NineColumnsTaken())}));
+  const Bytes nine = itemview::testing::ReadBytes(stash);
+  const std::array<ItemRecord, 4> four = {sword, Made(1, 78), Made(1, 79), Made(1, 80)};
+  const auto full = PutItems(stash, four, {.page = 1, .multiplayer = false});
+  ASSERT_FALSE(full);
+  EXPECT_NE(full.error().Message().find("no room for \"Short Sword\" on page 1 of the stash"),
+            std::string::npos)
+      << full.error().Message();
+  EXPECT_EQ(itemview::testing::ReadBytes(stash), nine);
+  itemview::testing::WriteBytes(stash, before);
+
+  const std::array<std::string, 2> ids = {"stash:sp:1:0", "stash:sp:9:0"};
+  const auto removed = RemoveItems(stash, ids);
+  ASSERT_FALSE(removed);
+  EXPECT_NE(removed.error().Message().find("stash:sp:9:0: no such item"), std::string::npos)
+      << removed.error().Message();
+  EXPECT_EQ(itemview::testing::ReadBytes(stash), before);
 }
 
 }  // namespace
