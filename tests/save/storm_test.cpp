@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <random>
 
+#include "game/recreate.h"
 #include "save/mpq.h"
+#include "save/put_items.h"
 #include "save/save_writer.h"
 #include "support/files.h"
 #include "support/real_save.h"
@@ -188,6 +191,37 @@ TEST(StormLib, ReadsTheRealSaveAsRewritten) {
   }
   SFileCloseArchive(archive);
   fs::remove(path);
+}
+
+// The shared stash with an item put in, as itemtool put writes it: StormLib
+// reads both stashes as ours does.
+TEST(StormLib, ReadsTheStashAsPutWritesIt) {
+  StashContents single;
+  single.gold = 10;
+  single.items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3}};
+  const fs::path path = TempPath("stash.sv");
+  itemview::testing::WriteBytes(
+      path, WriteArchive({Encoded("spstashitems", MakeStash(single)),
+                          Encoded("mpstashitems", MakeStash(StashContents{}), "szqnlsk1")}));
+  game::PackedItem sword;
+  sword.seed = 77;
+  sword.base_index = 1;
+  const std::array<ItemRecord, 1> items = {game::Recreate(sword, {}).value()};
+  const auto put = PutItems(path, items, {});
+  ASSERT_TRUE(put) << put.error().Message();
+  const Bytes written = itemview::testing::ReadBytes(path);
+  const auto ours = MpqArchive::Open(written);
+  ASSERT_TRUE(ours) << ours.error().Message();
+  HANDLE archive = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+  for (const std::string name : {"spstashitems", "mpstashitems"}) {
+    const auto theirs = StormRead(archive, name);
+    ASSERT_TRUE(theirs) << name;
+    EXPECT_EQ(ours.value().Read(name).value(), *theirs) << name;
+  }
+  SFileCloseArchive(archive);
+  fs::remove(path);
+  fs::remove(put.value().backup);
 }
 
 }  // namespace
