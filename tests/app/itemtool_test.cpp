@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/recreate.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "save/codec.h"
@@ -1099,6 +1100,43 @@ TEST_F(ItemtoolSaves, TheSharedStashListsItsGoldAndItsItemsByPage) {
   const Outcome shown = Tool({"show", "--item", "stash:mp:1:0", Path("stash.sv").string()});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_NE(shown.out.find("Club"), std::string::npos) << shown.out;
+}
+
+// put and remove on the shared stash: the id the item gets, the backup
+// named; a refusal says why and writes nothing.
+TEST_F(ItemtoolSaves, PutAndRemoveOnTheSharedStash) {
+  using namespace save::testing;
+  WriteBytes(Path("stash.sv"), WriteArchive({Encoded("spstashitems", MakeStash({}))}));
+  game::PackedItem packed;
+  packed.seed = 77;
+  packed.base_index = 1;
+  const ItemRecord sword = game::Recreate(packed, {}).value();
+  WriteBytes(Path("sword.ITM"), FileImage(ItemFormat::ITM, sword));
+  const std::string stash = Path("stash.sv").string(), item = Path("sword.ITM").string();
+
+  const Outcome put = Tool({"put", "--page", "2", "--multiplayer", stash, item});
+  ASSERT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.out, item + " -> stash:mp:2:0\nthe save as it was is kept as " + stash + ".bak\n");
+  EXPECT_NE(Tool({"items", stash})
+                .out.find("stash:mp:2:0      multiplayer stash page 2, row 1 "
+                          "column 1 Short Sword\n"),
+            std::string::npos);
+
+  const Bytes before = ReadBytes(Path("stash.sv"));
+  ItemRecord hellfire = sword;
+  hellfire.Raw361[3] = 1;  // the flag word: Hellfire made it
+  WriteBytes(Path("hellfire.ITM"), FileImage(ItemFormat::ITM, hellfire));
+  const Outcome refused = Tool({"put", stash, Path("hellfire.ITM").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot go into the stash: it is a Hellfire item"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(Path("stash.sv")), before);
+
+  const Outcome removed = Tool({"remove", stash, "stash:mp:2:0"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 1 item; the save as it was is kept as " + stash + ".1.bak\n");
+  const auto json = nlohmann::json::parse(Tool({"items", "--json", stash}).out);
+  EXPECT_TRUE(json["items"].empty()) << json.dump();
 }
 
 // Every extractable item is written as its stored record under a name any
