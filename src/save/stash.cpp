@@ -327,7 +327,7 @@ Result<StashFile> LoadStash(const MpqArchive& archive, const SaveGame& save, Pla
 // The check of the stash read back: its items are those of `changed`, each
 // with its id and record, and the other stash's are as they were.
 CheckChange ListedAs(const SaveGame& save, const StashFile& changed,
-                     std::vector<SaveItem> changed_items) {
+                     const std::vector<SaveItem>& changed_items) {
   std::vector<std::pair<std::string, RecordImage>> expected;
   for (const Players players : {Players::Single, Players::Multi}) {
     if (players == changed.players) {
@@ -349,6 +349,34 @@ CheckChange ListedAs(const SaveGame& save, const StashFile& changed,
   };
 }
 
+// Puts `record` into the stash of `file` as the game places it, on `page`
+// (from 1) when given: its index in the list, or why it cannot go in.
+Result<std::size_t> PutOne(StashFile& file, const ItemRecord& record, std::optional<int> page) {
+  const std::string where = file.players == Players::Single ? "the stash" : "the multiplayer stash";
+  std::string name = "\"";
+  name += Describe(record).title;
+  name += '"';
+  if (auto why = RemovedOnLoad(record, file.edition, file.players, where))
+    return Refuse(name + " cannot go into " + where + ": " + *why);
+  const auto size = InventorySize(record.InvGfx, false);
+  if (!size)
+    return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
+                  ", which is not one of the game's");
+  RecordImage image = ToImage(record);
+  const game::Edition edition =
+      file.edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
+  const auto index = Int32ToBytes(game::PackOf(record, edition)->base_index);
+  std::copy(index.begin(), index.end(), image.begin() + 360);  // in the stash's numbering
+  std::optional<std::uint32_t> number;
+  if (page) number = static_cast<std::uint32_t>(*page - 1);
+  const auto spot = PutIntoStash(file.stash, image, *size, number);
+  if (spot) return spot->index;
+  std::string reason = "no room for " + name;
+  reason += page ? " on page " + std::to_string(*page) + " of " : std::string(" in ");
+  reason += where;
+  return Refuse(std::move(reason));
+}
+
 }  // namespace
 
 Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
@@ -361,31 +389,13 @@ Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& s
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   const Players players = options.multiplayer ? Players::Multi : Players::Single;
-  const std::string where = players == Players::Single ? "the stash" : "the multiplayer stash";
   auto file = LoadStash(archive.value(), save, players);
   if (!file) return file.error();
-  const game::Edition edition =
-      file.value().edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
   std::vector<std::size_t> put;
   for (const ItemRecord& record : records) {
-    const std::string name = "\"" + Describe(record).title + "\"";
-    if (auto why = RemovedOnLoad(record, file.value().edition, players, where))
-      return Refuse(name + " cannot go into " + where + ": " + *why);
-    const auto size = InventorySize(record.InvGfx, false);
-    if (!size)
-      return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
-                    ", which is not one of the game's");
-    RecordImage image = ToImage(record);
-    const auto index = Int32ToBytes(game::PackOf(record, edition)->base_index);
-    std::copy(index.begin(), index.end(), image.begin() + 360);  // in the stash's numbering
-    std::optional<std::uint32_t> page;
-    if (options.page) page = static_cast<std::uint32_t>(*options.page - 1);
-    const auto spot = PutIntoStash(file.value().stash, image, *size, page);
-    if (!spot)
-      return Refuse("no room for " + name + " " +
-                    (options.page ? "on page " + std::to_string(*options.page) + " of " : "in ") +
-                    where);
-    put.push_back(spot->index);
+    auto index = PutOne(file.value(), record, options.page);
+    if (!index) return index.error();
+    put.push_back(index.value());
   }
   auto listed = file.value().Listed();
   if (!listed) return listed.error();
@@ -396,7 +406,7 @@ Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& s
   auto rewritten = archive.value().Rewrite(std::vector{file.value().Stored()}, {});
   if (!rewritten) return rewritten.error();
   return Edit{std::move(rewritten.value()), std::move(ids),
-              ListedAs(save, file.value(), std::move(listed.value()))};
+              ListedAs(save, file.value(), listed.value())};
 }
 
 Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
