@@ -908,12 +908,12 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
