@@ -23,11 +23,16 @@ void Append(Bytes& bytes, const ItemRecord& record) {
   bytes.insert(bytes.end(), image.begin(), image.end());
 }
 
+// An empty slot as the port writes it: item type -1, the animation's frame
+// and widths of an empty item, no prefix or suffix power.
 ItemRecord EmptyRecord() {
-  ItemRecord record;
-  record.Raw8 = 0xFF;
-  record.Raw9[0] = record.Raw9[1] = record.Raw9[2] = 0xFF;
-  return record;
+  RecordImage image{};
+  std::fill_n(image.begin() + 8, 4, 0xFF);
+  image[32] = 1;
+  image[36] = 96;
+  image[40] = 16;
+  image[332] = image[333] = 0xFF;
+  return FromImage(image);
 }
 
 constexpr std::size_t kCells = std::size_t{112} * 112;
@@ -144,8 +149,17 @@ Bytes MakeGame(const GameContents& contents) {
   PutBe32(game, 31, contents.count.value_or(static_cast<std::uint32_t>(contents.ground.size())));
   PutBe32(game, 35, contents.missiles);
   PutBe32(game, 39, contents.objects);
+  int count = 0;  // of the inventory
+  for (const auto& [slot, item] : contents.hero)
+    if (slot >= 7 && slot < 47) count = slot - 6;
   for (int slot = 0; slot < kHeroSlots; ++slot) {
-    if (slot == 47) game.insert(game.end(), 44, 0);  // item count and inventory grid
+    if (slot == 47) {
+      // The item count, then the grid as the hero file's.
+      game.insert(game.end(), 44, 0);
+      PutLe32(game, game.size() - 44, static_cast<std::uint32_t>(count));
+      for (int n = 0; n < count; ++n)
+        game[game.size() - 1 - static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(n + 1);
+    }
     const auto found = contents.hero.find(slot);
     Append(game, found != contents.hero.end() ? found->second : EmptyRecord());
   }
