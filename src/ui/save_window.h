@@ -26,7 +26,9 @@ inline constexpr std::string_view kExportAllCaption = "&Export All...";
 inline constexpr int kSaveClientWidth = 6000;
 inline constexpr int kSaveClientHeight = 7200;
 inline constexpr int kSaveMargin = 120;
-inline constexpr int kSavePlaceWidth = 2100;  // the place column ("row 10 column 10"); the title the rest
+// The place column, wide enough for "row 10 column 10"; the title takes the
+// rest.
+inline constexpr int kSavePlaceWidth = 2100;
 
 // The list's rows are drawn in the game's colours on the game's dark
 // background (kGameBoxBackground); packed-only rows in this grey.
