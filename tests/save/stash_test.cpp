@@ -417,6 +417,34 @@ TEST_F(StashChange, TheMultiplayerStashAndThePageAsked) {
             (std::vector<std::string>{"stash:sp:1:0", "stash:sp:1:1", "stash:sp:3:0"}));
 }
 
+// A shareware stash keeps the shareware numbering of base items, and
+// refuses a base item the shareware game lacks.
+TEST_F(StashChange, ASharewareStashKeepsItsNumberingAndRefusesWhatItLacks) {
+  itemview::testing::WriteBytes(
+      stash, WriteArchive({Encoded("spstashitems", MakeStash(Contents(0, {})), "adslhfb1")}));
+  const std::array<ItemRecord, 1> club = {Made(135, 5)};
+  const auto put = PutItems(stash, club, {});
+  ASSERT_TRUE(put) << put.error().Message();
+  const Bytes plain = Inner(itemview::testing::ReadBytes(stash), "spstashitems", "adslhfb1");
+  const Stash parsed = Parsed(plain);
+  ASSERT_EQ(parsed.records.size(), 1U);
+  const std::int32_t stored = Int32FromBytes(parsed.records[0].data() + 360);
+  EXPECT_NE(stored, 135);
+  EXPECT_EQ(SharewareToRetail(stored), 135);
+  const auto read = ReadSave(itemview::testing::ReadBytes(stash));
+  ASSERT_TRUE(read) << read.error().Message();
+  EXPECT_EQ(read.value().items.at(0).record, At(club[0], 0, 2));
+
+  const Bytes before_armour = itemview::testing::ReadBytes(stash);
+  const std::array<ItemRecord, 1> armour = {Made(65, 6)};
+  const auto refused = PutItems(stash, armour, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().Message().find("the shareware game has no such item"),
+            std::string::npos)
+      << refused.error().Message();
+  EXPECT_EQ(itemview::testing::ReadBytes(stash), before_armour);
+}
+
 struct Refusal {
   const char* what;
   std::vector<ItemRecord> items;
