@@ -35,9 +35,11 @@ Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
 }
 
-// The save's bytes on disk now, to compare with those read before.
-Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path) {
-  return ReadPrefix(path, kMaxSaveSize + 1);
+// The file's bytes on disk now, to compare with `expected`: one byte more
+// than it, so that a longer file differs too.
+Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path,
+                                         std::span<const std::uint8_t> expected) {
+  return ReadPrefix(path, expected.size() + 1);
 }
 
 bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -92,7 +94,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {
-    auto now = OnDisk(path);
+    auto now = OnDisk(path, as_read);
     if (!now) return now.error();
     if (!Same(now.value(), as_read))
       return Error{ErrorCode::Io, PathText(path),
@@ -109,7 +111,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   const auto replace = [&]() -> Status {
     if (Status written = WriteNewFileSafely(staged, changed); !written)
       return Refused(path, "the changed save could not be written; " + unchanged, written.error());
-    auto back = OnDisk(staged);
+    auto back = OnDisk(staged, changed);
     if (!back)
       return Refused(path, "the changed save could not be read back; " + unchanged, back.error());
     if (!Same(back.value(), changed))
