@@ -66,7 +66,7 @@ void PutLength(BitWriter& out, unsigned length) {
     }
 }
 
-// Earlier positions by their first two bytes, latest first.
+// Earlier positions by a hash of their first two bytes, latest first.
 class MatchFinder {
  public:
   explicit MatchFinder(std::span<const std::uint8_t> data)
@@ -74,7 +74,7 @@ class MatchFinder {
 
   void Insert(std::size_t at) {
     if (at + 1 >= data_.size()) return;
-    const unsigned key = data_[at] | unsigned{data_[at + 1]} << 8;
+    const unsigned key = Key(at);
     previous_[at] = head_[key];
     head_[key] = static_cast<int>(at);
   }
@@ -84,7 +84,7 @@ class MatchFinder {
   std::pair<std::size_t, std::size_t> Longest(std::size_t pos) const {
     std::size_t best_length = 1, best_distance = 0;
     if (pos + 1 >= data_.size()) return {best_length, best_distance};
-    int candidate = head_[data_[pos] | unsigned{data_[pos + 1]} << 8];
+    int candidate = head_[Key(pos)];
     for (int chain = 0; candidate >= 0 && chain < 64; ++chain) {
       const auto from = static_cast<std::size_t>(candidate);
       const std::size_t distance = pos - from;
@@ -104,7 +104,15 @@ class MatchFinder {
 
  private:
   std::span<const std::uint8_t> data_;
-  std::vector<int> head_ = std::vector<int>(65536, -1);
+  // A hash of the two bytes at `at`: positions whose bytes differ may share
+  // it, and are passed over as matches shorter than two.
+  unsigned Key(std::size_t at) const {
+    return (data_[at] ^ unsigned{data_[at + 1]} << 4) & (kHeads - 1);
+  }
+
+  // Small, as a sector is: filling it for each sector is cheap.
+  static constexpr std::size_t kHeads = 4096;
+  std::vector<int> head_ = std::vector<int>(kHeads, -1);
   std::vector<int> previous_;
 };
 

@@ -375,12 +375,16 @@ struct Read {
   SaveGame save;
 };
 
+// The save's bytes and what they hold, read as ReadSaveFile reads them.
 Result<Read> ReadWhole(const fs::path& path) {
-  auto bytes = ReadPrefix(path, kMaxSaveSize + 1);
-  if (!bytes) return bytes.error();
-  auto save = ReadNamedSave(bytes.value(), PathText(path));
+  Bytes bytes;
+  auto save = ReadSaveFile(path, [&](const fs::path& file, std::size_t count) {
+    auto read = ReadPrefix(file, count);
+    if (read) bytes = read.value();
+    return read;
+  });
   if (!save) return save.error();
-  return Read{std::move(bytes.value()), std::move(save.value())};
+  return Read{std::move(bytes), std::move(save.value())};
 }
 
 // An error of a planned change, named after the save: "a.sv: inventory:3:

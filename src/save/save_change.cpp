@@ -35,9 +35,11 @@ Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
 }
 
-// The save's bytes on disk now, to compare with those read before.
-Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path) {
-  return ReadPrefix(path, kMaxSaveSize + 1);
+// The file's bytes on disk now, to compare with `expected`: one byte more
+// than it, so that a longer file differs too.
+Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path,
+                                         std::span<const std::uint8_t> expected) {
+  return ReadPrefix(path, expected.size() + 1);
 }
 
 bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -47,12 +49,25 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 // Whether every inner file of the archive, named or not, passes the codec's
 // check with a password of the edition of its first: a hero's files share
 // one password, the shared stash's single-player and multiplayer stashes
-// each have their own.
-Status DecodesWhole(std::span<const std::uint8_t> bytes) {
+// each have their own. A file that is byte for byte one of `before`'s
+// (carried over unchanged) decodes as it did there and is not decoded again.
+Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto files = archive.value().ReadEvery();
   if (!files) return files.error();
+  auto old = MpqArchive::Open(before);
+  auto old_files =
+      old ? old.value().ReadEvery() : Result<std::vector<std::vector<std::uint8_t>>>(old.error());
+  if (old_files) {
+    std::erase_if(files.value(), [&](std::span<const std::uint8_t> file) {
+      return std::any_of(old_files.value().begin(), old_files.value().end(),
+                         [&](std::span<const std::uint8_t> was) {
+                           return was.size() == file.size() &&
+                                  std::equal(was.begin(), was.end(), file.begin());
+                         });
+    });
+  }
   std::optional<Edition> edition;
   for (std::size_t i = 0; i < files.value().size(); ++i) {
     const auto passes = [&](const Password& p) {
@@ -80,7 +95,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
                    "the changed save would not be laid out as the game writes it; " + unchanged,
                    layout.error());
   const auto checked = [&](std::span<const std::uint8_t> bytes) -> Status {
-    if (Status decoded = DecodesWhole(bytes); !decoded) return decoded;
+    if (Status decoded = DecodesWhole(bytes, as_read); !decoded) return decoded;
     auto read = ReadSave(bytes);
     if (!read) return read.error();
     return check(read.value());
@@ -91,7 +106,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {
-    auto now = OnDisk(path);
+    auto now = OnDisk(path, as_read);
     if (!now) return now.error();
     if (!Same(now.value(), as_read))
       return Error{ErrorCode::Io, PathText(path),
@@ -108,7 +123,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   const auto replace = [&]() -> Status {
     if (Status written = WriteNewFileSafely(staged, changed); !written)
       return Refused(path, "the changed save could not be written; " + unchanged, written.error());
-    auto back = OnDisk(staged);
+    auto back = OnDisk(staged, changed);
     if (!back)
       return Refused(path, "the changed save could not be read back; " + unchanged, back.error());
     if (!Same(back.value(), changed))

@@ -1560,9 +1560,9 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
     ASSERT_EQ(umount(mounted.c_str()), 0);
     std::filesystem::remove(mounted);
     EXPECT_EQ(run.status, 1) << size;
-    EXPECT_NE(run.err.find(save + ": " + reason + "; the save was not changed ("),
-              std::string::npos)
-        << run.err;
+    std::string said = save;
+    said.append(": ").append(reason).append("; the save was not changed (");
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_EQ(after, original_) << size;
     EXPECT_EQ(names, std::vector<std::string>{"spawn_0.sv"}) << size;
