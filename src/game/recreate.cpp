@@ -317,25 +317,77 @@ void Add(T& member, int amount) {
   member = static_cast<T>(member + amount);
 }
 
+// Powers that add the number drawn to one member: which, with which sign,
+// and how far shifted (life and mana are kept in 64ths of a point).
+struct AddedPower {
+  Effect effect;
+  std::int16_t Item::*member;
+  int sign;
+  int shift;
+};
+constexpr auto kAddedPowers = std::to_array<AddedPower>({
+    {kToHit, &Item::to_hit, 1, 0},
+    {kToHitCurse, &Item::to_hit, -1, 0},
+    {kDamagePercent, &Item::damage_percent, 1, 0},
+    {kDamagePercentCurse, &Item::damage_percent, -1, 0},
+    {kArmorPercent, &Item::armor_percent, 1, 0},
+    {kArmorPercentCurse, &Item::armor_percent, -1, 0},
+    {kArmorCurse, &Item::armor, -1, 0},
+    {kFireResist, &Item::fire_resist, 1, 0},
+    {kLightningResist, &Item::lightning_resist, 1, 0},
+    {kMagicResist, &Item::magic_resist, 1, 0},
+    {kStrength, &Item::strength, 1, 0},
+    {kStrengthCurse, &Item::strength, -1, 0},
+    {kMagic, &Item::magic, 1, 0},
+    {kMagicCurse, &Item::magic, -1, 0},
+    {kDexterity, &Item::dexterity, 1, 0},
+    {kDexterityCurse, &Item::dexterity, -1, 0},
+    {kVitality, &Item::vitality, 1, 0},
+    {kVitalityCurse, &Item::vitality, -1, 0},
+    {kGetHitCurse, &Item::get_hit, 1, 0},  // damage taken: the curse adds
+    {kGetHit, &Item::get_hit, -1, 0},
+    {kLife, &Item::life, 1, 6},
+    {kLifeCurse, &Item::life, -1, 6},
+    {kMana, &Item::mana, 1, 6},
+    {kManaCurse, &Item::mana, -1, 6},
+    {kTargetArmor, &Item::target_armor, 1, 0},
+    {kDamagePoints, &Item::damage_points, 1, 0},
+});
+
+// Powers that only set a special-effect bit.
+constexpr auto kBitPowers = std::to_array<std::pair<Effect, std::uint32_t>>({
+    {kMultipleArrows, special::kMultipleArrows},
+    {kThorns, special::kThorns},
+    {kNoMana, special::kNoMana},
+    {kHalfTrapDamage, special::kHalfTrapDamage},
+    {kKnockback, special::kKnockback},
+    {kTripleDamageDemons, special::kTripleDemonDamage},
+    {kAllResistZero, special::kZeroResistance},
+    {kFastBlock, special::kFastBlock},
+    {kRandomArrowSpeed, special::kRandomArrowSpeed},
+    {kDrainLife, special::kDrainLife},
+    {kRandomStealLife, special::kRandomStealLife},
+});
+
 int Generator::ApplyPower(Item& item, Power power) {
   if (power.effect == kTargetArmor) {
     power.low = 1 << power.low;
     power.high = 3 << power.high;
   }
   int r = random_.Between(power.low, power.high);
+  const auto added = std::find_if(kAddedPowers.begin(), kAddedPowers.end(),
+                                  [&](const AddedPower& a) { return a.effect == power.effect; });
+  if (added != kAddedPowers.end()) {
+    Add(item.*added->member, added->sign * (r << added->shift));
+    return r;
+  }
+  const auto bit = std::find_if(kBitPowers.begin(), kBitPowers.end(),
+                                [&](const auto& b) { return b.first == power.effect; });
+  if (bit != kBitPowers.end()) {
+    item.special |= bit->second;
+    return r;
+  }
   switch (power.effect) {
-    case kToHit:
-      Add(item.to_hit, r);
-      break;
-    case kToHitCurse:
-      Add(item.to_hit, -r);
-      break;
-    case kDamagePercent:
-      Add(item.damage_percent, r);
-      break;
-    case kDamagePercentCurse:
-      Add(item.damage_percent, -r);
-      break;
     case kToHitDamage:
       r = random_.Between(power.low, power.high);
       Add(item.damage_percent, r);
@@ -345,26 +397,8 @@ int Generator::ApplyPower(Item& item, Power power) {
       Add(item.damage_percent, -r);
       Add(item.to_hit, BonusToHit(random_, -power.low));
       break;
-    case kArmorPercent:
-      Add(item.armor_percent, r);
-      break;
-    case kArmorPercentCurse:
-      Add(item.armor_percent, -r);
-      break;
     case kSetArmor:
       item.armor = static_cast<std::int16_t>(r);
-      break;
-    case kArmorCurse:
-      Add(item.armor, -r);
-      break;
-    case kFireResist:
-      Add(item.fire_resist, r);
-      break;
-    case kLightningResist:
-      Add(item.lightning_resist, r);
-      break;
-    case kMagicResist:
-      Add(item.magic_resist, r);
       break;
     case kAllResist:
       item.fire_resist = static_cast<std::int16_t>(std::max(item.fire_resist + r, 0));
@@ -397,30 +431,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       item.fire_min = 0;
       item.fire_max = 0;
       break;
-    case kStrength:
-      Add(item.strength, r);
-      break;
-    case kStrengthCurse:
-      Add(item.strength, -r);
-      break;
-    case kMagic:
-      Add(item.magic, r);
-      break;
-    case kMagicCurse:
-      Add(item.magic, -r);
-      break;
-    case kDexterity:
-      Add(item.dexterity, r);
-      break;
-    case kDexterityCurse:
-      Add(item.dexterity, -r);
-      break;
-    case kVitality:
-      Add(item.vitality, r);
-      break;
-    case kVitalityCurse:
-      Add(item.vitality, -r);
-      break;
     case kAttributes:
     case kAttributesCurse: {
       const int signed_r = power.effect == kAttributes ? r : -r;
@@ -430,24 +440,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       Add(item.vitality, signed_r);
       break;
     }
-    case kGetHitCurse:
-      Add(item.get_hit, r);
-      break;
-    case kGetHit:
-      Add(item.get_hit, -r);
-      break;
-    case kLife:
-      Add(item.life, r << 6);
-      break;
-    case kLifeCurse:
-      Add(item.life, -(r << 6));
-      break;
-    case kMana:
-      Add(item.mana, r << 6);
-      break;
-    case kManaCurse:
-      Add(item.mana, -(r << 6));
-      break;
     case kDurability: {
       const int bonus = r * item.max_durability / 100;
       item.max_durability += bonus;
@@ -470,9 +462,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       break;
     case kLightCurse:
       Add(item.light, -power.low);
-      break;
-    case kMultipleArrows:
-      item.special |= special::kMultipleArrows;
       break;
     case kFireArrows:
       item.special =
@@ -497,24 +486,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       item.lightning_min = 0;
       item.lightning_max = 0;
       break;
-    case kThorns:
-      item.special |= special::kThorns;
-      break;
-    case kNoMana:
-      item.special |= special::kNoMana;
-      break;
-    case kHalfTrapDamage:
-      item.special |= special::kHalfTrapDamage;
-      break;
-    case kKnockback:
-      item.special |= special::kKnockback;
-      break;
-    case kTripleDamageDemons:
-      item.special |= special::kTripleDemonDamage;
-      break;
-    case kAllResistZero:
-      item.special |= special::kZeroResistance;
-      break;
     case kStealMana:
       if (power.low == 3) item.special |= special::kStealMana3;
       if (power.low == 5) item.special |= special::kStealMana5;
@@ -522,9 +493,6 @@ int Generator::ApplyPower(Item& item, Power power) {
     case kStealLife:
       if (power.low == 3) item.special |= special::kStealLife3;
       if (power.low == 5) item.special |= special::kStealLife5;
-      break;
-    case kTargetArmor:
-      Add(item.target_armor, r);
       break;
     case kFastAttack: {
       constexpr std::array<std::uint32_t, 4> kBits = {special::kQuickAttack, special::kFastAttack,
@@ -541,15 +509,6 @@ int Generator::ApplyPower(Item& item, Power power) {
         item.special |= kBits[static_cast<std::size_t>(power.low - 1)];
       break;
     }
-    case kFastBlock:
-      item.special |= special::kFastBlock;
-      break;
-    case kDamagePoints:
-      Add(item.damage_points, r);
-      break;
-    case kRandomArrowSpeed:
-      item.special |= special::kRandomArrowSpeed;
-      break;
     case kSetDamage:
       item.min_damage = static_cast<std::uint8_t>(power.low);
       item.max_damage = static_cast<std::uint8_t>(power.high);
@@ -563,12 +522,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       break;
     case kOneHanded:
       item.location = kLocationOneHand;
-      break;
-    case kDrainLife:
-      item.special |= special::kDrainLife;
-      break;
-    case kRandomStealLife:
-      item.special |= special::kRandomStealLife;
       break;
     case kArmorToLife:
     case kManaToArmor:
