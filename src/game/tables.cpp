@@ -18,8 +18,8 @@ constexpr std::array<std::pair<int, std::string_view>, 2> kRetailBaseNames = {{
     {kBovinePlateRow, "Lightforge"},
 }};
 constexpr int kRetailClosingRow = 156;
-constexpr std::pair<int, std::string_view> kRetailSpellName = {22,
-                                                               "Blood Boil"};  // Hellfire: "Rage"
+// Hellfire renamed spell 22 "Rage".
+constexpr std::pair<int, std::string_view> kRetailSpellName = {22, "Blood Boil"};
 
 // Retail lists an inventory graphic as a unique item's last power where the
 // port has a column for it; these rows differ beyond that.
