@@ -1566,8 +1566,9 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   std::array<wchar_t, 256> reason{};
   GetWindowTextW(status, reason.data(), static_cast<int>(reason.size()));
   const HDC dc = GetDC(status);
-  const HGDIOBJ before =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the font, as WM_GETFONT gives it
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0));
+  const HGDIOBJ before = SelectObject(dc, font);
   DrawTextW(dc, reason.data(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
   SelectObject(dc, before);
   ReleaseDC(status, dc);
