@@ -57,7 +57,7 @@ for build in build/dist-native build/dist-windows build/dist-web; do
   grep -q '^ITEMVIEW_BUILD_TESTS:BOOL=OFF' "$build/CMakeCache.txt" || fail "$build builds the tests"
 done
 
-grep -q '^\[0:[0-9][0-9]\] Building ItemView.exe' "$work/out" || fail "dist.sh does not say its steps"
+grep -q '^\[[0-9]*:[0-9][0-9]\] Building ItemView.exe' "$work/out" || fail "dist.sh does not say its steps"
 grep -q '^Took [0-9]* min [0-9]* s\.$' "$work/out" || fail "dist.sh does not say how long it took"
 
 dlls=$(x86_64-w64-mingw32-objdump -p dist/ItemView.exe | sed -n 's/.*DLL Name: //p' | tr "[:upper:]" "[:lower:]")
