@@ -467,11 +467,17 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
     Close(fd);
     return regular.error();
   }
+  // Room for the file as large as it is now and one byte more, to see it
+  // end, in one step; then in steps, so that a large count costs only what
+  // the file holds.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  const std::size_t first =
+      ec ? 4096 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, count) + 1);
   std::vector<std::uint8_t> bytes;
   std::size_t done = 0;
   while (done < count) {
-    // Room in steps, so that a large count costs only what the file holds.
-    bytes.resize(std::min(count, std::max<std::size_t>(4096, 2 * done)));
+    if (done == bytes.size()) bytes.resize(std::min(count, std::max(first, 2 * done)));
     const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;

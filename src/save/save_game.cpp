@@ -8,7 +8,7 @@
 
 #include "game/check.h"
 #include "game/recreate.h"
-#include "save/base_items.h"
+#include "game/tables.h"
 #include "save/mpq.h"
 #include "save/save_layout.h"
 #include "save/stash.h"
@@ -190,8 +190,9 @@ std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot,
   std::copy_n(at, kPackedItemSize, packed.bytes.begin());
   packed.seed = static_cast<std::int32_t>(Le32(at));
   packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
-  packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
-  if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
+  packed.base_index =
+      context.edition == Edition::Shareware ? game::RetailFromShareware(stored) : stored;
+  if (!hellfire) packed.base_name = std::string(game::RetailBaseName(packed.base_index));
   packed.identified = (at[8] & 1) != 0;
   packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
   packed.durability = at[9];
@@ -548,7 +549,7 @@ ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition) {
   RecordImage image;
   std::copy_n(stored.begin(), kRecordSize, image.begin());
   auto index = static_cast<std::int32_t>(Le32(stored.data() + 360));
-  if (edition == Edition::Shareware) index = SharewareToRetail(index);
+  if (edition == Edition::Shareware) index = game::RetailFromShareware(index);
   const auto index_bytes = Int32ToBytes(index);
   std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
   return FromImage(image);

@@ -5,16 +5,15 @@
 
 namespace itemview::ui {
 
+std::array<std::string, kSaveColumns.size()> SaveRow::AccessibleCells(
+    std::string_view group) const {
+  return {place.empty() ? std::string(group) : place,
+          reason.empty() ? title : title + " (" + reason + ")"};
+}
+
 std::string SaveRow::AccessibleName(std::string_view group) const {
-  return AccessiblePlace(group) + ": " + AccessibleItem();
-}
-
-std::string SaveRow::AccessiblePlace(std::string_view group) const {
-  return place.empty() ? std::string(group) : place;
-}
-
-std::string SaveRow::AccessibleItem() const {
-  return reason.empty() ? title : title + " (" + reason + ")";
+  const auto cells = AccessibleCells(group);
+  return cells[0] + ": " + cells[1];
 }
 
 ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,

@@ -9,6 +9,7 @@
 // what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,10 @@ inline constexpr std::string_view kExportAllCaption = "&Export All...";
 inline constexpr int kSaveClientWidth = 6000;
 inline constexpr int kSaveClientHeight = 7200;
 inline constexpr int kSaveMargin = 120;
-// The place column, wide enough for "row 10 column 10"; the title takes the
+// The list's columns, in the order every front-end shows them: where the
+// item is, then the item.
+inline constexpr std::array<std::string_view, 2> kSaveColumns = {"Place", "Item"};
+// The first column, wide enough for "row 10 column 10"; the last takes the
 // rest.
 inline constexpr int kSavePlaceWidth = 2100;
 
@@ -44,12 +48,14 @@ struct SaveRow {
   // recreated from the hero's packed form, and whether a full record differs.
   std::string reason;
   Rgb rgb() const { return greyed ? kPackedRowColor : TitleRgb(color); }
-  // "head: Cap", "Cursor: Short Bow": a row as a screen reader reads it,
-  // with its reason after it: its place (the group's caption where it has
-  // none), then its item.
+  // Its text in each of kSaveColumns.
+  std::array<std::string, kSaveColumns.size()> Cells() const { return {place, title}; }
+  // Each cell as a screen reader reads it: the place, or the group's caption
+  // where it has none; the item with its reason after it.
+  std::array<std::string, kSaveColumns.size()> AccessibleCells(std::string_view group) const;
+  // "head: Cap", "Cursor: Short Bow": the whole row as a screen reader
+  // reads it, its cells in the columns' order.
   std::string AccessibleName(std::string_view group) const;
-  std::string AccessiblePlace(std::string_view group) const;
-  std::string AccessibleItem() const;
 };
 
 struct SaveGroup {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/tables.h"
 #include "item/describe.h"
-#include "save/base_items.h"
 #include "save/codec.h"
 #include "save/mpq.h"
 #include "save/save_items.h"
@@ -169,24 +169,6 @@ TEST(ReadSave, PasswordTellsKindAndPlayers) {
     EXPECT_TRUE(bow.extractable);
     EXPECT_EQ(bow.recreated, password.players == Players::Multi);
   }
-}
-
-TEST(SharewareToRetail, SkipsTheRowsSharewareLacks) {
-  for (const auto& [shareware, retail] : {std::pair{0, 0},
-                                          {61, 61},
-                                          {62, 71},
-                                          {86, 95},
-                                          {87, 97},
-                                          {88, 100},
-                                          {89, 103},
-                                          {90, 105},
-                                          {91, 106},
-                                          {92, 107},
-                                          {93, 108},
-                                          {141, 156}}) {
-    EXPECT_EQ(SharewareToRetail(shareware), retail) << shareware;
-  }
-  EXPECT_EQ(BaseItemName(SharewareToRetail(62)), "Buckler");
 }
 
 // Items that exist only packed are recreated; one the game cannot make is
@@ -697,7 +679,7 @@ TEST(ReadSave, RealSave) {
     const Description description = Describe(item.record);
     listed.push_back(item.id + " " + description.title);
     // The mapped base index names the item's base: every title holds it.
-    const auto base = BaseItemName(ToImage(item.record)[360]);
+    const auto base = game::RetailBaseName(ToImage(item.record)[360]);
     if (base != "Gold") {
       EXPECT_NE(description.title.find(base), std::string::npos) << item.id;
     }

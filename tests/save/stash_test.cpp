@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/recreate.h"
-#include "save/base_items.h"
+#include "game/tables.h"
 #include "save/put_items.h"
 #include "save/save_items.h"
 #include "save/save_writer.h"
@@ -100,7 +100,7 @@ TEST(ReadStash, ListsEveryItemOncePageByPageWithItsPlace) {
     }
     // The base index in the retail numbering: shareware's 60 is retail's.
     EXPECT_EQ(Int32FromBytes(ToImage(stash.items[2].record).data() + 360),
-              edition.kind == GameKind::Shareware ? SharewareToRetail(60) : 60);
+              edition.kind == GameKind::Shareware ? game::RetailFromShareware(60) : 60);
     // Where the record lies in the decoded file: the version, the gold,
     // the page count, two pages, the item count, then the list.
     EXPECT_EQ(stash.items[2].file, "spstashitems");
@@ -430,7 +430,7 @@ TEST_F(StashChange, ASharewareStashKeepsItsNumberingAndRefusesWhatItLacks) {
   ASSERT_EQ(parsed.records.size(), 1U);
   const std::int32_t stored = Int32FromBytes(parsed.records[0].data() + 360);
   EXPECT_NE(stored, 135);
-  EXPECT_EQ(SharewareToRetail(stored), 135);
+  EXPECT_EQ(game::RetailFromShareware(stored), 135);
   const auto read = ReadSave(itemview::testing::ReadBytes(stash));
   ASSERT_TRUE(read) << read.error().Message();
   EXPECT_EQ(read.value().items.at(0).record, At(club[0], 0, 2));

@@ -1,13 +1,16 @@
 // Writes two small saves into the folder given, for the tests that need
 // them as files (the web page's): full.sv, a retail game with an item in
 // several places, and packed.sv, whose items are held packed: one the game
-// makes, one it cannot (a Hellfire item); and stash.sv, the port's shared
+// makes, one it cannot (a Hellfire item); stash.sv, the port's shared
 // stash with items on two pages of the single-player stash and one of the
-// multiplayer stash.
+// multiplayer stash. Item files named after the folder go into a fourth,
+// items.sv, in the hero's inventory in their order (for the README's
+// pictures, with the project's own samples).
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "item/item_file.h"
 #include "save/save_writer.h"
 
 namespace {
@@ -24,11 +27,33 @@ bool Write(const std::string& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: write_test_saves FOLDER\n", stderr);
+  if (argc < 2) {
+    std::fputs("usage: write_test_saves FOLDER [ITEM-FILE...]\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
+  if (argc > 2) {
+    constexpr int kFirstInventorySlot = 7;
+    GameContents carried;
+    for (int i = 2; i < argc; ++i) {
+      const auto format = itemview::FormatFromPath(argv[i]);
+      if (!format) {
+        std::fprintf(stderr, "write_test_saves: %s is not an .ITM, .DIE or .MIF file\n", argv[i]);
+        return 1;
+      }
+      const auto record = itemview::Load(*format, argv[i]);
+      if (!record) {
+        std::fprintf(stderr, "write_test_saves: %s\n", record.error().Message().c_str());
+        return 1;
+      }
+      carried.hero[kFirstInventorySlot + i - 2] = record.value();
+    }
+    if (!Write(folder + "/items.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
+                                                   Encoded("game", MakeGame(carried))}))) {
+      std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
+      return 1;
+    }
+  }
   GameContents game;
   game.level = 2;
   game.hero = {{0, MakeRecord(50, "Helm", 100)}, {47, MakeRecord(24, "Potion of Healing", 104)}};

@@ -174,11 +174,12 @@ TEST_F(PresenterSaveTest, TheVerdictFollowsTheItemAndItsEdits) {
 
 // A row chosen becomes the current item, shown in the boxes, the title and
 // the Details window as a loaded file's; Save Item starts beside the save
-// with extract's name for it. Ids of items the game cannot make or missing items change
-// nothing.
+// with extract's name for it. Ids of items the game cannot make or missing
+// items change nothing, nor does Cancel in "Save changes?": the row to
+// select stays the one on screen.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   presenter.Saves().Open(full);
-  presenter.ShowSaveItem("inventory:2");
+  EXPECT_EQ(presenter.ShowSaveItem("inventory:2"), "inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory, 3rd item)");
   EXPECT_EQ(view.boxes["tbIname"], "Club");
@@ -188,11 +189,19 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
             ItemSource(SaveItemSource{full, "inventory:2", "inventory, 3rd item"}));
 
   for (const char* id : {"inventory:3", "", "body:head "}) {
-    presenter.ShowSaveItem(id);
+    EXPECT_EQ(presenter.ShowSaveItem(id), "inventory:2") << id;
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMinDam"), "7"));
+  ask.answers = {AskPort::Answer::Cancel};
+  EXPECT_EQ(presenter.ShowSaveItem("body:head"), "inventory:2");
+  EXPECT_EQ(ask.asked.size(), 1u);
+  presenter.Run(Command::Undo);
+  presenter.Run(Command::EditMode);
   presenter.Saves().Open(packed);
-  presenter.ShowSaveItem("body:right-hand");
+  EXPECT_EQ(presenter.ShowSaveItem("body:right-hand"), "")
+      << "the item on screen is another save's";
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   // A recreated item is shown like any other.
   presenter.ShowSaveItem("body:left-hand");
