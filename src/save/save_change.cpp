@@ -15,22 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first name of `folder/<prefix><name><suffix>`, `<prefix><name>.1<suffix>`,
-// ... that nothing holds (not even a link that leads nowhere).
-fs::path FreeName(const fs::path& path, std::string_view prefix, std::string_view suffix) {
-  const fs::path folder = path.parent_path();
-  const std::string name = PathText(path.filename());
-  for (int n = 0;; ++n) {
-    std::string candidate_name(prefix);
-    candidate_name += name;
-    if (n > 0) candidate_name += '.' + std::to_string(n);
-    candidate_name += suffix;
-    fs::path candidate = folder / PathFromUtf8(candidate_name);
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
-  }
-}
-
 Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
 }
@@ -87,7 +71,19 @@ Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::ui
 
 }  // namespace
 
-fs::path FreeBackupName(const fs::path& path) { return FreeName(path, "", ".bak"); }
+fs::path FreeBackupName(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const std::string name = PathText(path.filename());
+  for (int n = 0;; ++n) {
+    // Nothing may hold the name, not even a link that leads nowhere.
+    std::string candidate_name = name;
+    if (n > 0) candidate_name += '.' + std::to_string(n);
+    candidate_name += ".bak";
+    const fs::path candidate = folder / PathFromUtf8(candidate_name);
+    std::error_code ec;
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+  }
+}
 
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
                              std::span<const std::uint8_t> changed, const CheckChange& check) {
@@ -121,25 +117,23 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   if (Status kept = WriteNewFileSafely(backup, as_read); !kept)
     return Refused(path, "its backup could not be written; " + unchanged, kept.error());
 
-  const fs::path staged = FreeName(path, ".", ".new");
-  const auto replace = [&]() -> Status {
-    if (Status written = WriteNewFileSafely(staged, changed); !written)
-      return Refused(path, "the changed save could not be written; " + unchanged, written.error());
-    auto back = OnDisk(staged, changed);
-    if (!back)
-      return Refused(path, "the changed save could not be read back; " + unchanged, back.error());
-    if (!Same(back.value(), changed))
-      return Error{ErrorCode::Io, PathText(path),
-                   "the changed save read back differs from what was written; " + unchanged};
-    if (Status same = still_as_read(); !same) return same.error();
-    if (Status saved = WriteFileSafely(path, changed); !saved)
-      return Refused(path, "the save could not be replaced; " + unchanged, saved.error());
-    return Done{};
+  // The new save is read back from disk and the save looked at once more
+  // just before the new one takes its name.
+  bool refused_back = false;  // a refusal of the check below is worded already
+  const auto written = [&](std::span<const std::uint8_t> on_disk) -> Status {
+    Status same =
+        Same(on_disk, changed)
+            ? still_as_read()
+            : Error{ErrorCode::Io, PathText(path),
+                    "the changed save read back differs from what was written; " + unchanged};
+    refused_back = !same;
+    return same;
   };
-  const Status replaced = replace();
-  std::error_code ec;
-  fs::remove(staged, ec);
+  Status replaced = WriteFileSafely(path, changed, nullptr, written);
+  if (!replaced && !refused_back)
+    replaced = Refused(path, "the save could not be replaced; " + unchanged, replaced.error());
   // The save is as it was: its copy would only be a stray file.
+  std::error_code ec;
   if (!replaced) fs::remove(backup, ec);
   if (!replaced) return replaced.error();
   return backup;
