@@ -31,26 +31,15 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }
 
 // Whether every inner file of the archive, named or not, passes the codec's
-// check with the password of its first. A file that is byte for byte one of
-// `before`'s (carried over unchanged) decodes as it did there and is not
-// decoded again.
+// check with the password of its first. A file stored byte for byte as in
+// `before` (carried over unchanged) decodes as it did there and is not read
+// again.
 Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
-  auto files = archive.value().ReadEvery();
-  if (!files) return files.error();
   auto old = MpqArchive::Open(before);
-  auto old_files =
-      old ? old.value().ReadEvery() : Result<std::vector<std::vector<std::uint8_t>>>(old.error());
-  if (old_files) {
-    std::erase_if(files.value(), [&](std::span<const std::uint8_t> file) {
-      return std::any_of(old_files.value().begin(), old_files.value().end(),
-                         [&](std::span<const std::uint8_t> was) {
-                           return was.size() == file.size() &&
-                                  std::equal(was.begin(), was.end(), file.begin());
-                         });
-    });
-  }
+  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
+  if (!files) return files.error();
   std::optional<std::string_view> password;
   for (std::size_t i = 0; i < files.value().size(); ++i) {
     const auto passes = [&](std::string_view text) {
