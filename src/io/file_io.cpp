@@ -160,8 +160,11 @@ void SyncFolder(const fs::path& folder) {
 // Windows a file that is there is replaced as ReplaceFileW does it, which
 // gives the new file the old one's attributes (hidden, system, ...), ACL and
 // alternate streams; a new file is moved into place.
-std::error_code Replace(const fs::path& temporary, const fs::path& target) {
+std::error_code Replace(const fs::path& temporary, const fs::path& target_as_given) {
 #ifdef _WIN32
+  // Wine's ReplaceFileW refuses a name with '/' between folders ("w/x.DIE":
+  // "Directory name invalid"): the system's own separator is given.
+  const fs::path target = fs::path(target_as_given).make_preferred();
   if (const DWORD old = GetFileAttributesW(target.c_str()); old != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
@@ -178,6 +181,7 @@ std::error_code Replace(const fs::path& temporary, const fs::path& target) {
   }
   return {static_cast<int>(GetLastError()), std::system_category()};
 #else
+  const fs::path& target = target_as_given;
   if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
   return {errno, std::generic_category()};
 #endif

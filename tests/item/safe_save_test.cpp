@@ -290,6 +290,9 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "io/file_io.h"
 #include "io/path_text.h"
 #include "item/item_file.h"
@@ -323,6 +326,21 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+// A path relative to the current folder with '/' between its names, as a
+// player types it ("w/x.DIE"), names the same file: it is replaced as with
+// '\\'.
+TEST_F(SafeSaveOnWindows, ReplacesAFileNamedWithForwardSlashes) {
+  std::filesystem::create_directory(Path("w"));
+  WriteBytes(Path("w/x.DIE"), Bytes(400, 0x5A));
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(Path(""));
+  const Status saved = Save(ItemFormat::DIE, "w/x.DIE", ItemRecord{});
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(saved.ok()) << saved.error().Message();
+  EXPECT_EQ(ReadBytes(Path("w/x.DIE")), FileImage(ItemFormat::DIE, ItemRecord{}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("w")), {}), 1);
 }
 
 // A save keeps what the replaced file had beside its bytes: the hidden and
