@@ -40,21 +40,17 @@ Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::ui
   auto old = MpqArchive::Open(before);
   auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
   if (!files) return files.error();
-  std::optional<std::string_view> password;
-  for (std::size_t i = 0; i < files.value().size(); ++i) {
-    const auto passes = [&](std::string_view text) {
-      return Decode(files.value()[i], text).has_value();
-    };
-    if (!password) {
-      for (const Password& p : kPasswords)
-        if (passes(p.text)) password = p.text;
-      if (!password)
-        return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
-    } else if (!passes(*password)) {
-      return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i),
-                   "does not decode with the password of the others"};
-    }
-  }
+  auto& read = files.value();
+  if (read.empty()) return Done{};
+  const auto* password = std::find_if(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
+    return Decode(read.front(), p.text).has_value();
+  });
+  if (password == kPasswords.end())
+    return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
+  const std::vector<bool> decoded = DecodeInPlace(std::span(read).subspan(1), password->text);
+  if (const auto failed = std::find(decoded.begin(), decoded.end(), false); failed != decoded.end())
+    return Error{ErrorCode::InvalidFormat, "block " + std::to_string(failed - decoded.begin() + 1),
+                 "does not decode with the password of the others"};
   return Done{};
 }
 
