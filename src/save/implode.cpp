@@ -41,19 +41,22 @@ constexpr std::array<unsigned, 16> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2,
 
 class BitWriter {
  public:
+  // At most 24 bits at a time, as every code and extra field is.
   void Put(unsigned value, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-      if (used_ % 8 == 0) out_.push_back(0);
-      out_.back() = static_cast<std::uint8_t>(out_.back() | ((value >> i) & 1U) << (used_ % 8));
-      ++used_;
-    }
+    pending_ |= (value & ((1U << count) - 1)) << held_;
+    held_ += count;
+    for (; held_ >= 8; held_ -= 8, pending_ >>= 8)
+      out_.push_back(static_cast<std::uint8_t>(pending_));
   }
   void Put(const Code& code) { Put(code.bits, code.length); }
-  Bytes Finish() { return std::move(out_); }
+  Bytes Finish() {
+    if (held_ > 0) out_.push_back(static_cast<std::uint8_t>(pending_));
+    return std::move(out_);
+  }
 
  private:
-  Bytes out_ = {0, 6};  // uncoded literals, 4096-byte dictionary
-  std::size_t used_ = 16;
+  Bytes out_ = {0, 6};               // uncoded literals, 4096-byte dictionary
+  unsigned pending_ = 0, held_ = 0;  // bits not yet in out_, the first lowest
 };
 
 void PutLength(BitWriter& out, unsigned length) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "io/file_io.h"
 #include "io/path_text.h"
@@ -14,22 +15,6 @@ namespace itemview::save {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The first name of `folder/<prefix><name><suffix>`, `<prefix><name>.1<suffix>`,
-// ... that nothing holds (not even a link that leads nowhere).
-fs::path FreeName(const fs::path& path, std::string_view prefix, std::string_view suffix) {
-  const fs::path folder = path.parent_path();
-  const std::string name = PathText(path.filename());
-  for (int n = 0;; ++n) {
-    std::string candidate_name(prefix);
-    candidate_name += name;
-    if (n > 0) candidate_name += '.' + std::to_string(n);
-    candidate_name += suffix;
-    fs::path candidate = folder / PathFromUtf8(candidate_name);
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
-  }
-}
 
 Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
@@ -49,43 +34,53 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 // Whether every inner file of the archive, named or not, passes the codec's
 // check with a password of the edition of its first: a hero's files share
 // one password, the shared stash's single-player and multiplayer stashes
-// each have their own. A file that is byte for byte one of `before`'s
-// (carried over unchanged) decodes as it did there and is not decoded again.
+// each have their own. A file stored byte for byte as in `before` (carried
+// over unchanged) decodes as it did there and is not read again.
 Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
-  auto files = archive.value().ReadEvery();
-  if (!files) return files.error();
   auto old = MpqArchive::Open(before);
-  auto old_files =
-      old ? old.value().ReadEvery() : Result<std::vector<std::vector<std::uint8_t>>>(old.error());
-  if (old_files) {
-    std::erase_if(files.value(), [&](std::span<const std::uint8_t> file) {
-      return std::any_of(old_files.value().begin(), old_files.value().end(),
-                         [&](std::span<const std::uint8_t> was) {
-                           return was.size() == file.size() &&
-                                  std::equal(was.begin(), was.end(), file.begin());
-                         });
+  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
+  if (!files) return files.error();
+  const auto& read = files.value();
+  if (read.empty()) return Done{};
+  const auto* first = std::find_if(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
+    return Decode(read.front(), p.text).has_value();
+  });
+  if (first == kPasswords.end())
+    return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
+  // The rest together with the first's password; what fails that is tried
+  // alone with the other passwords of its edition.
+  std::vector<std::vector<std::uint8_t>> rest(read.begin() + 1, read.end());
+  const std::vector<bool> decoded = DecodeInPlace(rest, first->text);
+  for (std::size_t i = 0; i < decoded.size(); ++i) {
+    if (decoded[i]) continue;
+    const bool other = std::any_of(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
+      return p.edition == first->edition && p.text != first->text &&
+             Decode(read[i + 1], p.text).has_value();
     });
-  }
-  std::optional<Edition> edition;
-  for (std::size_t i = 0; i < files.value().size(); ++i) {
-    const auto passes = [&](const Password& p) {
-      return (!edition || p.edition == *edition) && Decode(files.value()[i], p.text).has_value();
-    };
-    const auto found = std::find_if(kPasswords.begin(), kPasswords.end(), passes);
-    if (found == kPasswords.end())
-      return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i),
-                   edition ? "does not decode with a password of the others' edition"
-                           : "decodes with no password of the game"};
-    edition = found->edition;
+    if (!other)
+      return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i + 1),
+                   "does not decode with a password of the others' edition"};
   }
   return Done{};
 }
 
 }  // namespace
 
-fs::path FreeBackupName(const fs::path& path) { return FreeName(path, "", ".bak"); }
+fs::path FreeBackupName(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const std::string name = PathText(path.filename());
+  for (int n = 0;; ++n) {
+    // Nothing may hold the name, not even a link that leads nowhere.
+    std::string candidate_name = name;
+    if (n > 0) candidate_name += '.' + std::to_string(n);
+    candidate_name += ".bak";
+    fs::path candidate = folder / PathFromUtf8(candidate_name);
+    std::error_code ec;
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+  }
+}
 
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
                              std::span<const std::uint8_t> changed, const CheckChange& check) {
@@ -119,25 +114,23 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   if (Status kept = WriteNewFileSafely(backup, as_read); !kept)
     return Refused(path, "its backup could not be written; " + unchanged, kept.error());
 
-  const fs::path staged = FreeName(path, ".", ".new");
-  const auto replace = [&]() -> Status {
-    if (Status written = WriteNewFileSafely(staged, changed); !written)
-      return Refused(path, "the changed save could not be written; " + unchanged, written.error());
-    auto back = OnDisk(staged, changed);
-    if (!back)
-      return Refused(path, "the changed save could not be read back; " + unchanged, back.error());
-    if (!Same(back.value(), changed))
-      return Error{ErrorCode::Io, PathText(path),
-                   "the changed save read back differs from what was written; " + unchanged};
-    if (Status same = still_as_read(); !same) return same.error();
-    if (Status saved = WriteFileSafely(path, changed); !saved)
-      return Refused(path, "the save could not be replaced; " + unchanged, saved.error());
-    return Done{};
+  // The new save is read back from disk and the save looked at once more
+  // just before the new one takes its name.
+  bool refused_back = false;  // a refusal of the check below is worded already
+  const auto written = [&](std::span<const std::uint8_t> on_disk) -> Status {
+    Status same =
+        Same(on_disk, changed)
+            ? still_as_read()
+            : Error{ErrorCode::Io, PathText(path),
+                    "the changed save read back differs from what was written; " + unchanged};
+    refused_back = !same;
+    return same;
   };
-  const Status replaced = replace();
-  std::error_code ec;
-  fs::remove(staged, ec);
+  Status replaced = WriteFileSafely(path, changed, nullptr, written);
+  if (!replaced && !refused_back)
+    replaced = Refused(path, "the save could not be replaced; " + unchanged, replaced.error());
   // The save is as it was: its copy would only be a stray file.
+  std::error_code ec;
   if (!replaced) fs::remove(backup, ec);
   if (!replaced) return replaced.error();
   return backup;

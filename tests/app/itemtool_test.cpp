@@ -1546,7 +1546,7 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
   // Room for the save alone; for the save and its backup.
   for (const auto& [size, reason] : std::vector<std::pair<std::string, std::string>>{
            {"size=400k", "its backup could not be written"},
-           {"size=700k", "the changed save could not be written"}}) {
+           {"size=700k", "the save could not be replaced"}}) {
     const std::filesystem::path mounted = Path("tmpfs");
     std::filesystem::create_directory(mounted);
     if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, size.c_str()) != 0)
