@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/codes.h"
 #include "game/recreate.h"
 #include "game/tables.h"
 #include "save/put_items.h"
@@ -445,6 +447,17 @@ TEST_F(StashChange, ASharewareStashKeepsItsNumberingAndRefusesWhatItLacks) {
   EXPECT_EQ(itemview::testing::ReadBytes(stash), before_armour);
 }
 
+// `record` as a monster of level 31 would drop it: no monster of the game
+// is that deep, which the port's multiplayer rules refuse and single player
+// allows.
+ItemRecord OfLevel31(const ItemRecord& record) {
+  RecordImage image = ToImage(record);
+  const std::uint16_t create_info = 31 | game::kCreateUper1;
+  image[4] = static_cast<std::uint8_t>(create_info);
+  image[5] = static_cast<std::uint8_t>(create_info >> 8);
+  return FromImage(image);
+}
+
 struct Refusal {
   const char* what;
   std::vector<ItemRecord> items;
@@ -459,6 +472,11 @@ TEST_F(StashChange, RefusalsChangeNothing) {
   const std::vector<Refusal> cases = {
       {"PagePastTheLast", {sword}, {.page = 101}, "page 101 is not one of the stash's 100 pages"},
       {"HellfireItem", {hellfire}, {}, "cannot go into the stash: it is a Hellfire item"},
+      {"MultiplayerRules",
+       {OfLevel31(sword)},
+       {.page = std::nullopt, .multiplayer = true},
+       "it breaks the port's multiplayer rules: item level: no monster or chest of the game drops "
+       "items of level 31"},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.what);
@@ -480,6 +498,14 @@ TEST_F(StashChange, RefusalsChangeNothing) {
       << full.error().Message();
   EXPECT_EQ(itemview::testing::ReadBytes(stash), nine);
   itemview::testing::WriteBytes(stash, before);
+
+  // The single-player stash keeps what only the multiplayer rules refuse.
+  const std::array<ItemRecord, 1> deep = {OfLevel31(sword)};
+  const auto single = PutItems(stash, deep, {.page = 1, .multiplayer = false});
+  ASSERT_TRUE(single) << single.error().Message();
+  EXPECT_EQ(single.value().ids, std::vector<std::string>{"stash:sp:1:0"});
+  itemview::testing::WriteBytes(stash, before);
+  std::filesystem::remove(single.value().backup);
 
   const std::array<std::string, 2> ids = {"stash:sp:1:0", "stash:sp:9:0"};
   const auto removed = RemoveItems(stash, ids);
