@@ -162,9 +162,13 @@ void SyncFolder(const fs::path& folder) {
 // alternate streams; a new file is moved into place.
 std::error_code Replace(const fs::path& temporary, const fs::path& target_as_given) {
 #ifdef _WIN32
-  // Wine's ReplaceFileW refuses a name with '/' between folders ("w/x.DIE":
-  // "Directory name invalid"): the system's own separator is given.
-  const fs::path target = fs::path(target_as_given).make_preferred();
+  // Wine's ReplaceFileW refuses a name relative to the current folder
+  // ("x.DIE", "w/x.DIE": "Directory name invalid"): it is given the whole
+  // name, with the system's own separator.
+  std::error_code whole;
+  fs::path target = fs::absolute(target_as_given, whole);
+  if (whole) target = target_as_given;
+  target.make_preferred();
   if (const DWORD old = GetFileAttributesW(target.c_str()); old != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {

@@ -328,18 +328,19 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 }
 
-// A path relative to the current folder with '/' between its names, as a
-// player types it ("w/x.DIE"), names the same file: it is replaced as with
-// '\\'.
-TEST_F(SafeSaveOnWindows, ReplacesAFileNamedWithForwardSlashes) {
+// A name relative to the current folder as a player types it ("x.DIE", or
+// "w/x.DIE" with '/' between its names) replaces the file it names.
+TEST_F(SafeSaveOnWindows, ReplacesAFileNamedRelativeToTheCurrentFolder) {
   std::filesystem::create_directory(Path("w"));
-  WriteBytes(Path("w/x.DIE"), Bytes(400, 0x5A));
   const std::filesystem::path here = std::filesystem::current_path();
   std::filesystem::current_path(Path(""));
-  const Status saved = Save(ItemFormat::DIE, "w/x.DIE", ItemRecord{});
+  for (const char* name : {"w/x.DIE", "x.DIE"}) {
+    WriteBytes(Path(name), Bytes(400, 0x5A));
+    const Status saved = Save(ItemFormat::DIE, name, ItemRecord{});
+    if (!saved.ok()) ADD_FAILURE() << name << ": " << saved.error().Message();
+    EXPECT_EQ(ReadBytes(Path(name)), FileImage(ItemFormat::DIE, ItemRecord{})) << name;
+  }
   std::filesystem::current_path(here);
-  ASSERT_TRUE(saved.ok()) << saved.error().Message();
-  EXPECT_EQ(ReadBytes(Path("w/x.DIE")), FileImage(ItemFormat::DIE, ItemRecord{}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("w")), {}), 1);
 }
 
