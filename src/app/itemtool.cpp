@@ -935,7 +935,8 @@ std::vector<Tool> Tools() {
        .add_options = ExtractOptions,
        .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
       {.name = "put",
-       .description = "Put item files into a save game's hero where the game would place them",
+       .description = "Put item files into a save game's hero or the shared stash where the game "
+                      "would place them",
        .add_options = PutOptions,
        .run = PutIntoSave},
       {.name = "remove",
@@ -972,10 +973,11 @@ std::optional<std::string> CommandError(int argc, char** argv, const std::vector
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"itemtool: show, describe, dump, convert and edit Diablo item files (" +
-                   ExtensionList(".", ", ", ", ") +
-                   "), and list and extract the items of save games (.sv)",
-               "itemtool"};
+  CLI::App app{
+      "itemtool: show, describe, dump, convert and edit Diablo item files (" +
+          ExtensionList(".", ", ", ", ") +
+          "), and list, extract, put and remove the items of save games and the shared stash (.sv)",
+      "itemtool"};
   app.set_version_flag("--version", "itemtool " ITEMVIEW_VERSION_TEXT);
   app.require_subcommand(1);
 
