@@ -31,6 +31,7 @@
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
+#include "save/put_items.h"
 #include "save/save_game.h"
 #include "save/save_items.h"
 #include "ui/details.h"
@@ -492,6 +493,7 @@ struct Options {
   std::string game = "retail";
   bool multiplayer = false;
   std::string packed;
+  std::optional<int> page;
 };
 
 game::Rules RulesOf(const Options& o) {
@@ -710,6 +712,45 @@ int SetFields(const Options& o) {
   return kSuccess;
 }
 
+// put: the item files into the save, all or none; says where each went and
+// where the save as it was is kept.
+int PutIntoSave(const Options& o) {
+  std::vector<ItemRecord> records;
+  for (const std::string& file : o.files) {
+    const fs::path path = PathFromUtf8(file);
+    const auto record = LoadItem(FormatFor("", path, "a name ending in"), path);
+    if (!record) {
+      ReportFileError(record.error());
+      return kFileError;
+    }
+    records.push_back(record.value());
+  }
+  const auto put =
+      save::PutItems(PathFromUtf8(o.file), records, {.page = o.page, .multiplayer = o.multiplayer});
+  if (!put) {
+    ReportFileError(put.error());
+    return kFileError;
+  }
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::cout << ForTerminal(o.files[i]) << " -> " << put.value().ids[i] << '\n';
+  std::cout << "the save as it was is kept as " << ForTerminal(PathText(put.value().backup))
+            << '\n';
+  return FlushStandardOutput();
+}
+
+// remove: the items out of the save, all or none.
+int RemoveFromSave(const Options& o) {
+  const auto removed = save::RemoveItems(PathFromUtf8(o.file), o.files);
+  if (!removed) {
+    ReportFileError(removed.error());
+    return kFileError;
+  }
+  std::cout << "removed " << removed.value().ids.size() << " item"
+            << (removed.value().ids.size() == 1 ? "" : "s") << "; the save as it was is kept as "
+            << ForTerminal(PathText(removed.value().backup)) << '\n';
+  return FlushStandardOutput();
+}
+
 // One subcommand: its name, what "itemtool --help" says of it, the options it
 // takes, and what it does with them.
 struct Tool {
@@ -743,6 +784,20 @@ void ExtractOptions(CLI::App& command, Options& options) {
   command.add_option("--out-dir", options.outDir, "Write the item files here")->required();
   command.add_option("SAVE", options.file, "The save game")->required();
   command.add_option("ID", options.files, "The items' ids (default: every extractable item)");
+}
+
+void PutOptions(CLI::App& command, Options& options) {
+  command.add_option("--page", options.page, "The stash: the page to put the items on (from 1)")
+      ->check(CLI::Range(1, 100));
+  command.add_flag("--multiplayer", options.multiplayer, "The stash: its multiplayer part");
+  command.add_option("SAVE", options.file, "The save game (close the game first)")->required();
+  command.add_option("ITEMFILE", options.files, "The item files (.ITM, .DIE, .MIF)")->required();
+}
+
+void RemoveOptions(CLI::App& command, Options& options) {
+  command.add_option("SAVE", options.file, "The save game (close the game first)")->required();
+  command.add_option("ID", options.files, "The items' ids, as 'itemtool items' lists them")
+      ->required();
 }
 
 // convert's usage names its two forms.
@@ -855,6 +910,14 @@ std::vector<Tool> Tools() {
        .description = "Write items of a save game (all without ids) into --out-dir as item files",
        .add_options = ExtractOptions,
        .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
+      {.name = "put",
+       .description = "Put item files into a save game's hero where the game would place them",
+       .add_options = PutOptions,
+       .run = PutIntoSave},
+      {.name = "remove",
+       .description = "Take items out of a save game by their ids",
+       .add_options = RemoveOptions,
+       .run = RemoveFromSave},
       {.name = "check",
        .description = "Tell whether each item is exactly what its seed makes (exit 0), or not (1)",
        .add_options = CheckOptions,

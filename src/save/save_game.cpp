@@ -10,6 +10,7 @@
 #include "game/recreate.h"
 #include "game/tables.h"
 #include "save/mpq.h"
+#include "save/save_layout.h"
 
 namespace itemview::save {
 namespace {
@@ -17,46 +18,14 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using View = std::span<const std::uint8_t>;
 
-constexpr int kLevels = 17;               // dungeon levels 0 (town) to 16, quest levels 0 to 16
-constexpr std::uint32_t kLevelTypes = 5;  // town, cathedral, catacombs, caves, hell
-constexpr std::size_t kMaxItems = 127;    // ground items a level holds
-constexpr std::size_t kPremiumItems = 6;  // Griswold's premium items
+constexpr std::uint32_t kLevelTypes = 5;                // town, cathedral, catacombs, caves, hell
+constexpr std::size_t kMaxItems = 127;                  // ground items a level holds
+constexpr std::size_t kPremiumItems = 6;                // Griswold's premium items
 constexpr std::size_t kCells = std::size_t{112} * 112;  // one byte per tile of a level's map
 constexpr std::size_t kAutomapCells = std::size_t{40} * 40;
-constexpr std::size_t kBodySlots = 7, kInventorySlots = 40, kBeltSlots = 8;
 constexpr std::array<std::string_view, kBodySlots> kBodyNames = {
     "head", "left-ring", "right-ring", "amulet", "left-hand", "right-hand", "chest"};
 
-// The packed hero ("hero"): 19-byte item records and the hero's fields.
-constexpr std::size_t kPackedItemSize = 19;
-constexpr std::size_t kPackedName = 16, kPackedClass = 48, kPackedLevel = 53;
-constexpr std::size_t kPackedBody = 124;
-constexpr std::size_t kPackedInventory = kPackedBody + kBodySlots * kPackedItemSize;
-constexpr std::size_t kPackedInventoryGrid = 41;  // item count and grid between inventory and belt
-constexpr std::size_t kPackedBelt =
-    kPackedInventory + kInventorySlots * kPackedItemSize + kPackedInventoryGrid;
-constexpr std::size_t kPackedMinSize = kPackedBelt + kBeltSlots * kPackedItemSize;
-constexpr std::size_t kPackedHellfire = kPackedMinSize + 6;
-constexpr std::size_t kPackedNameSize = 32;
-constexpr std::uint16_t kPackedEmpty = 0xFFFF;
-
-// The saved game ("game") and the level files, in the order the game
-// writes them. Counts are big-endian words.
-constexpr std::size_t kGameMagic = 0, kGameQuest = 4, kGameQuestLevel = 5, kGameLevel = 9,
-                      kGameLevelType = 13, kGameMonsters = 27, kGameItems = 31, kGameMissiles = 35,
-                      kGameObjects = 39;
-constexpr std::size_t kGameFields = kGameObjects + 4;  // the header's fields
-constexpr std::size_t kLevelSeedAndType = 8;
-constexpr std::size_t kGameHeader = kGameFields + kLevels * kLevelSeedAndType;
-// The player: its items lie at these offsets from its start.
-constexpr std::size_t kPlayerBody = 892;
-constexpr std::size_t kPlayerInventory = kPlayerBody + kBodySlots * kRecordSize;
-constexpr std::size_t kPlayerInventoryGrid = 4 + 40;  // item count and grid
-constexpr std::size_t kPlayerBelt =
-    kPlayerInventory + kInventorySlots * kRecordSize + kPlayerInventoryGrid;
-constexpr std::size_t kPlayerCursor = kPlayerBelt + kBeltSlots * kRecordSize;
-constexpr std::size_t kPlayerAfterCursor = 136;  // the hero's item bonuses and flags
-constexpr std::size_t kPlayerSize = kPlayerCursor + kRecordSize + kPlayerAfterCursor;
 constexpr std::size_t kQuests = 16, kQuestSize = 44, kPortals = 4, kPortalSize = 24;
 constexpr std::size_t kMonsterKinds = 200;  // a kill count each, a word
 // Monsters, missiles, objects and lights: at most this many, each in a
@@ -221,7 +190,7 @@ std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot,
   const Bytes& hero = *context.hero;
   const std::uint8_t* at = hero.data() + *slot.packed_offset;
   const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
-  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize];
+  const int count = hero[kPackedCount];
   if (stored == kPackedEmpty || (slot.group == Group::Inventory && slot.slot >= count))
     return std::nullopt;
   PackedItem packed;

@@ -22,6 +22,7 @@
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "save/codec.h"
+#include "save/mpq.h"
 #include "save/save_writer.h"
 #include "support/real_save.h"
 #include "support/temp_folder.h"
@@ -908,12 +909,12 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
@@ -1366,6 +1367,121 @@ TEST_F(Itemtool, CheckAnItemOfARealSave) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, save + " body:left-hand: legitimate: its seed makes exactly this item\n");
   EXPECT_EQ(Tool({"check", "--item", "body:head", save}).status, 2);
+}
+
+}  // namespace
+}  // namespace itemview
+
+namespace itemview {
+namespace {
+
+// The decoded inner files of a shareware single-player save, by name.
+std::map<std::string, Bytes> InnerFiles(const Bytes& archive_bytes) {
+  const auto archive = save::MpqArchive::Open(archive_bytes);
+  EXPECT_TRUE(archive);
+  std::map<std::string, Bytes> files;
+  for (const char* name : {"hero", "game", "heroitems", "hotkeys", "levelseeds",
+                           "additionalMissiles", "perml00", "templ01"})
+    if (archive.value().Has(name))
+      files[name] = save::Decode(archive.value().Read(name).value(), "adslhfb1").value();
+  return files;
+}
+
+// A copy of the real save, as its owner would have it: writable.
+class ItemtoolOnRealSave : public Itemtool {
+ protected:
+  void SetUp() override {
+    Itemtool::SetUp();
+    const auto real = testing::RealSave();
+    if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+    original_ = ReadBytes(*real);
+  }
+  std::string Copy(const std::filesystem::path& folder) const {
+    const std::filesystem::path save = folder / "spawn_0.sv";
+    WriteBytes(save, original_);
+    return save.string();
+  }
+  Bytes original_;
+};
+
+// An item taken out of the real save goes into its hero, is listed there,
+// and taken out again leaves every inner file as it was; each change keeps
+// the save as it was beside it.
+TEST_F(ItemtoolOnRealSave, PutListRemoveGivesBackTheSave) {
+  const std::string save = Copy(dir_);
+  ASSERT_EQ(Tool({"extract", "--out-dir", Path("out").string(), save, "premium:1"}).status, 0);
+  const std::string bow = Path("out/premium-1-Short Bow of dexterity.ITM").string();
+
+  const Outcome put = Tool({"put", save, bow});
+  ASSERT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.out, bow + " -> inventory:2\nthe save as it was is kept as " + save + ".bak\n");
+  EXPECT_EQ(ReadBytes(save + ".bak"), original_);
+  const Bytes with_bow = ReadBytes(save);
+
+  const Outcome listed = Tool({"items", "--json", save});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::vector<std::string> hero;
+  const auto json = nlohmann::json::parse(listed.out);
+  for (const auto& item : json["items"]) {
+    const std::string id = item["id"];
+    if (!id.starts_with("ground") && !id.starts_with("premium"))
+      hero.push_back(id + " " + item["title"].get<std::string>());
+  }
+  EXPECT_EQ(hero, (std::vector<std::string>{
+                      "body:left-hand Short Sword", "body:right-hand Buckler", "inventory:0 Club",
+                      "inventory:1 100 gold pieces", "inventory:2 Short Bow of dexterity",
+                      "belt:0 Potion of Healing", "belt:1 Potion of Healing"}));
+
+  const Outcome removed = Tool({"remove", save, "inventory:2"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 1 item; the save as it was is kept as " + save + ".1.bak\n");
+  EXPECT_EQ(ReadBytes(save + ".1.bak"), with_bow);
+  const auto before = InnerFiles(original_), after = InnerFiles(ReadBytes(save));
+  EXPECT_EQ(before.size(), 8U);
+  EXPECT_EQ(after, before);
+}
+
+// A save that cannot be replaced, or a disk without room for the backup or
+// the new archive, leaves the save as it was and nothing else behind.
+TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
+  const std::string item = Sample("ShortSword.ITM");
+  {
+    const std::string save = Copy(dir_);
+    std::filesystem::permissions(save, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const Outcome run = Tool({"put", save, item});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "itemtool: " + save +
+                           ": the save could not be replaced; the save was not changed (" + save +
+                           ": cannot be written: Permission denied)\n");
+    EXPECT_EQ(ReadBytes(save), original_);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"spawn_0.sv"});
+  }
+  // Room for the save alone; for the save and its backup.
+  for (const auto& [size, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"size=400k", "its backup could not be written"},
+           {"size=700k", "the changed save could not be written"}}) {
+    const std::filesystem::path mounted = Path("tmpfs");
+    std::filesystem::create_directory(mounted);
+    if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, size.c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const std::string save = Copy(mounted);
+    const Outcome run = Tool({"put", save, item});
+    const Bytes after = ReadBytes(save);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mounted))
+      names.push_back(entry.path().filename().string());
+    ASSERT_EQ(umount(mounted.c_str()), 0);
+    std::filesystem::remove(mounted);
+    EXPECT_EQ(run.status, 1) << size;
+    EXPECT_NE(run.err.find(save + ": " + reason + "; the save was not changed ("),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(after, original_) << size;
+    EXPECT_EQ(names, std::vector<std::string>{"spawn_0.sv"}) << size;
+  }
 }
 
 }  // namespace

@@ -462,9 +462,16 @@ const BadSave kBadSaves[] = {
             [] { return Damaged([](auto& f) { Named(f, "hero").name = "heroes"; }); }},
     BadSave{"DataOutside", "game: its data lies outside the file",
             [] {
-              Bytes b = Damaged([](auto& f) { Named(f, "game").offset = 400000; });
-              b.resize(400010);
-              PutLe32(b, 8, 400010);
+              // The game's data last, and the archive cut short in it.
+              Bytes b = Damaged([](auto& f) {
+                std::rotate(f.begin(),
+                            std::find_if(f.begin(), f.end(),
+                                         [](const auto& file) { return file.name == "game"; }) +
+                                1,
+                            f.end());
+              });
+              b.resize(b.size() - 10);
+              PutLe32(b, 8, static_cast<std::uint32_t>(b.size()));
               return b;
             }},
     BadSave{"HugeSize", "game: declares 2147483648 bytes, more than any save holds",

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "item/item_record.h"
+#include "save/mpq.h"
 
 namespace itemview::save::testing {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// PKWARE DCL implode with uncoded literals and a 4096-byte dictionary.
-Bytes Implode(std::span<const std::uint8_t> data);
 
 struct InnerFile {
   std::string name;
@@ -28,16 +26,6 @@ struct InnerFile {
 
 // One block and its stored data, before the archive is assembled: tests
 // change them to make damaged archives.
-struct StoredFile {
-  std::string name;
-  std::uint32_t size = 0;
-  std::uint32_t flags = 0x80000100;
-  Bytes data;                           // the sector offset table, then the sectors
-  std::optional<std::uint32_t> offset;  // where the data goes; after the last file's if unset
-};
-
-// Sector offset table and sectors, each imploded unless that does not make
-// it smaller; `raw` stores every sector raw.
 StoredFile Store(const InnerFile& file, bool raw = false);
 
 // The game's layout: header, block table at 104, hash table at 32872 (2048
