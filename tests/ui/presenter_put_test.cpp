@@ -82,7 +82,7 @@ class PresenterPutTest : public testing::TempFolder {
   }
 
   fs::path WriteItem(const std::string& name, const ItemRecord& record) {
-    const fs::path path = Path(name);
+    fs::path path = Path(name);
     testing::WriteBytes(path, FileImage(ItemFormat::ITM, record));
     return path;
   }
