@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/win32/drop_target.h"
 #include "ui/win32/group_name.h"
 
 namespace itemview::win32 {
@@ -12,9 +13,11 @@ namespace itemview::win32 {
 namespace {
 
 constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kExportId = 105,
-              kStatusId = 106;
+              kStatusId = 106, kPutId = 107, kRemoveId = 108;
 constexpr int kLineHeight = 300;    // a label's height, in twips
 constexpr int kButtonWidth = 1500;  // "Export All..."
+constexpr int kPutWidth = 2100;     // "Put Item Into Save..."
+constexpr int kRemoveWidth = 1800;  // "Remove From Save"
 constexpr int kButtonHeight = 375;
 constexpr int kCaptionIndent = 90;  // a group's caption from the row's left edge
 // The row chosen, posted: the list view is still handling the click or key
@@ -74,11 +77,32 @@ void frmSaveGame::Fill() {
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
-  SetWindowTextW(status_, L"");
   // Nothing to export: nothing to ask.
   const bool exportable = std::any_of(rows_.begin(), rows_.end(),
                                       [](const ListRow& at) { return at.row && !at.row->greyed; });
   EnableWindow(export_, exportable ? TRUE : FALSE);
+  EnableWindow(put_, window_.changeable ? TRUE : FALSE);
+  // After a change, its row selected and what was done under the list.
+  if (!window_.selected.empty()) Select(window_.selected);
+  EnableRemove();
+  SetWindowTextW(status_, Widen(window_.status).c_str());
+}
+
+const ui::SaveRow* frmSaveGame::Selected() const {
+  const auto index = static_cast<std::size_t>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return index < rows_.size() ? rows_[index].row : nullptr;
+}
+
+void frmSaveGame::EnableRemove() {
+  EnableWindow(remove_, window_.changeable && Selected() != nullptr ? TRUE : FALSE);
+}
+
+void frmSaveGame::OnDropFiles(HDROP drop) {
+  using Finish = void(WINAPI*)(HDROP);
+  const std::vector<std::filesystem::path> files = DroppedNames(drop);
+  if (const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish")) finish(drop);
+  if (window_.changeable && handlers_.drop) handlers_.drop(files);
 }
 
 void frmSaveGame::Choose(int index) {
@@ -162,7 +186,7 @@ void frmSaveGame::Layout(UINT dpi) {
   ui::Font bold = ui::kDialogFont;
   bold.bold = true;
   bold_ = MakeFont(bold, dpi);
-  for (HWND control : {hero_, game_, caption_, list_, status_, export_})
+  for (HWND control : {hero_, game_, caption_, list_, status_, put_, remove_, export_})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageW(hero_, WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
   Arrange();
@@ -191,8 +215,12 @@ void frmSaveGame::Arrange() {
   put(list_, margin, list_top, width, list_height);
   const int status_top = list_top + list_height + margin;
   put(status_, margin, status_top, width, status_height);
-  put(export_, margin + width - button_width, status_top + status_height + margin, button_width,
-      button_height);
+  // Put and Remove on the left, Export All on the right.
+  const int buttons_top = status_top + status_height + margin;
+  const int put_width = Pixels(kPutWidth, at);
+  put(put_, margin, buttons_top, put_width, button_height);
+  put(remove_, 2 * margin + put_width, buttons_top, Pixels(kRemoveWidth, at), button_height);
+  put(export_, margin + width - button_width, buttons_top, button_width, button_height);
   const int place_width = Pixels(ui::kSavePlaceWidth, at);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, place_width);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, ui::kSaveColumns.size() - 1,
@@ -226,14 +254,22 @@ void frmSaveGame::CreateControls() {
     SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
   status_ = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kStatusId);  // it wraps
+  put_ = AddControl(L"BUTTON", Widen(ui::kPutCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kPutId);
+  remove_ =
+      AddControl(L"BUTTON", Widen(ui::kRemoveCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kRemoveId);
   export_ =
       AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
+  // Item files dropped on the window go into the save: what DragAcceptFiles
+  // does.
+  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
+                    GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
   if (header->code == NM_CUSTOMDRAW) return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
   if (header->code == LVN_ITEMCHANGED) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (change->uChanged & LVIF_STATE) EnableRemove();
     if (!selecting_ && (change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
         !(change->uOldState & LVIS_SELECTED))
       PostMessageW(hwnd(), kChooseRow, static_cast<WPARAM>(change->iItem), 0);
@@ -279,6 +315,13 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case kExportId:
           if (handlers_.export_all) handlers_.export_all();
           break;
+        case kPutId:
+          if (handlers_.put) handlers_.put();
+          break;
+        case kRemoveId:
+          if (const ui::SaveRow* row = Selected(); row && handlers_.remove)
+            handlers_.remove(row->id);
+          break;
         default:
           break;
       }
@@ -287,9 +330,12 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       auto* header = reinterpret_cast<NMHDR*>(lparam);
       return header->hwndFrom == list_ ? OnListNotify(header) : 0;
     }
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
     case WM_DESTROY:
       ReleaseFonts();
-      hero_ = game_ = caption_ = list_ = export_ = nullptr;
+      hero_ = game_ = caption_ = list_ = export_ = put_ = remove_ = nullptr;
       rows_.clear();
       return 0;
     default:
