@@ -1643,6 +1643,25 @@ TEST_F(FrmItemViewTest, SaveGameWindowPutsRemovesAndTakesDrops) {
   };
   EXPECT_TRUE(IsWindowEnabled(saves.put_button()));
   EXPECT_FALSE(IsWindowEnabled(saves.remove_button()));  // no row selected yet
+  // In a window as narrow as one beside the main window on a small screen,
+  // every button shows whole, none over another.
+  RECT outer{};
+  GetWindowRect(saves.hwnd(), &outer);
+  SetWindowPos(saves.hwnd(), nullptr, 0, 0, Pixels(3000, saves.dpi()), outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(saves.hwnd(), &client);
+  std::vector<RECT> shown;
+  for (HWND button : {saves.put_button(), saves.remove_button(), saves.export_button()}) {
+    RECT at{}, inside{}, overlap{};
+    GetWindowRect(button, &at);
+    MapWindowPoints(nullptr, saves.hwnd(), reinterpret_cast<POINT*>(&at), 2);
+    EXPECT_TRUE(IntersectRect(&inside, &at, &client) && EqualRect(&inside, &at))
+        << TextOf(button) << " at " << at.left << "," << at.top << "-" << at.right << ","
+        << at.bottom;
+    for (const RECT& other : shown) EXPECT_FALSE(IntersectRect(&overlap, &at, &other));
+    shown.push_back(at);
+  }
   LVITEMW state{};
   state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
   SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));

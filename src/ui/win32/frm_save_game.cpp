@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "ui/win32/drop_target.h"
@@ -199,13 +200,36 @@ void frmSaveGame::Arrange() {
   const int margin = Pixels(ui::kSaveMargin, at);
   const int line = Pixels(kLineHeight, at);
   const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
-  const int button_width = Pixels(kButtonWidth, at), button_height = Pixels(kButtonHeight, at);
+  const int button_height = Pixels(kButtonHeight, at);
+  // The buttons in a row, Put and Remove on the left and Export All on the
+  // right; in a window too narrow for them, each that does not fit starts a
+  // row of its own under the others.
+  struct Button {
+    HWND control;
+    int width, left = 0, row = 0;
+  };
+  std::array<Button, 3> buttons = {{{put_, Pixels(kPutWidth, at)},
+                                    {remove_, Pixels(kRemoveWidth, at)},
+                                    {export_, Pixels(kButtonWidth, at)}}};
+  int rows = 1;
+  for (int left = margin; Button & button : buttons) {
+    if (left > margin && left + button.width > margin + width) {
+      ++rows;
+      left = margin;
+    }
+    button.left = left;
+    button.row = rows - 1;
+    left += button.width + margin;
+  }
+  Button& export_all = buttons.back();
+  if (rows == 1) export_all.left = margin + width - export_all.width;
+  const int buttons_height = rows * button_height + (rows - 1) * margin;
   const int list_top = margin + 3 * line;
   // Under the list the reason of a grey row, on two lines of its own so
-  // that it shows whole; then the button.
+  // that it shows whole; then the buttons.
   const int status_height = 2 * line;
   const int list_height = std::max(
-      0, static_cast<int>(client.bottom) - list_top - status_height - button_height - 3 * margin);
+      0, static_cast<int>(client.bottom) - list_top - status_height - buttons_height - 3 * margin);
   const auto put = [](HWND control, int left, int top, int w, int h) {
     SetWindowPos(control, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   };
@@ -215,12 +239,10 @@ void frmSaveGame::Arrange() {
   put(list_, margin, list_top, width, list_height);
   const int status_top = list_top + list_height + margin;
   put(status_, margin, status_top, width, status_height);
-  // Put and Remove on the left, Export All on the right.
   const int buttons_top = status_top + status_height + margin;
-  const int put_width = Pixels(kPutWidth, at);
-  put(put_, margin, buttons_top, put_width, button_height);
-  put(remove_, 2 * margin + put_width, buttons_top, Pixels(kRemoveWidth, at), button_height);
-  put(export_, margin + width - button_width, buttons_top, button_width, button_height);
+  for (const Button& button : buttons)
+    put(button.control, button.left, buttons_top + button.row * (button_height + margin),
+        button.width, button_height);
   const int place_width = Pixels(ui::kSavePlaceWidth, at);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, place_width);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, ui::kSaveColumns.size() - 1,
