@@ -60,7 +60,7 @@ take_save_screenshot() {
   sleep 1
   import -window root "$out/remove-asked.png"
   xdotool key Return
-  sleep 2
+  sleep 4
   import -window root "$out/removed.png"
   quit_program
   echo "screenshots: $out/save.png $out/put.png $out/remove-asked.png $out/removed.png"
