@@ -19,9 +19,12 @@ ensure_packages() {
 }
 
 # What the players' files alone need to build (scripts/dist.sh): the Linux
-# programs and their .deb, ItemView.exe and the web page.
+# programs and their .deb, ItemView.exe and the web page. A bare Debian (the
+# release's container) lacks `file`, which CPack's .deb step sorts the
+# programs from the other files with, and pkg-config, which Qt's CMake
+# files ask.
 DIST_NATIVE_PACKAGES=(cmake ninja-build g++ libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev)
+  qt6-base-dev qt6-base-dev-tools libgl-dev librsvg2-bin dpkg-dev file pkgconf)
 DIST_WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev)
 DIST_WEB_PACKAGES=(cmake ninja-build emscripten nodejs)
 # What the native build and its tests need.

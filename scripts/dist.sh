@@ -32,11 +32,14 @@ quietly cmake --preset native -B build/dist-native "${players[@]}"
 quietly cmake --build build/dist-native
 quietly cpack --config build/dist-native/CPackConfig.cmake -G DEB -B "$package"
 step "Building the web page (index.html)"
-quietly bash scripts/web.sh
+# Emscripten's tools need Debian's JavaScript modules (acorn) also when
+# another Node.js comes first on the PATH.
+quietly env NODE_PATH=/usr/share/nodejs cmake --preset web -B build/dist-web
+quietly env NODE_PATH=/usr/share/nodejs cmake --build build/dist-web
 
 rm -rf dist
 mkdir dist
-cp build/dist-windows/src/app/ItemView.exe "$package"/itemview_*_amd64.deb build/web/index.html dist/
+cp build/dist-windows/src/app/ItemView.exe "$package"/itemview_*_amd64.deb build/dist-web/index.html dist/
 (cd dist && sha256sum -- * >SHA256SUMS)
 step "Done: the files and their sums are in dist/"
 cat dist/SHA256SUMS

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Builds and runs every test: the native suite, the web page in Chromium
-# (emscripten, puppeteer-core), the native suite again under AddressSanitizer
+# (emscripten, puppeteer-core), the players' files as the release builds them,
+# the native suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer with the fuzz targets (clang, libFuzzer) run
 # over their corpus, the Windows build, the code's form (clang-format,
 # clang-tidy over the native, Windows and web builds), then the Windows suite
@@ -18,6 +19,8 @@ cmake --preset native
 cmake --build --preset native
 ctest --preset native || status=1
 bash tests/web/run.sh || status=1
+# The players' files as the release builds them (scripts/dist.sh), checked.
+bash tests/package/dist_test.sh || status=1
 
 cmake --preset asan
 cmake --build --preset asan

@@ -770,6 +770,13 @@ void Generator::AddBonus(Item& item, int min_level, int max_level, bool only_goo
   }
 }
 
+// The port's unique rows, for every item. Retail 1.09 unpacks five of them
+// otherwise (the names "Gryphons Claw" and "Helm of Sprits", Hammer of
+// Jholm's 4-10% more damage for the port's damage 4-10, Stormshield without
+// its 50% lightning resistance, Ring of Engagement's 4-12 of the target's
+// armor for 2), but the flag word cannot tell its items from the port's: it
+// is 0 in every item the original game made and in every port-made unique
+// of the last row drawn, the usual one.
 void Generator::MakeUnique(Item& item, int unique) {
   const UniqueItem& data = kUniqueItems[static_cast<std::size_t>(unique)];
   for (std::size_t i = 0; i < data.power_count; ++i) ApplyPower(item, data.powers[i]);

@@ -70,6 +70,9 @@ std::optional<int> RetailFromRow(int row) {
 }
 
 int RetailFromShareware(int shareware_index) {
+  // Past the shareware table (a save's full record holds any 32-bit index)
+  // the index stays past the retail one, without the shifts overflowing.
+  if (shareware_index >= kSharewareRows) return std::max(shareware_index, kRetailRows);
   int i = shareware_index;
   if (i >= 62) i += 9;  // the medium and heavy armors
   // The scrolls of stone curse, guardian, an unused one, golem, another

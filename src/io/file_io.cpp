@@ -38,7 +38,7 @@ namespace {
 // (POSIX, or the Windows CRT's equivalents), binary and never inherited.
 #ifdef _WIN32
 constexpr int kRead = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
-constexpr int kCreateNew = _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
+constexpr int kCreateNew = _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT;
 constexpr int kPrivateMode = _S_IREAD | _S_IWRITE;
 int Open(const fs::path& path, int flags) { return _wopen(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) {
@@ -53,7 +53,7 @@ int Sync(int fd) { return _commit(fd); }
 // Never blocks in open (a FIFO without a writer, a device); regular files
 // ignore the flag.
 constexpr int kRead = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-constexpr int kCreateNew = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+constexpr int kCreateNew = O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC;
 constexpr mode_t kPrivateMode = 0600;  // only the owner reads what is not finished
 int Open(const fs::path& path, int flags) { return ::open(path.c_str(), flags, kPrivateMode); }
 long long ReadSome(int fd, std::uint8_t* to, std::size_t n) { return ::read(fd, to, n); }
@@ -160,8 +160,11 @@ void SyncFolder(const fs::path& folder) {
 // Windows a file that is there is replaced as ReplaceFileW does it, which
 // gives the new file the old one's attributes (hidden, system, ...), ACL and
 // alternate streams; a new file is moved into place.
-std::error_code Replace(const fs::path& temporary, const fs::path& target) {
+std::error_code Replace(const fs::path& temporary, const fs::path& target_as_given) {
 #ifdef _WIN32
+  // Wine's ReplaceFileW refuses a name with '/' between folders ("w/x.DIE":
+  // "Directory name invalid"): the system's own separator is given.
+  const fs::path target = fs::path(target_as_given).make_preferred();
   if (const DWORD old = GetFileAttributesW(target.c_str()); old != INVALID_FILE_ATTRIBUTES) {
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                      nullptr, nullptr)) {
@@ -178,6 +181,7 @@ std::error_code Replace(const fs::path& temporary, const fs::path& target) {
   }
   return {static_cast<int>(GetLastError()), std::system_category()};
 #else
+  const fs::path& target = target_as_given;
   if (::rename(temporary.c_str(), target.c_str()) == 0) return {};
   return {errno, std::generic_category()};
 #endif
@@ -233,7 +237,7 @@ int CreateTemporary(const fs::path& target, Temporary& temporary) {
 #ifdef __linux__
   if (CanNameLater()) {
     const fs::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kPrivateMode);
+    temporary.fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kPrivateMode);
     if (temporary.fd >= 0) return 0;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
   }
@@ -400,6 +404,28 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   return Done{};
 }
 
+// The temporary file's bytes as they are on disk now: one byte more than
+// were written is asked for, so that a longer file shows too.
+Result<std::vector<std::uint8_t>> ReadBack(int fd, const fs::path& path, std::size_t written) {
+#ifdef _WIN32
+  const bool rewound = _lseeki64(fd, 0, SEEK_SET) == 0;
+#else
+  const bool rewound = ::lseek(fd, 0, SEEK_SET) == 0;
+#endif
+  if (!rewound) return SystemError(path, "cannot be read back", errno);
+  std::vector<std::uint8_t> bytes(written + 1);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return SystemError(path, "cannot be read back", errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 // Why a save does not write over what is there: a folder, or another file
 // that is not a regular one (a FIFO, which could block it forever, a device).
 Error NotRegular(const fs::path& path, const fs::file_status& status) {
@@ -467,11 +493,17 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
     Close(fd);
     return regular.error();
   }
+  // Room for the file as large as it is now and one byte more, to see it
+  // end, in one step; then in steps, so that a large count costs only what
+  // the file holds.
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  const std::size_t first =
+      ec ? 4096 : static_cast<std::size_t>(std::min<std::uintmax_t>(size, count) + 1);
   std::vector<std::uint8_t> bytes;
   std::size_t done = 0;
   while (done < count) {
-    // Room in steps, so that a large count costs only what the file holds.
-    bytes.resize(std::min(count, std::max<std::size_t>(4096, 2 * done)));
+    if (done == bytes.size()) bytes.resize(std::min(count, std::max(first, 2 * done)));
     const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -487,8 +519,9 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const fs::path& path, std::size_t c
   return bytes;
 }
 
-Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes,
-                       SaveBatch* batch) {
+Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes, SaveBatch* batch,
+                       const CheckWritten& check) {
+  if (check) batch = nullptr;
   if (auto saved = SaveBatch::SaveNew(batch, path, bytes)) return *std::move(saved);
   std::error_code ec;
   fs::file_status status;
@@ -528,6 +561,11 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
           FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr, flush);
       !filled)
     return abandon(filled);
+  if (check) {
+    auto on_disk = ReadBack(temporary.fd, path, bytes.size());
+    if (!on_disk) return abandon(on_disk.error());
+    if (Status checked = check(on_disk.value()); !checked) return abandon(checked);
+  }
   // A named file is closed before the rename (Windows moves no open file);
   // an unnamed one must stay open until it has its name.
   if (!temporary.name.empty()) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -45,9 +46,14 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // mode the system gives any new file (the umask, or the folder's default
 // ACL) as it is created: no one can open it before it has its name. On
 // Windows every file is flushed as in a single save.
+//
+// Outside a batch, `check` (when given) is run on the new file's bytes as read
+// back from disk once they are flushed, just before the file takes the
+// target's name; its error is the save's, and leaves the old file as it was.
 class SaveBatch;
+using CheckWritten = std::function<Status(std::span<const std::uint8_t> on_disk)>;
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                       SaveBatch* batch = nullptr);
+                       SaveBatch* batch = nullptr, const CheckWritten& check = {});
 
 // Writes a new file `path` as WriteFileSafely writes one, only where the
 // name is free: a file, folder, FIFO or link (even one that leads nowhere)
@@ -90,7 +96,7 @@ class SaveBatch {
 
  private:
   friend Status WriteFileSafely(const std::filesystem::path&, std::span<const std::uint8_t>,
-                                SaveBatch*);
+                                SaveBatch*, const CheckWritten&);
   struct Folder {
     std::filesystem::path path;
     int fd = -1;           // open once for all the batch's files in it; -1 if it cannot be

@@ -116,21 +116,41 @@ bool HasEncodedLength(const std::vector<std::uint8_t>& file) {
          (file.size() - kTrailerBytes) % kBlockBytes == 0;
 }
 
-// Decodes up to four files in place, one per lane; each lane stops at its
-// file's end. Returns each file's final state.
+std::size_t BlockCount(const std::vector<std::uint8_t>& file) {
+  return (file.size() - kTrailerBytes) / kBlockBytes;
+}
+
+// Decodes the blocks of one file in place from block `first` on, which
+// starts from `state`; returns the final state.
+ShaState DecodeAlone(std::vector<std::uint8_t>& file, std::size_t first, ShaState state) {
+  std::array<std::uint32_t, 80> w;
+  for (std::size_t b = first; b < BlockCount(file); ++b) {
+    std::uint8_t* p = file.data() + b * kBlockBytes;
+    for (std::size_t i = 0; i < 16; ++i) {
+      w[i] = Le32(p + i * 4) ^ state[i % 5];
+      PutLe32(p + i * 4, w[i]);
+    }
+    Compress(state, w);
+  }
+  return state;
+}
+
+// Decodes up to four files in place, one per lane, while two or more have
+// blocks left; the rest of the longest alone, as one lane costs more than a
+// single file. Returns each file's final state.
 std::array<ShaState, kLanes> DecodeLanes(std::span<std::vector<std::uint8_t>* const> files,
                                          const ShaState& start) {
   std::array<Lanes, 5> state;
   for (std::size_t j = 0; j < state.size(); ++j) state[j] = Lanes{} + start[j];
   std::array<std::size_t, kLanes> blocks{};
-  std::size_t most = 0;
-  for (std::size_t l = 0; l < files.size(); ++l) {
-    blocks[l] = (files[l]->size() - kTrailerBytes) / kBlockBytes;
-    most = std::max(most, blocks[l]);
-  }
+  for (std::size_t l = 0; l < files.size(); ++l) blocks[l] = BlockCount(*files[l]);
+  // The blocks of the second longest file: as far as lanes share the work.
+  std::array<std::size_t, kLanes> sorted = blocks;
+  std::sort(sorted.begin(), sorted.end(), std::greater<>());
+  const std::size_t shared = sorted[1];
   std::array<ShaState, kLanes> final{};
   std::array<Lanes, 80> w;
-  for (std::size_t b = 0; b < most; ++b) {
+  for (std::size_t b = 0; b < shared; ++b) {
     for (std::size_t l = 0; l < kLanes; ++l) {
       if (l >= files.size() || b >= blocks[l]) {
         for (std::size_t i = 0; i < 16; ++i) w[i][l] = 0;
@@ -148,6 +168,10 @@ std::array<ShaState, kLanes> DecodeLanes(std::span<std::vector<std::uint8_t>* co
       if (b + 1 == blocks[l])
         final[l] = {state[0][l], state[1][l], state[2][l], state[3][l], state[4][l]};
   }
+  for (std::size_t l = 0; l < files.size(); ++l)
+    if (blocks[l] > shared)
+      final[l] = DecodeAlone(*files[l], shared,
+                             {state[0][l], state[1][l], state[2][l], state[3][l], state[4][l]});
   return final;
 }
 

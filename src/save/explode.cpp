@@ -59,15 +59,11 @@ class BitReader {
  public:
   explicit BitReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  // Makes at least `count` (at most 57) bits available; false when the
+  // Makes at least `count` (at most 56) bits available; false when the
   // stream ends first.
   bool Need(unsigned count) {
-    while (held_ < count) {
-      if (next_ == bytes_.size()) return false;
-      bits_ |= std::uint64_t{bytes_[next_++]} << held_;
-      held_ += 8;
-    }
-    return true;
+    if (held_ < count) Refill();
+    return held_ >= count;
   }
   // The next `count` bits without taking them (the stream may hold fewer).
   unsigned Peek(unsigned count) const {
@@ -90,6 +86,24 @@ class BitReader {
   }
 
  private:
+  // Tops the bits up to at least 56, or to all the stream has left: eight
+  // bytes in one load where eight remain. Bits above `held_` may then hold
+  // the start of the next byte, the same bits a later refill puts there.
+  void Refill() {
+    if (bytes_.size() - next_ >= 8) {
+      std::uint64_t word = 0;
+      for (unsigned i = 0; i < 8; ++i) word |= std::uint64_t{bytes_[next_ + i]} << (8 * i);
+      bits_ |= word << held_;
+      next_ += (63 - held_) / 8;
+      held_ |= 56;
+      return;
+    }
+    while (held_ <= 56 && next_ < bytes_.size()) {
+      bits_ |= std::uint64_t{bytes_[next_++]} << held_;
+      held_ += 8;
+    }
+  }
+
   std::span<const std::uint8_t> bytes_;
   std::size_t next_ = 0;
   std::uint64_t bits_ = 0;
@@ -130,16 +144,18 @@ const char* Literal(BitReader& bits, std::span<std::uint8_t> out, std::size_t& p
 }
 
 // Copies `length` bytes from `distance` bytes back; a copy longer than its
-// distance repeats the bytes it has just written.
+// distance repeats the bytes it has just written. From eight bytes back on,
+// eight bytes at a time: each group is read after it was written.
 void CopyMatch(std::uint8_t* to, std::size_t distance, std::size_t length) {
   const std::uint8_t* from = to - distance;
+  std::size_t i = 0;
   if (distance == 1) {
     std::memset(to, *from, length);
-  } else if (distance >= length) {
-    std::memcpy(to, from, length);
-  } else {
-    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+    return;
   }
+  if (distance >= 8)
+    for (; i + 8 <= length; i += 8) std::memcpy(to + i, from + i, 8);
+  for (; i < length; ++i) to[i] = from[i];
 }
 
 }  // namespace

@@ -41,19 +41,22 @@ constexpr std::array<unsigned, 16> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2,
 
 class BitWriter {
  public:
+  // At most 24 bits at a time, as every code and extra field is.
   void Put(unsigned value, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-      if (used_ % 8 == 0) out_.push_back(0);
-      out_.back() = static_cast<std::uint8_t>(out_.back() | ((value >> i) & 1U) << (used_ % 8));
-      ++used_;
-    }
+    pending_ |= (value & ((1U << count) - 1)) << held_;
+    held_ += count;
+    for (; held_ >= 8; held_ -= 8, pending_ >>= 8)
+      out_.push_back(static_cast<std::uint8_t>(pending_));
   }
   void Put(const Code& code) { Put(code.bits, code.length); }
-  Bytes Finish() { return std::move(out_); }
+  Bytes Finish() {
+    if (held_ > 0) out_.push_back(static_cast<std::uint8_t>(pending_));
+    return std::move(out_);
+  }
 
  private:
-  Bytes out_ = {0, 6};  // uncoded literals, 4096-byte dictionary
-  std::size_t used_ = 16;
+  Bytes out_ = {0, 6};               // uncoded literals, 4096-byte dictionary
+  unsigned pending_ = 0, held_ = 0;  // bits not yet in out_, the first lowest
 };
 
 void PutLength(BitWriter& out, unsigned length) {
@@ -66,7 +69,7 @@ void PutLength(BitWriter& out, unsigned length) {
     }
 }
 
-// Earlier positions by their first two bytes, latest first.
+// Earlier positions by a hash of their first two bytes, latest first.
 class MatchFinder {
  public:
   explicit MatchFinder(std::span<const std::uint8_t> data)
@@ -74,7 +77,7 @@ class MatchFinder {
 
   void Insert(std::size_t at) {
     if (at + 1 >= data_.size()) return;
-    const unsigned key = data_[at] | unsigned{data_[at + 1]} << 8;
+    const unsigned key = Key(at);
     previous_[at] = head_[key];
     head_[key] = static_cast<int>(at);
   }
@@ -84,7 +87,7 @@ class MatchFinder {
   std::pair<std::size_t, std::size_t> Longest(std::size_t pos) const {
     std::size_t best_length = 1, best_distance = 0;
     if (pos + 1 >= data_.size()) return {best_length, best_distance};
-    int candidate = head_[data_[pos] | unsigned{data_[pos + 1]} << 8];
+    int candidate = head_[Key(pos)];
     for (int chain = 0; candidate >= 0 && chain < 64; ++chain) {
       const auto from = static_cast<std::size_t>(candidate);
       const std::size_t distance = pos - from;
@@ -104,7 +107,15 @@ class MatchFinder {
 
  private:
   std::span<const std::uint8_t> data_;
-  std::vector<int> head_ = std::vector<int>(65536, -1);
+  // A hash of the two bytes at `at`: positions whose bytes differ may share
+  // it, and are passed over as matches shorter than two.
+  unsigned Key(std::size_t at) const {
+    return (data_[at] ^ unsigned{data_[at + 1]} << 4) & (kHeads - 1);
+  }
+
+  // Small, as a sector is: filling it for each sector is cheap.
+  static constexpr std::size_t kHeads = 4096;
+  std::vector<int> head_ = std::vector<int>(kHeads, -1);
   std::vector<int> previous_;
 };
 

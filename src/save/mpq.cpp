@@ -196,10 +196,28 @@ Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) c
   return ReadBlock(*block, name, out);
 }
 
-Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery() const {
+Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery(
+    const MpqArchive* before) const {
+  const auto stored = [](const MpqArchive& archive, const Block& block) {
+    return archive.bytes_.subspan(
+        block.offset,
+        std::min<std::size_t>(block.packed_size, archive.bytes_.size() - block.offset));
+  };
+  const auto carried_over = [&](const Block& block) {
+    return before != nullptr &&
+           std::any_of(before->blocks_.begin(), before->blocks_.end(), [&](const Block& was) {
+             if (was.size != block.size || was.packed_size != block.packed_size ||
+                 was.flags != block.flags || was.offset > before->bytes_.size() ||
+                 block.offset > bytes_.size())
+               return false;
+             const auto a = stored(*before, was);
+             const auto b = stored(*this, block);
+             return std::equal(a.begin(), a.end(), b.begin(), b.end());
+           });
+  };
   std::vector<std::vector<std::uint8_t>> files;
   for (std::size_t i = 0; i < blocks_.size(); ++i) {
-    if ((blocks_[i].flags & kFileExists) == 0) continue;
+    if ((blocks_[i].flags & kFileExists) == 0 || carried_over(blocks_[i])) continue;
     files.emplace_back();
     if (Status read = ReadBlock(blocks_[i], "block " + std::to_string(i), files.back()); !read)
       return read.error();

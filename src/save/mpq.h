@@ -76,8 +76,10 @@ class MpqArchive {
   Status Read(std::string_view name, std::vector<std::uint8_t>& out) const;
 
   // The bytes of every file the block table holds, in its order, whatever
-  // their names. Errors name the file "block N".
-  Result<std::vector<std::vector<std::uint8_t>>> ReadEvery() const;
+  // their names; with `before`, only of those not stored in it byte for byte
+  // as here (carried over unchanged). Errors name the file "block N".
+  Result<std::vector<std::vector<std::uint8_t>>> ReadEvery(
+      const MpqArchive* before = nullptr) const;
 
   // This archive in the game's layout with the files of `changed` stored
   // instead of (or beside) those of their names and the files named in

@@ -165,26 +165,24 @@ Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save) {
   files.edition = save.kind == GameKind::Shareware ? Edition::Shareware : Edition::Retail;
   for (const Password& p : kPasswords)
     if (p.edition == files.edition && p.players == files.players) files.password = p.text;
-  const auto load = [&](std::string_view name) -> Result<std::optional<Bytes>> {
-    if (!archive.Has(name)) return std::optional<Bytes>{};
-    auto stored = archive.Read(name);
-    if (!stored) return stored.error();
-    auto plain = Decode(stored.value(), files.password);
-    if (!plain)
-      return Error{ErrorCode::InvalidFormat, std::string(name), "fails the game's codec check"};
-    return std::optional<Bytes>(std::move(*plain));
-  };
-  auto hero = load("hero");
-  if (!hero) return hero.error();
-  files.hero = std::move(*hero.value());
-  if (save.players == Players::Single) {
-    auto game = load("game");
-    if (!game) return game.error();
-    files.game = std::move(game.value());
+  // The hero's files, decoded together.
+  const std::array<std::string_view, 3> names = {"hero", "game", "heroitems"};
+  std::vector<Bytes> plain(names.size());
+  std::array<bool, 3> present{};
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    // A multiplayer hero's saved game is not the hero's: it is not changed.
+    present[k] = archive.Has(names[k]) && (names[k] != "game" || save.players == Players::Single);
+    if (!present[k]) continue;
+    if (Status read = archive.Read(names[k], plain[k]); !read) return read.error();
   }
-  auto hero_items = load("heroitems");
-  if (!hero_items) return hero_items.error();
-  files.hero_items = std::move(hero_items.value());
+  const std::vector<bool> decoded = DecodeInPlace(plain, files.password);
+  for (std::size_t k = 0; k < names.size(); ++k)
+    if (present[k] && !decoded[k])
+      return Error{ErrorCode::InvalidFormat, std::string(names[k]), "fails the game's codec check"};
+  if (!present[0]) return Error{ErrorCode::InvalidFormat, "hero", "is not in the save"};
+  files.hero = std::move(plain[0]);
+  if (present[1]) files.game = std::move(plain[1]);
+  if (present[2]) files.hero_items = std::move(plain[2]);
   return files;
 }
 
@@ -359,12 +357,16 @@ struct Read {
   SaveGame save;
 };
 
+// The save's bytes and what they hold, read as ReadSaveFile reads them.
 Result<Read> ReadWhole(const fs::path& path) {
-  auto bytes = ReadPrefix(path, kMaxSaveSize + 1);
-  if (!bytes) return bytes.error();
-  auto save = ReadNamedSave(bytes.value(), PathText(path));
+  Bytes bytes;
+  auto save = ReadSaveFile(path, [&](const fs::path& file, std::size_t count) {
+    auto read = ReadPrefix(file, count);
+    if (read) bytes = read.value();
+    return read;
+  });
   if (!save) return save.error();
-  return Read{std::move(bytes.value()), std::move(save.value())};
+  return Read{std::move(bytes), std::move(save.value())};
 }
 
 bool IsStash(const fs::path& path) {

@@ -15,29 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first name of `folder/<prefix><name><suffix>`, `<prefix><name>.1<suffix>`,
-// ... that nothing holds (not even a link that leads nowhere).
-fs::path FreeName(const fs::path& path, std::string_view prefix, std::string_view suffix) {
-  const fs::path folder = path.parent_path();
-  const std::string name = PathText(path.filename());
-  for (int n = 0;; ++n) {
-    std::string candidate_name(prefix);
-    candidate_name += name;
-    if (n > 0) candidate_name += '.' + std::to_string(n);
-    candidate_name += suffix;
-    fs::path candidate = folder / PathFromUtf8(candidate_name);
-    std::error_code ec;
-    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
-  }
-}
-
 Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
 }
 
-// The save's bytes on disk now, to compare with those read before.
-Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path) {
-  return ReadPrefix(path, kMaxSaveSize + 1);
+// The file's bytes on disk now, to compare with `expected`: one byte more
+// than it, so that a longer file differs too.
+Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path,
+                                         std::span<const std::uint8_t> expected) {
+  return ReadPrefix(path, expected.size() + 1);
 }
 
 bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
@@ -45,33 +31,44 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 }
 
 // Whether every inner file of the archive, named or not, passes the codec's
-// check with the password of its first.
-Status DecodesWhole(std::span<const std::uint8_t> bytes) {
+// check with the password of its first. A file stored byte for byte as in
+// `before` (carried over unchanged) decodes as it did there and is not read
+// again.
+Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
-  auto files = archive.value().ReadEvery();
+  auto old = MpqArchive::Open(before);
+  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
   if (!files) return files.error();
-  std::optional<std::string_view> password;
-  for (std::size_t i = 0; i < files.value().size(); ++i) {
-    const auto passes = [&](std::string_view text) {
-      return Decode(files.value()[i], text).has_value();
-    };
-    if (!password) {
-      for (const Password& p : kPasswords)
-        if (passes(p.text)) password = p.text;
-      if (!password)
-        return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
-    } else if (!passes(*password)) {
-      return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i),
-                   "does not decode with the password of the others"};
-    }
-  }
+  auto& read = files.value();
+  if (read.empty()) return Done{};
+  const auto* password = std::find_if(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
+    return Decode(read.front(), p.text).has_value();
+  });
+  if (password == kPasswords.end())
+    return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
+  const std::vector<bool> decoded = DecodeInPlace(std::span(read).subspan(1), password->text);
+  if (const auto failed = std::find(decoded.begin(), decoded.end(), false); failed != decoded.end())
+    return Error{ErrorCode::InvalidFormat, "block " + std::to_string(failed - decoded.begin() + 1),
+                 "does not decode with the password of the others"};
   return Done{};
 }
 
 }  // namespace
 
-fs::path FreeBackupName(const fs::path& path) { return FreeName(path, "", ".bak"); }
+fs::path FreeBackupName(const fs::path& path) {
+  const fs::path folder = path.parent_path();
+  const std::string name = PathText(path.filename());
+  for (int n = 0;; ++n) {
+    // Nothing may hold the name, not even a link that leads nowhere.
+    std::string candidate_name = name;
+    if (n > 0) candidate_name += '.' + std::to_string(n);
+    candidate_name += ".bak";
+    const fs::path candidate = folder / PathFromUtf8(candidate_name);
+    std::error_code ec;
+    if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
+  }
+}
 
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
                              std::span<const std::uint8_t> changed, const CheckChange& check) {
@@ -81,7 +78,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
                    "the changed save would not be laid out as the game writes it; " + unchanged,
                    layout.error());
   const auto checked = [&](std::span<const std::uint8_t> bytes) -> Status {
-    if (Status decoded = DecodesWhole(bytes); !decoded) return decoded;
+    if (Status decoded = DecodesWhole(bytes, as_read); !decoded) return decoded;
     auto read = ReadSave(bytes);
     if (!read) return read.error();
     return check(read.value());
@@ -92,7 +89,7 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {
-    auto now = OnDisk(path);
+    auto now = OnDisk(path, as_read);
     if (!now) return now.error();
     if (!Same(now.value(), as_read))
       return Error{ErrorCode::Io, PathText(path),
@@ -105,25 +102,23 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
   if (Status kept = WriteNewFileSafely(backup, as_read); !kept)
     return Refused(path, "its backup could not be written; " + unchanged, kept.error());
 
-  const fs::path staged = FreeName(path, ".", ".new");
-  const auto replace = [&]() -> Status {
-    if (Status written = WriteNewFileSafely(staged, changed); !written)
-      return Refused(path, "the changed save could not be written; " + unchanged, written.error());
-    auto back = OnDisk(staged);
-    if (!back)
-      return Refused(path, "the changed save could not be read back; " + unchanged, back.error());
-    if (!Same(back.value(), changed))
-      return Error{ErrorCode::Io, PathText(path),
-                   "the changed save read back differs from what was written; " + unchanged};
-    if (Status same = still_as_read(); !same) return same.error();
-    if (Status saved = WriteFileSafely(path, changed); !saved)
-      return Refused(path, "the save could not be replaced; " + unchanged, saved.error());
-    return Done{};
+  // The new save is read back from disk and the save looked at once more
+  // just before the new one takes its name.
+  bool refused_back = false;  // a refusal of the check below is worded already
+  const auto written = [&](std::span<const std::uint8_t> on_disk) -> Status {
+    Status same =
+        Same(on_disk, changed)
+            ? still_as_read()
+            : Error{ErrorCode::Io, PathText(path),
+                    "the changed save read back differs from what was written; " + unchanged};
+    refused_back = !same;
+    return same;
   };
-  const Status replaced = replace();
-  std::error_code ec;
-  fs::remove(staged, ec);
+  Status replaced = WriteFileSafely(path, changed, nullptr, written);
+  if (!replaced && !refused_back)
+    replaced = Refused(path, "the save could not be replaced; " + unchanged, replaced.error());
   // The save is as it was: its copy would only be a stray file.
+  std::error_code ec;
   if (!replaced) fs::remove(backup, ec);
   if (!replaced) return replaced.error();
   return backup;

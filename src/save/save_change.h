@@ -28,9 +28,9 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // laid out as the game requires, read whole by ReadSave and pass `check`;
 // the save on disk must still be `as_read` ("changed on disk since it was
 // read"); the save is copied to FreeBackupName (a new file: nothing is
-// overwritten); `changed` is written to a new hidden file beside the save,
-// read back from disk and compared; then the save is replaced by the safe
-// save and the hidden file removed. Any failure leaves the save as it was
+// overwritten); `changed` is written by the safe save, and its new file is
+// read back from disk, compared and the save looked at once more before it
+// takes the save's name. Any failure leaves the save as it was
 // and removes what this call wrote; errors name the save, the reason in a
 // player's words, then the detail.
 Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,

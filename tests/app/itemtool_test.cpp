@@ -1461,7 +1461,7 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
   // Room for the save alone; for the save and its backup.
   for (const auto& [size, reason] : std::vector<std::pair<std::string, std::string>>{
            {"size=400k", "its backup could not be written"},
-           {"size=700k", "the changed save could not be written"}}) {
+           {"size=700k", "the save could not be replaced"}}) {
     const std::filesystem::path mounted = Path("tmpfs");
     std::filesystem::create_directory(mounted);
     if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, size.c_str()) != 0)
@@ -1475,9 +1475,9 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
     ASSERT_EQ(umount(mounted.c_str()), 0);
     std::filesystem::remove(mounted);
     EXPECT_EQ(run.status, 1) << size;
-    EXPECT_NE(run.err.find(save + ": " + reason + "; the save was not changed ("),
-              std::string::npos)
-        << run.err;
+    std::string said = save;
+    said.append(": ").append(reason).append("; the save was not changed (");
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_EQ(after, original_) << size;
     EXPECT_EQ(names, std::vector<std::string>{"spawn_0.sv"}) << size;

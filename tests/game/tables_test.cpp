@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -30,6 +31,16 @@ TEST(Numbering, SharewareSkipsTheRowsItLacksBothWays) {
   // The medium and heavy armors and six scrolls.
   for (const int retail : {62, 70, 96, 98, 99, 101, 102, 104})
     EXPECT_EQ(SharewareFromRetail(retail), std::nullopt) << retail;
+}
+
+TEST(Numbering, AnIndexOutsideTheSharewareTableStaysOutsideRetails) {
+  // A save's full record holds any 32-bit index.
+  for (const int shareware :
+       {142, 1000, std::numeric_limits<int>::max() - 8, std::numeric_limits<int>::max()}) {
+    EXPECT_GE(RetailFromShareware(shareware), 157) << shareware;
+  }
+  for (const int shareware : {-1, std::numeric_limits<int>::min()})
+    EXPECT_EQ(RetailFromShareware(shareware), shareware);
 }
 
 TEST(Numbering, EveryRetailRowHasOnePortRow) {

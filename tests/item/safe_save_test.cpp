@@ -112,6 +112,29 @@ TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"}) << "the unfinished file has no name";
 }
 
+// A check of the written bytes runs while the old file still has the name,
+// on what is on disk; its refusal is the save's and leaves the old file.
+TEST_F(SafeSave, ACheckOfTheWrittenBytesRunsBeforeTheyTakeTheName) {
+  const Bytes next(300, 0x33);
+  Bytes seen;
+  const auto look = [&](std::span<const std::uint8_t> on_disk) -> Status {
+    seen.assign(on_disk.begin(), on_disk.end());
+    ExpectOldFileWhole();
+    return Error{ErrorCode::Io, "item.ITM", "refused"};
+  };
+  const Status refused = WriteFileSafely(Path("item.ITM"), next, nullptr, look);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().reason, "refused");
+  EXPECT_EQ(seen, next);
+  ExpectOldFileWhole();
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+
+  ASSERT_TRUE(
+      WriteFileSafely(Path("item.ITM"), next, nullptr, [](auto) { return Status{Done{}}; }));
+  EXPECT_EQ(ReadBytes(Path("item.ITM")), next);
+  EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
 TEST_F(SafeSave, AFolderTheUserMayNotWriteKeepsTheOldFile) {
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   ExpectRefused(BecomeNobody, "Permission denied", true);
@@ -267,6 +290,9 @@ TEST_F(SafeSave, RefusesAFolderAsTarget) {
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "io/file_io.h"
 #include "io/path_text.h"
 #include "item/item_file.h"
@@ -300,6 +326,21 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   ASSERT_TRUE(Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{}).ok());
   EXPECT_EQ(ReadBytes(Path("item.ITM")), FileImage(ItemFormat::ITM, ItemRecord{}));
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
+}
+
+// A path relative to the current folder with '/' between its names, as a
+// player types it ("w/x.DIE"), names the same file: it is replaced as with
+// '\\'.
+TEST_F(SafeSaveOnWindows, ReplacesAFileNamedWithForwardSlashes) {
+  std::filesystem::create_directory(Path("w"));
+  WriteBytes(Path("w/x.DIE"), Bytes(400, 0x5A));
+  const std::filesystem::path here = std::filesystem::current_path();
+  std::filesystem::current_path(Path(""));
+  const Status saved = Save(ItemFormat::DIE, "w/x.DIE", ItemRecord{});
+  std::filesystem::current_path(here);
+  ASSERT_TRUE(saved.ok()) << saved.error().Message();
+  EXPECT_EQ(ReadBytes(Path("w/x.DIE")), FileImage(ItemFormat::DIE, ItemRecord{}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("w")), {}), 1);
 }
 
 // A save keeps what the replaced file had beside its bytes: the hidden and
