@@ -70,7 +70,7 @@ void SaveGameSession::Show(std::string selected, std::string status) {
 }
 
 void SaveGameSession::Put(std::span<const ItemRecord> records) {
-  if (!open_ || !open_->file || records.empty()) return;
+  if (!changeable() || records.empty()) return;
   const auto put = save::PutItems(open_->path, records, {});
   if (!put) return ShowError(kNotPut, put.error().Message());
   if (!Reread()) return;
@@ -90,7 +90,7 @@ void SaveGameSession::Put(std::span<const ItemRecord> records) {
 }
 
 void SaveGameSession::Remove(std::string_view id) {
-  if (!open_ || !open_->file) return;
+  if (!changeable()) return;
   const std::vector<save::SaveItem>& items = open_->game.items;
   const auto item = std::find_if(items.begin(), items.end(),
                                  [id](const save::SaveItem& each) { return each.id == id; });

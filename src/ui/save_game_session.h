@@ -41,6 +41,8 @@ class SaveGameSession {
 
   // The save game open, if any.
   const save::SaveGame* game() const { return open_ ? &open_->game : nullptr; }
+  // Whether Put and Remove can change it: it was read from its file.
+  bool changeable() const { return open_ && open_->file; }
   // Its file (or the name of its bytes); empty when none is open.
   std::filesystem::path path() const { return open_ ? open_->path : std::filesystem::path(); }
   // The item `id` of the open save when it can be taken out (it is not held

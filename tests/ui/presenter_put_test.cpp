@@ -129,13 +129,25 @@ TEST_F(PresenterPutTest, TheItemOnScreenGoesInAsShown) {
   EXPECT_TRUE(presenter.Saves().game()->items[2].record == shown);
   EXPECT_TRUE(fs::exists(Path("single_0.sv.bak")));
   EXPECT_TRUE(presenter.Document().modified());  // the item file is not written
+}
 
-  // A save from bytes (the page's) has no file to change.
+// A save from bytes (the page's) has no file to change: Put asks for
+// nothing and changes nothing, with an item on screen or none.
+TEST_F(PresenterPutTest, ASaveFromBytesIsNotChanged) {
   presenter.Saves().Open(testing::ReadBytes(single), "single_0.sv");
   EXPECT_FALSE(view.save_window->changeable);
+  const std::size_t shown = view.log.size();
   presenter.PutIntoSave();
-  EXPECT_EQ(view.log.back(), "save game Save Game - single_0.sv");
-  EXPECT_EQ(view.save_window->status, "");
+  presenter.LoadByLastThree(PathText(WriteItem("bow.itm", Made("Short Bow", 7))));
+  const std::size_t loaded = view.log.size();
+  presenter.PutIntoSave();
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.Saves().Remove("inventory:0");
+  EXPECT_TRUE(dialog.shown.empty());
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_GT(loaded, shown);
+  EXPECT_EQ(view.log.size(), loaded);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"bow.itm", "multi_0.sv", "single_0.sv"}));
 }
 
 // With no item on screen the Open dialog asks for one beside the save; a
