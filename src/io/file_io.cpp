@@ -426,6 +426,15 @@ Result<std::vector<std::uint8_t>> ReadBack(int fd, const fs::path& path, std::si
   return bytes;
 }
 
+// Runs `check`, if any, on the temporary file's bytes read back from disk.
+Status CheckTemporary(int fd, const fs::path& path, std::size_t written,
+                      const CheckWritten& check) {
+  if (!check) return Done{};
+  auto on_disk = ReadBack(fd, path, written);
+  if (!on_disk) return on_disk.error();
+  return check(on_disk.value());
+}
+
 // Why a save does not write over what is there: a folder, or another file
 // that is not a regular one (a FIFO, which could block it forever, a device).
 Error NotRegular(const fs::path& path, const fs::file_status& status) {
@@ -561,11 +570,8 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
           FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr, flush);
       !filled)
     return abandon(filled);
-  if (check) {
-    auto on_disk = ReadBack(temporary.fd, path, bytes.size());
-    if (!on_disk) return abandon(on_disk.error());
-    if (Status checked = check(on_disk.value()); !checked) return abandon(checked);
-  }
+  if (Status checked = CheckTemporary(temporary.fd, path, bytes.size(), check); !checked)
+    return abandon(checked);
   // A named file is closed before the rename (Windows moves no open file);
   // an unnamed one must stay open until it has its name.
   if (!temporary.name.empty()) {

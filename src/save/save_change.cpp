@@ -64,7 +64,7 @@ fs::path FreeBackupName(const fs::path& path) {
     std::string candidate_name = name;
     if (n > 0) candidate_name += '.' + std::to_string(n);
     candidate_name += ".bak";
-    const fs::path candidate = folder / PathFromUtf8(candidate_name);
+    fs::path candidate = folder / PathFromUtf8(candidate_name);
     std::error_code ec;
     if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) return candidate;
   }
