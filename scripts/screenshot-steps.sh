@@ -25,7 +25,9 @@ quit_program() {
 
 # The program started on a save ($2 ends in .sv): the Save Game window
 # beside the main window, an item of the save chosen with the Down key and
-# shown in edit mode (Ctrl+E), into $1/save.png.
+# shown in edit mode (Ctrl+E), into $1/save.png; then that item put into the
+# save again (put.png), and taken out after the question (remove-asked.png,
+# removed.png). The save is changed: give a copy.
 take_save_screenshot() {
   local out=$1 list
   list=$(wait_for "^Save Game - ")
@@ -42,8 +44,26 @@ take_save_screenshot() {
   press ctrl+e
   sleep 1
   import -window root "$out/save.png"
+  # Put Item Into Save (Alt+P in the Save Game window) puts the item on
+  # screen into the save and selects its new row; Remove From Save (Alt+R)
+  # asks first, and Enter answers Yes.
+  in_list() {
+    xdotool windowactivate --sync "$list" 2>/dev/null || xdotool mousemove --window "$list" 100 8 click 1
+    sleep 0.5
+    xdotool key "$1"
+  }
+  in_list alt+p
+  sleep 2
+  import -window root "$out/put.png"
+  in_list alt+r
+  wait_for "^Remove From Save" >/dev/null
+  sleep 1
+  import -window root "$out/remove-asked.png"
+  xdotool key Return
+  sleep 4
+  import -window root "$out/removed.png"
   quit_program
-  echo "screenshots: $out/save.png"
+  echo "screenshots: $out/save.png $out/put.png $out/remove-asked.png $out/removed.png"
 }
 
 # The main window showing the item, then the About box (F1), the sites list

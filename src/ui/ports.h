@@ -67,9 +67,14 @@ class DetailsView {
 
 // The Save Game window, beside the main one: shows it with these contents
 // (a save's items), creating it when it is not open (it exists at most
-// once) and bringing it to the front. Choosing a row (selecting it, or
-// Enter) calls ItemViewPresenter::ShowSaveItem with the row's id, and its
-// "Export All..." button SaveGameSession::ExportAll.
+// once) and bringing it to the front, with the row `window.selected`
+// selected (choosing nothing) and `window.status` under the list. Choosing a
+// row (selecting it, or Enter) calls ItemViewPresenter::ShowSaveItem with the
+// row's id; its "Export All..." button SaveGameSession::ExportAll; for a save
+// that is `changeable`, "Put Item Into Save..."
+// ItemViewPresenter::PutIntoSave, "Remove From Save" SaveGameSession::Remove
+// with the selected row's id, and files dropped on it
+// ItemViewPresenter::DropOnSave.
 class SaveGameView {
  public:
   virtual ~SaveGameView() = default;

@@ -25,6 +25,7 @@ constexpr std::string_view kCannotSave = "Cannot Save Item";
 constexpr std::string_view kNotOpened = "Files Not Opened";
 constexpr std::string_view kSaveChanges = "Save Changes";
 constexpr std::string_view kOtherFormat = "Other Item Format";
+constexpr std::string_view kNotPut = "Item Not Put Into Save";
 
 constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
 
@@ -156,6 +157,44 @@ void ItemViewPresenter::Drop(const std::vector<std::filesystem::path>& files) {
   }
   if (!plan.warning.empty())
     ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened, plan.warning);
+}
+
+Result<ItemRecord> ItemViewPresenter::ReadItemFile(const std::filesystem::path& path,
+                                                   ItemFormat format) {
+  const auto read = ports_.files.Read(path, FileLength(format));
+  if (!read) return read.error();
+  return ParseFile(format, path, read.value());
+}
+
+void ItemViewPresenter::PutIntoSave() {
+  if (!saves_.changeable()) return;
+  if (!document_.empty()) {
+    const std::array records = {CurrentItem()};
+    return saves_.Put(records);
+  }
+  const FileDialog::Choice choice =
+      ports_.dialog.Show(FileDialog::Form::Open, saves_.path().parent_path(), {}, 0);
+  if (!choice.file_name.empty()) DropOnSave({choice.file_name});
+}
+
+void ItemViewPresenter::DropOnSave(const std::vector<std::filesystem::path>& files) {
+  std::vector<ItemRecord> records;
+  std::string others;
+  for (const std::filesystem::path& file : files) {
+    const auto format = FormatFromPath(file);
+    if (!format) {
+      others.append(1, '\n').append(PathText(file));
+      continue;
+    }
+    const auto record = ReadItemFile(file, *format);
+    if (!record) return ShowError(kNotPut, record.error().Message());
+    records.push_back(record.value());
+  }
+  if (!records.empty()) saves_.Put(records);
+  if (!others.empty())
+    ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened,
+                                "These are not item files (" + ExtensionList(".", ", ", ", ") +
+                                    ") and were not put into the save:" + others);
 }
 
 void ItemViewPresenter::mnLoad_Click() {

@@ -30,7 +30,7 @@ class ItemViewPresenter {
  public:
   explicit ItemViewPresenter(MainPorts ports)
       : ports_(std::move(ports)),
-        saves_({ports_.saves, ports_.dialog, ports_.messages, ports_.files}) {}
+        saves_({ports_.saves, ports_.dialog, ports_.messages, ports_.ask, ports_.files}) {}
 
   // The start-up handler, run once before the window is first shown, with
   // the command-line text (everything after the program's name).
@@ -101,6 +101,14 @@ class ItemViewPresenter {
   // is not from the open save.
   std::string ShowSaveItem(std::string_view id);
 
+  // The Save Game window's "Put Item Into Save...": the item on screen as it
+  // is shown (its edits too, saved or not), or with none an item file chosen
+  // in the Open dialog, into the open save (SaveGameSession::Put).
+  void PutIntoSave();
+  // Files dropped on the Save Game window: the item files among them are put
+  // into the open save together, all or none; one warning names the others.
+  void DropOnSave(const std::vector<std::filesystem::path>& files);
+
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.
   const ItemDocument& Document() const { return document_; }
@@ -146,6 +154,8 @@ class ItemViewPresenter {
   // Whether the current item's file still holds what was loaded or saved
   // last (or cannot be read), or the player lets Save overwrite it anyway.
   bool MayOverwrite(const std::filesystem::path& path);
+  // The item of the file at `path` in `format`; errors name the path.
+  Result<ItemRecord> ReadItemFile(const std::filesystem::path& path, ItemFormat format);
   // The change of one field, `what` in words, to `text`, or why not.
   Status EditField(const FieldRef& field, std::string what, std::string_view text);
   // The commands that depend on the document, Undo's and Redo's captions,

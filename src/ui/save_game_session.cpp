@@ -1,11 +1,15 @@
 #include "ui/save_game_session.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "io/path_text.h"
+#include "item/display.h"
+#include "save/put_items.h"
 #include "save/save_items.h"
 #include "ui/save_window.h"
 
@@ -17,25 +21,98 @@ namespace {
 constexpr std::string_view kCannotOpenSave = "Cannot Open Save Game";
 constexpr std::string_view kNotExported = "Items Not Exported";
 constexpr std::string_view kExported = "Items Exported";
+constexpr std::string_view kNotPut = "Item Not Put Into Save";
+constexpr std::string_view kRemove = "Remove From Save";
+constexpr std::string_view kNotRemoved = "Item Not Removed";
+
+std::string KeptAs(const std::filesystem::path& backup) {
+  return "; the save as it was is kept as " + PathText(backup.filename()) + ".";
+}
 
 }  // namespace
 
-void SaveGameSession::Open(const std::filesystem::path& path) {
-  Take(save::ReadSaveFile(path,
-                          [this](const std::filesystem::path& file, std::size_t count) {
-                            return ports_.files.Read(file, count);
-                          }),
-       path);
+void SaveGameSession::Open(const std::filesystem::path& path) { Take(Read(path), path, true); }
+
+Result<save::SaveGame> SaveGameSession::Read(const std::filesystem::path& path) {
+  return save::ReadSaveFile(path, [this](const std::filesystem::path& file, std::size_t count) {
+    return ports_.files.Read(file, count);
+  });
 }
 
 void SaveGameSession::Open(std::span<const std::uint8_t> bytes, std::string_view name) {
-  Take(save::ReadNamedSave(bytes, name), PathFromUtf8(name));
+  Take(save::ReadNamedSave(bytes, name), PathFromUtf8(name), false);
 }
 
-void SaveGameSession::Take(Result<save::SaveGame> read, const std::filesystem::path& path) {
+void SaveGameSession::Take(Result<save::SaveGame> read, const std::filesystem::path& path,
+                           bool file) {
   if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  open_ = OpenSave{path, std::move(read.value())};
-  ports_.view.ShowSaveGame(MakeSaveWindow(open_->game, PathText(path.filename())));
+  open_ = OpenSave{path, std::move(read.value()), file};
+  Show({}, {});
+}
+
+bool SaveGameSession::Reread() {
+  auto read = Read(open_->path);
+  if (!read) {
+    ShowError(kCannotOpenSave, read.error().Message());
+    open_.reset();  // what the list showed is no longer the file's
+    return false;
+  }
+  open_->game = std::move(read.value());
+  return true;
+}
+
+void SaveGameSession::Show(std::string selected, std::string status) {
+  SaveWindow window = MakeSaveWindow(open_->game, PathText(open_->path.filename()));
+  window.selected = std::move(selected);
+  window.status = std::move(status);
+  window.changeable = open_->file;
+  ports_.view.ShowSaveGame(window);
+}
+
+void SaveGameSession::Put(std::span<const ItemRecord> records) {
+  if (!changeable() || records.empty()) return;
+  const auto put = save::PutItems(open_->path, records, {});
+  if (!put) return ShowError(kNotPut, put.error().Message());
+  if (!Reread()) return;
+  // The new items in the list's words; one is named with its place.
+  const std::vector<std::string>& ids = put.value().ids;
+  std::string status;
+  for (const std::string& id : ids) {
+    const save::SaveItem* item = save::FindItem(open_->game, id);
+    status.append(status.empty() ? "" : ", ")
+        .append(item != nullptr ? Windows1252ToUtf8(save::TitleOf(*item).text) : id);
+  }
+  status += " put into " + PathText(open_->path.filename());
+  if (const save::SaveItem* item = save::FindItem(open_->game, ids.front());
+      ids.size() == 1 && item != nullptr)
+    status += ", " + save::Place(*item);
+  Show(ids.front(), status + KeptAs(put.value().backup));
+}
+
+void SaveGameSession::Remove(std::string_view id) {
+  if (!changeable()) return;
+  const std::vector<save::SaveItem>& items = open_->game.items;
+  const auto item = std::find_if(items.begin(), items.end(),
+                                 [id](const save::SaveItem& each) { return each.id == id; });
+  if (item == items.end()) return;
+  const std::string title = Windows1252ToUtf8(save::TitleOf(*item).text);
+  const std::string name = PathText(open_->path.filename());
+  static constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
+  if (ports_.ask.Ask(kRemove,
+                     "Remove " + title + " from " + name + "? The save as it was is kept as " +
+                         PathText(save::FreeBackupName(open_->path).filename()) + ".",
+                     kYesNo) != AskPort::Answer::Yes)
+    return;
+  // The list's rows are the save's items in order: the row that takes the
+  // removed one's place is selected.
+  const auto row = static_cast<std::size_t>(item - items.begin());
+  const std::array ids = {std::string(id)};
+  const auto removed = save::RemoveItems(open_->path, ids);
+  if (!removed) return ShowError(kNotRemoved, removed.error().Message());
+  if (!Reread()) return;
+  const std::vector<save::SaveItem>& now = open_->game.items;
+  Show(now.empty() ? std::string() : now[std::min(row, now.size() - 1)].id,
+       title + " removed from " + name + KeptAs(removed.value().backup));
 }
 
 Result<const save::SaveItem*> SaveGameSession::Extractable(std::string_view id) const {

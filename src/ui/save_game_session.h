@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "game/recreate.h"
@@ -25,6 +26,7 @@ class SaveGameSession {
     SaveGameView& view;
     FileDialog& dialog;
     MessageBoxPort& messages;
+    AskPort& ask;
     Files& files;
   };
   explicit SaveGameSession(Ports ports) : ports_(ports) {}
@@ -39,6 +41,8 @@ class SaveGameSession {
 
   // The save game open, if any.
   const save::SaveGame* game() const { return open_ ? &open_->game : nullptr; }
+  // Whether Put and Remove can change it: it was read from its file.
+  bool changeable() const { return open_ && open_->file; }
   // Its file (or the name of its bytes); empty when none is open.
   std::filesystem::path path() const { return open_ ? open_->path : std::filesystem::path(); }
   // The item `id` of the open save when it can be taken out (it is not held
@@ -59,13 +63,32 @@ class SaveGameSession {
   // be written.
   void ExportAll();
 
+  // Puts `records` into the open save's file, each where the game would
+  // place it, all or none. The list is read again from the file with the
+  // first new item selected, and the status line names what went in (with
+  // its place when it is one) and where the save as it was is kept. A
+  // refusal is shown with its reason and nothing is written.
+  void Put(std::span<const ItemRecord> records);
+  // Asks "Remove <title> from <save>?" and on Yes takes the item `id` out of
+  // the open save's file; the list is read again with the row that took its
+  // place selected, and the status line says so.
+  void Remove(std::string_view id);
+
  private:
-  void Take(Result<save::SaveGame> read, const std::filesystem::path& path);
+  Result<save::SaveGame> Read(const std::filesystem::path& path);
+  void Take(Result<save::SaveGame> read, const std::filesystem::path& path, bool file);
+  // Reads the open save's file again after a change; false when it cannot
+  // be read, which is shown.
+  bool Reread();
+  // The Save Game window for the open save, with `selected` selected and
+  // `status` under the list.
+  void Show(std::string selected, std::string status);
   void ShowError(std::string_view title, std::string_view text);
 
   struct OpenSave {
     std::filesystem::path path;  // the file, or the name of the bytes
     save::SaveGame game;
+    bool file = false;  // read from the file `path`, which Put and Remove change
   };
 
   Ports ports_;

@@ -5,7 +5,8 @@
 // colour; items the save holds only packed are recreated as
 // the game does and say so, and those the game cannot make are greyed and
 // say why. Selecting a row shows that item in the main window; "Export
-// All..." writes every item that can be taken out. A front-end only draws
+// All..." writes every item that can be taken out; "Put Item Into Save..."
+// and "Remove From Save" change the save's file. A front-end only draws
 // what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
 #pragma once
 
@@ -23,6 +24,10 @@ inline constexpr std::string_view kSaveWindowName = "frmSaveGame";
 // The names a screen reader gives the list and the button.
 inline constexpr std::string_view kSaveListName = "Items in the save";
 inline constexpr std::string_view kExportAllCaption = "&Export All...";
+// Put: the item on screen, or an item file chosen, into the save; Remove:
+// the selected row's item out of it.
+inline constexpr std::string_view kPutCaption = "&Put Item Into Save...";
+inline constexpr std::string_view kRemoveCaption = "&Remove From Save";
 
 inline constexpr int kSaveClientWidth = 6000;
 inline constexpr int kSaveClientHeight = 7200;
@@ -68,6 +73,9 @@ struct SaveWindow {
   std::string hero;   // "Aidan, Warrior, level 12"; the shared stash: "Shared stash, 1200 gold"
   std::string game;   // "shareware, single player"
   std::vector<SaveGroup> groups;
+  std::string selected;     // the row selected when shown; the first when empty
+  std::string status;       // under the list: what was done to the save last
+  bool changeable = false;  // Put and Remove: a save read from a file
 };
 
 // Where the Save Game window opens: as DetailsPlace places the Details

@@ -1610,6 +1610,96 @@ bool PumpUntil(const std::function<bool()>& done) {
   return false;
 }
 
+// Put Item Into Save puts the item on screen into the save and selects its
+// new row; Remove From Save asks, then takes the selected row's item out;
+// item files dropped on the window go in. The status line says what was done.
+TEST_F(FrmItemViewTest, SaveGameWindowPutsRemovesAndTakesDrops) {
+  namespace st = save::testing;
+  const fs::path packed = dir / "packed.sv";
+  testing::WriteBytes(
+      packed, st::WriteArchive({st::Encoded(
+                  "hero", st::MakeHero("Solo", 1, 7, {{4, {.seed = 77, .base_index = 1}}}))}));
+  window.Show(SW_SHOWNORMAL);
+  dialog.next = {packed, 1};
+  Command(frmItemView::CommandId(ui::Command::OpenSaveGame));
+  Pump();
+  const frmSaveGame& saves = window.saveGame();
+  ASSERT_NE(saves.hwnd(), nullptr) << (messages.shown.empty() ? "" : messages.shown[0]);
+  HWND list = saves.list();
+  const auto rows = [list] {
+    std::vector<std::string> texts;
+    for (int r = 0; r < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); ++r) {
+      wchar_t text[128]{};
+      LVITEMW item{};
+      item.iSubItem = 1;
+      item.pszText = text;
+      item.cchTextMax = 128;
+      SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
+      const auto selected =
+          SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(r), LVIS_SELECTED) != 0;
+      texts.push_back(Narrow(text) + (selected ? " (selected)" : ""));
+    }
+    return texts;
+  };
+  EXPECT_TRUE(IsWindowEnabled(saves.put_button()));
+  EXPECT_FALSE(IsWindowEnabled(saves.remove_button()));  // no row selected yet
+  // In a window as narrow as one beside the main window on a small screen,
+  // every button shows whole, none over another.
+  RECT outer{};
+  GetWindowRect(saves.hwnd(), &outer);
+  SetWindowPos(saves.hwnd(), nullptr, 0, 0, Pixels(3000, saves.dpi()), outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client{};
+  GetClientRect(saves.hwnd(), &client);
+  std::vector<RECT> shown;
+  for (HWND button : {saves.put_button(), saves.remove_button(), saves.export_button()}) {
+    RECT at{}, inside{}, overlap{};
+    GetWindowRect(button, &at);
+    MapWindowPoints(nullptr, saves.hwnd(), reinterpret_cast<POINT*>(&at), 2);
+    EXPECT_TRUE(IntersectRect(&inside, &at, &client) && EqualRect(&inside, &at))
+        << TextOf(button) << " at " << at.left << "," << at.top << "-" << at.right << ","
+        << at.bottom;
+    for (const RECT& other : shown) EXPECT_FALSE(IntersectRect(&overlap, &at, &other));
+    shown.push_back(at);
+  }
+  LVITEMW state{};
+  state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageW(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+  Pump();
+  EXPECT_EQ(TextOf(window.Box("tbIname")), "Short Sword");
+  EXPECT_TRUE(IsWindowEnabled(saves.remove_button()));
+
+  SendMessageW(saves.put_button(), BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0];
+  EXPECT_EQ(rows(), (std::vector<std::string>{"", "Short Sword", "", "Short Sword (selected)"}));
+  EXPECT_EQ(TextOf(saves.status()).rfind("Short Sword put into packed.sv, inventory", 0), 0u)
+      << TextOf(saves.status());
+
+  ask.answers = {ui::AskPort::Answer::Yes};
+  SendMessageW(saves.remove_button(), BM_CLICK, 0, 0);
+  Pump();
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].text,
+            "Remove Short Sword from packed.sv? The save as it was is kept as packed.sv.1.bak.");
+  EXPECT_EQ(rows(), (std::vector<std::string>{"", "Short Sword (selected)"}));
+  EXPECT_EQ(TextOf(saves.status()),
+            "Short Sword removed from packed.sv; the save as it was is kept as packed.sv.1.bak.");
+
+  // The item on screen written to a file, dropped with a file that is none.
+  const fs::path sword = Write("sword.itm", ItemFormat::ITM, window.presenter().CurrentItem());
+  const fs::path notes = dir / "notes.txt";
+  testing::WriteBytes(notes, {1, 2, 3});
+  EXPECT_NE(GetWindowLongPtrW(saves.hwnd(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  PostMessageW(saves.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(FileList({sword, notes})), 0);
+  Pump();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"", "Short Sword", "", "Short Sword (selected)"}));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0],
+            "These are not item files (.ITM, .DIE, .MIF) and were not put into the save:\n" +
+                PathText(notes));
+}
+
 // With changes on screen, a real click on another row of the Save Game
 // window asks "Save changes?" in the program's own box, and that window takes
 // no clicks while it is up (a second question would open inside the

@@ -299,7 +299,13 @@ void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
   if (!save_game_)
     save_game_ = new frmSaveGame(
         this, {.choose = [this](const std::string& id) { return presenter_.ShowSaveItem(id); },
-               .export_all = [this] { presenter_.Saves().ExportAll(); }});
+               .export_all = [this] { presenter_.Saves().ExportAll(); },
+               .put = [this] { presenter_.PutIntoSave(); },
+               .remove = [this](const std::string& id) { presenter_.Saves().Remove(id); },
+               .drop =
+                   [this](const std::vector<std::filesystem::path>& files) {
+                     presenter_.DropOnSave(files);
+                   }});
   save_game_->SetWindow(window);
   save_game_->ShowAgain();
 }
@@ -449,7 +455,6 @@ void frmItemView::closeEvent(QCloseEvent* event) {
   event->ignore();
 }
 
-// The local files among the dragged or dropped ones, in their order.
 std::vector<std::filesystem::path> frmItemView::DroppedFiles(const QMimeData& data) {
   std::vector<std::filesystem::path> files;
   for (const QUrl& url : data.urls())

@@ -113,6 +113,10 @@ class frmItemView final : public QMainWindow,
   Answer Ask(std::string_view title, std::string_view text,
              std::span<const Answer> buttons) override;
 
+  // The local files among the dragged or dropped ones, in their order: of
+  // this window and of the Save Game window.
+  static std::vector<std::filesystem::path> DroppedFiles(const QMimeData& data);
+
  protected:
   // A close the user asks for goes to the presenter, which may keep the
   // window open.
@@ -126,7 +130,6 @@ class frmItemView final : public QMainWindow,
  private:
   void CreateMenus();
   void CreateControls();
-  static std::vector<std::filesystem::path> DroppedFiles(const QMimeData& data);
   // The value typed into the box at `index` (tab order) goes to the
   // presenter; a refused one is marked with its reason.
   void CommitBox(std::size_t index);

@@ -1,5 +1,9 @@
 #include "ui/qt/frm_save_game.h"
 
+#include <algorithm>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +13,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
+#include "item/item_file.h"
+#include "ui/qt/frm_item_view.h"
 #include "ui/qt/program.h"
 
 namespace itemview::qt {
@@ -30,10 +36,13 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
       game_(new QLabel(this)),
       tree_(new QTreeWidget(this)),
       status_(new QLabel(this)),
+      put_(new QPushButton(Q(ui::kPutCaption), this)),
+      remove_(new QPushButton(Q(ui::kRemoveCaption), this)),
       export_(new QPushButton(Q(ui::kExportAllCaption), this)) {
   setObjectName(Q(ui::kSaveWindowName));
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowIcon(ProgramIcon());
+  setAcceptDrops(true);
   addActions(owner->actions());  // the main window's shortcut keys work here too
   resize(Pixels(ui::kSaveClientWidth), Pixels(ui::kSaveClientHeight));
 
@@ -63,8 +72,10 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
   palette.setColor(QPalette::Base, ColorOf(ui::kGameBoxBackground));
   palette.setColor(QPalette::Text, ColorOf(ui::kGameTextColor));
   tree_->setPalette(palette);
-  connect(tree_, &QTreeWidget::currentItemChanged, this,
-          [this](const QTreeWidgetItem* row) { Choose(row); });
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this](const QTreeWidgetItem* row) {
+    EnableRemove();
+    Choose(row);
+  });
   connect(tree_, &QTreeWidget::itemActivated, this,
           [this](const QTreeWidgetItem* row) { Choose(row); });
   // A click on the row that is current already says its reason again.
@@ -76,6 +87,13 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
   status_->setWordWrap(true);
   export_->setObjectName(QStringLiteral("btnExportAll"));
   connect(export_, &QPushButton::clicked, this, [this] { handlers_.export_all(); });
+  put_->setObjectName(QStringLiteral("btnPut"));
+  connect(put_, &QPushButton::clicked, this, [this] { handlers_.put(); });
+  remove_->setObjectName(QStringLiteral("btnRemove"));
+  connect(remove_, &QPushButton::clicked, this, [this] {
+    if (const QTreeWidgetItem* row = tree_->currentItem())
+      handlers_.remove(row->data(0, kIdRole).toString().toStdString());
+  });
 
   auto* layout = new QVBoxLayout(this);
   const int margin = Pixels(ui::kSaveMargin);
@@ -84,7 +102,10 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
   layout->addWidget(game_);
   layout->addWidget(tree_, 1);
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(status_, 1);
+  layout->addWidget(status_);
+  buttons->addWidget(put_);
+  buttons->addWidget(remove_);
+  buttons->addStretch(1);
   buttons->addWidget(export_);
   layout->addLayout(buttons);
 }
@@ -131,8 +152,25 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
   }
   tree_->expandAll();
   export_->setEnabled(exportable);  // nothing to export: nothing to ask
-  if (first) tree_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
-  ShowReason(first);
+  changeable_ = window.changeable;
+  put_->setEnabled(changeable_);
+  // The row asked for (after a change, the new one) selected; else the
+  // first is current.
+  QTreeWidgetItem* selected = nullptr;
+  for (QTreeWidgetItemIterator row(tree_); *row != nullptr && !window.selected.empty(); ++row)
+    if ((*row)->data(0, kIdRole).toString() == Q(window.selected)) selected = *row;
+  if (selected)
+    tree_->setCurrentItem(selected);
+  else if (first)
+    tree_->setCurrentItem(first, 0, QItemSelectionModel::NoUpdate);
+  EnableRemove();
+  ShowReason(tree_->currentItem());
+  if (!window.status.empty()) status_->setText(Q(window.status));
+}
+
+void frmSaveGame::EnableRemove() {
+  const QTreeWidgetItem* row = tree_->currentItem();
+  remove_->setEnabled(changeable_ && row && !row->data(0, kIdRole).toString().isEmpty());
 }
 
 void frmSaveGame::Select(const std::string& id) {
@@ -176,6 +214,21 @@ void frmSaveGame::ShowAgain() {
   }
   ShowInFront(*this, shown_);
   tree_->setFocus();
+}
+
+void frmSaveGame::dragEnterEvent(QDragEnterEvent* event) {
+  const auto files = frmItemView::DroppedFiles(*event->mimeData());
+  if (changeable_ && std::any_of(files.begin(), files.end(), [](const std::filesystem::path& file) {
+        return FormatFromPath(file).has_value();
+      }))
+    event->acceptProposedAction();
+}
+
+void frmSaveGame::dropEvent(QDropEvent* event) {
+  const auto files = frmItemView::DroppedFiles(*event->mimeData());
+  if (files.empty()) return;
+  event->acceptProposedAction();
+  handlers_.drop(files);
 }
 
 void frmSaveGame::keyPressEvent(QKeyEvent* event) {

@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
+#include "ui/win32/drop_target.h"
 #include "ui/win32/group_name.h"
 
 namespace itemview::win32 {
@@ -12,9 +14,11 @@ namespace itemview::win32 {
 namespace {
 
 constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kExportId = 105,
-              kStatusId = 106;
+              kStatusId = 106, kPutId = 107, kRemoveId = 108;
 constexpr int kLineHeight = 300;    // a label's height, in twips
 constexpr int kButtonWidth = 1500;  // "Export All..."
+constexpr int kPutWidth = 2100;     // "Put Item Into Save..."
+constexpr int kRemoveWidth = 1800;  // "Remove From Save"
 constexpr int kButtonHeight = 375;
 constexpr int kCaptionIndent = 90;  // a group's caption from the row's left edge
 // The row chosen, posted: the list view is still handling the click or key
@@ -74,11 +78,32 @@ void frmSaveGame::Fill() {
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
-  SetWindowTextW(status_, L"");
   // Nothing to export: nothing to ask.
   const bool exportable = std::any_of(rows_.begin(), rows_.end(),
                                       [](const ListRow& at) { return at.row && !at.row->greyed; });
   EnableWindow(export_, exportable ? TRUE : FALSE);
+  EnableWindow(put_, window_.changeable ? TRUE : FALSE);
+  // After a change, its row selected and what was done under the list.
+  if (!window_.selected.empty()) Select(window_.selected);
+  EnableRemove();
+  SetWindowTextW(status_, Widen(window_.status).c_str());
+}
+
+const ui::SaveRow* frmSaveGame::Selected() const {
+  const auto index = static_cast<std::size_t>(
+      SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  return index < rows_.size() ? rows_[index].row : nullptr;
+}
+
+void frmSaveGame::EnableRemove() {
+  EnableWindow(remove_, window_.changeable && Selected() != nullptr ? TRUE : FALSE);
+}
+
+void frmSaveGame::OnDropFiles(HDROP drop) {
+  using Finish = void(WINAPI*)(HDROP);
+  const std::vector<std::filesystem::path> files = DroppedNames(drop);
+  if (const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish")) finish(drop);
+  if (window_.changeable && handlers_.drop) handlers_.drop(files);
 }
 
 void frmSaveGame::Choose(int index) {
@@ -162,7 +187,7 @@ void frmSaveGame::Layout(UINT dpi) {
   ui::Font bold = ui::kDialogFont;
   bold.bold = true;
   bold_ = MakeFont(bold, dpi);
-  for (HWND control : {hero_, game_, caption_, list_, status_, export_})
+  for (HWND control : {hero_, game_, caption_, list_, status_, put_, remove_, export_})
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageW(hero_, WM_SETFONT, reinterpret_cast<WPARAM>(bold_), FALSE);
   Arrange();
@@ -175,13 +200,36 @@ void frmSaveGame::Arrange() {
   const int margin = Pixels(ui::kSaveMargin, at);
   const int line = Pixels(kLineHeight, at);
   const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
-  const int button_width = Pixels(kButtonWidth, at), button_height = Pixels(kButtonHeight, at);
+  const int button_height = Pixels(kButtonHeight, at);
+  // The buttons in a row, Put and Remove on the left and Export All on the
+  // right; in a window too narrow for them, each that does not fit starts a
+  // row of its own under the others.
+  struct Button {
+    HWND control;
+    int width, left = 0, row = 0;
+  };
+  std::array<Button, 3> buttons = {{{put_, Pixels(kPutWidth, at)},
+                                    {remove_, Pixels(kRemoveWidth, at)},
+                                    {export_, Pixels(kButtonWidth, at)}}};
+  int rows = 1;
+  for (int left = margin; Button & button : buttons) {
+    if (left > margin && left + button.width > margin + width) {
+      ++rows;
+      left = margin;
+    }
+    button.left = left;
+    button.row = rows - 1;
+    left += button.width + margin;
+  }
+  Button& export_all = buttons.back();
+  if (rows == 1) export_all.left = margin + width - export_all.width;
+  const int buttons_height = rows * button_height + (rows - 1) * margin;
   const int list_top = margin + 3 * line;
   // Under the list the reason of a grey row, on two lines of its own so
-  // that it shows whole; then the button.
+  // that it shows whole; then the buttons.
   const int status_height = 2 * line;
   const int list_height = std::max(
-      0, static_cast<int>(client.bottom) - list_top - status_height - button_height - 3 * margin);
+      0, static_cast<int>(client.bottom) - list_top - status_height - buttons_height - 3 * margin);
   const auto put = [](HWND control, int left, int top, int w, int h) {
     SetWindowPos(control, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   };
@@ -191,8 +239,10 @@ void frmSaveGame::Arrange() {
   put(list_, margin, list_top, width, list_height);
   const int status_top = list_top + list_height + margin;
   put(status_, margin, status_top, width, status_height);
-  put(export_, margin + width - button_width, status_top + status_height + margin, button_width,
-      button_height);
+  const int buttons_top = status_top + status_height + margin;
+  for (const Button& button : buttons)
+    put(button.control, button.left, buttons_top + button.row * (button_height + margin),
+        button.width, button_height);
   const int place_width = Pixels(ui::kSavePlaceWidth, at);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, place_width);
   SendMessageW(list_, LVM_SETCOLUMNWIDTH, ui::kSaveColumns.size() - 1,
@@ -226,14 +276,22 @@ void frmSaveGame::CreateControls() {
     SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
   status_ = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kStatusId);  // it wraps
+  put_ = AddControl(L"BUTTON", Widen(ui::kPutCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kPutId);
+  remove_ =
+      AddControl(L"BUTTON", Widen(ui::kRemoveCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kRemoveId);
   export_ =
       AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
+  // Item files dropped on the window go into the save: what DragAcceptFiles
+  // does.
+  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE,
+                    GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_ACCEPTFILES);
 }
 
 LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
   if (header->code == NM_CUSTOMDRAW) return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
   if (header->code == LVN_ITEMCHANGED) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+    if (change->uChanged & LVIF_STATE) EnableRemove();
     if (!selecting_ && (change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
         !(change->uOldState & LVIS_SELECTED))
       PostMessageW(hwnd(), kChooseRow, static_cast<WPARAM>(change->iItem), 0);
@@ -279,6 +337,13 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         case kExportId:
           if (handlers_.export_all) handlers_.export_all();
           break;
+        case kPutId:
+          if (handlers_.put) handlers_.put();
+          break;
+        case kRemoveId:
+          if (const ui::SaveRow* row = Selected(); row && handlers_.remove)
+            handlers_.remove(row->id);
+          break;
         default:
           break;
       }
@@ -287,9 +352,12 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       auto* header = reinterpret_cast<NMHDR*>(lparam);
       return header->hwndFrom == list_ ? OnListNotify(header) : 0;
     }
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return 0;
     case WM_DESTROY:
       ReleaseFonts();
-      hero_ = game_ = caption_ = list_ = export_ = nullptr;
+      hero_ = game_ = caption_ = list_ = export_ = put_ = remove_ = nullptr;
       rows_.clear();
       return 0;
     default:

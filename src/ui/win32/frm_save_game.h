@@ -3,14 +3,17 @@
 // bold row for each group; rows in the game's colours on its dark
 // background, packed-only rows grey with their reason as a tip. Choosing a
 // row (selecting it, or Enter) shows that item in the main window, once the
-// list is done with the click or key; "Export All..." writes every item. It
-// draws what ui::MakeSaveWindow says.
+// list is done with the click or key; "Put Item Into Save..." and "Remove
+// From Save" change the save, and item files dropped on the window are put
+// into it; "Export All..." writes every item. It draws what
+// ui::MakeSaveWindow says.
 #pragma once
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +30,9 @@ class frmSaveGame final : public Window {
     // afterwards (ItemViewPresenter::ShowSaveItem).
     std::function<std::string(const std::string& id)> choose;
     std::function<void()> export_all;
+    std::function<void()> put;
+    std::function<void(const std::string& id)> remove;
+    std::function<void(const std::vector<std::filesystem::path>& files)> drop;
   };
   frmSaveGame() = default;
   ~frmSaveGame() override;
@@ -37,6 +43,8 @@ class frmSaveGame final : public Window {
 
   HWND list() const { return list_; }
   HWND export_button() const { return export_; }
+  HWND put_button() const { return put_; }
+  HWND remove_button() const { return remove_; }
   HWND status() const { return status_; }  // why the grey row chosen shows nothing
 
  private:
@@ -56,6 +64,11 @@ class frmSaveGame final : public Window {
   // Makes the row of the item `id` the selected one, choosing nothing; no
   // row is selected for an id of none.
   void Select(const std::string& id);
+  // The selected row's item, if any.
+  const ui::SaveRow* Selected() const;
+  // Remove From Save is for a selected row of a save that can be changed.
+  void EnableRemove();
+  void OnDropFiles(HDROP drop);
   LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
   void ReleaseFonts();
 
@@ -64,7 +77,7 @@ class frmSaveGame final : public Window {
   std::vector<ListRow> rows_;  // by list index
   bool selecting_ = false;     // Select at work: its changes choose nothing
   HWND hero_ = nullptr, game_ = nullptr, caption_ = nullptr, list_ = nullptr, status_ = nullptr,
-       export_ = nullptr;
+       export_ = nullptr, put_ = nullptr, remove_ = nullptr;
   HFONT font_ = nullptr, bold_ = nullptr;
 };
 

@@ -556,6 +556,40 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
   }
 
+  // Put Item Into Save puts the item on screen into the save and selects
+  // its new row; Remove From Save asks, then takes the selected row's item
+  // out; the status line says what was done.
+  void saveGameWindowPutsAndRemoves() {
+    auto w = Make();
+    w->dialog.next = {WriteSave("packed.sv").toStdString(), 1};
+    ShowActive(*w->view);
+    w->view->findChild<QAction*>("mnOpenSaveGame")->trigger();
+    QPointer<qt::frmSaveGame> window = w->view->saveGame();
+    QVERIFY(window && window->put()->isEnabled() && window->remove()->isEnabled());
+    QTreeWidget* tree = window->tree();
+    QTreeWidgetItem* sword = tree->topLevelItem(0)->child(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(sword).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
+
+    QTest::mouseClick(window->put(), Qt::LeftButton);
+    QCOMPARE(w->messages.shown, std::vector<std::string>{});
+    QCOMPARE(tree->topLevelItem(1)->text(0), QString("Inventory"));
+    QTreeWidgetItem* put = tree->topLevelItem(1)->child(0);
+    QCOMPARE(tree->currentItem(), put);
+    QVERIFY(put->isSelected());
+    QVERIFY2(window->status()->text().startsWith("Short Sword put into packed.sv, inventory"),
+             qPrintable(window->status()->text()));
+
+    w->ask.answers = {ui::AskPort::Answer::Yes};
+    QTest::mouseClick(window->remove(), Qt::LeftButton);
+    QCOMPARE(w->ask.asked.size(), std::size_t{1});
+    QCOMPARE(w->ask.asked[0].text, std::string("Remove Short Sword from packed.sv? The save as it "
+                                               "was is kept as packed.sv.1.bak."));
+    QCOMPARE(tree->topLevelItemCount(), 1);  // the inventory is empty again
+    QVERIFY2(window->status()->text().startsWith("Short Sword removed from packed.sv"),
+             qPrintable(window->status()->text()));
+  }
+
   // Ctrl+D opens the Details window, View > Item Details checked while it is
   // open, and closes it again; it follows each load, its title painted in
   // the item's colour; Ctrl+C copies the selected rows.

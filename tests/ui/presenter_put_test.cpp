@@ -1,0 +1,257 @@
+// The Save Game window's changes to a save, through the presenter: putting
+// the item on screen or item files into the save, taking an item out after
+// asking, and refusals that write nothing. The saves are made by the test
+// writer in a folder of their own, and changed on disk.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/check.h"
+#include "game/recreate.h"
+#include "game/tables.h"
+#include "io/path_text.h"
+#include "item/item_file.h"
+#include "save/save_items.h"
+#include "save/save_writer.h"
+#include "support/fake_ports.h"
+#include "support/files.h"
+#include "support/temp_folder.h"
+#include "ui/presenter.h"
+
+namespace itemview::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using save::testing::Bytes;
+using save::testing::Encoded;
+using save::testing::Packed;
+
+// A level 1 item as the game makes it from `seed`: what its seed makes.
+ItemRecord Made(std::string_view base, std::uint32_t seed, bool multiplayer = false) {
+  const auto row = std::find_if(game::kBaseItems.begin(), game::kBaseItems.end(),
+                                [&](const game::BaseItem& b) { return b.name == base; });
+  const auto made =
+      game::Recreate({.seed = seed,
+                      .create_info = 1,
+                      .base_index = static_cast<std::uint16_t>(row - game::kBaseItems.begin())},
+                     {.multiplayer = multiplayer});
+  EXPECT_TRUE(made) << base;
+  return made ? made.value() : ItemRecord{};
+}
+
+Packed PackedOf(const ItemRecord& record) {
+  const auto p = game::PackOf(record, game::Edition::Retail).value();
+  return {.seed = p.seed,
+          .create_info = p.create_info,
+          .base_index = p.base_index,
+          .identified = (p.identified & 1) != 0,
+          .quality = static_cast<std::uint8_t>(p.identified >> 1),
+          .durability = p.durability,
+          .max_durability = p.max_durability,
+          .charges = p.charges,
+          .max_charges = p.max_charges,
+          .value = p.value,
+          .flags = p.flags};
+}
+
+class PresenterPutTest : public testing::TempFolder {
+ protected:
+  void SetUp() override {
+    TempFolder::SetUp();
+    // A retail single-player hero with a saved game: a club and a cap in
+    // the inventory.
+    save::testing::GameContents contents;
+    contents.hero = {{7, Made("Club", 5)}, {8, Made("Cap", 6)}};
+    std::map<int, Packed> packed;
+    for (const auto& [slot, record] : contents.hero) packed[slot] = PackedOf(record);
+    single = Path("single_0.sv");
+    testing::WriteBytes(single,
+                        save::testing::WriteArchive(
+                            {Encoded("hero", save::testing::MakeHero("Aidan", 0, 2, packed)),
+                             Encoded("game", save::testing::MakeGame(contents)),
+                             Encoded("heroitems", save::testing::MakeHeroItems(contents.hero))}));
+    // A multiplayer hero: only packed items, each what its seed makes.
+    multi = Path("multi_0.sv");
+    testing::WriteBytes(
+        multi, save::testing::WriteArchive(
+                   {Encoded("hero", save::testing::MakeHero("Mara", 1, 9, {}), "szqnlsk1")}));
+  }
+
+  fs::path WriteItem(const std::string& name, const ItemRecord& record) {
+    fs::path path = Path(name);
+    testing::WriteBytes(path, FileImage(ItemFormat::ITM, record));
+    return path;
+  }
+
+  // The rows of the Save Game window as "id title".
+  std::vector<std::string> Rows() const {
+    std::vector<std::string> rows;
+    for (const SaveGroup& group : view.save_window->groups)
+      for (const SaveRow& row : group.rows) rows.push_back(row.id + " " + row.title);
+    return rows;
+  }
+
+  fs::path single, multi;
+  FakeView view;
+  FakeDialog dialog;
+  FakeMessages messages;
+  FakeAsk ask;
+  DiskFiles files;
+  ItemViewPresenter presenter{PortsOf(view, dialog, messages, ask, files)};
+};
+
+// The item on screen goes in as it is shown, its unsaved edit too, without
+// "Save changes?"; the list is read again from the file with the new row
+// selected, and the status line names its place and the save kept as it was.
+TEST_F(PresenterPutTest, TheItemOnScreenGoesInAsShown) {
+  presenter.LoadByLastThree(PathText(WriteItem("bow.itm", Made("Short Bow", 7))));
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "9"));
+  const ItemRecord shown = presenter.CurrentItem();
+  presenter.Saves().Open(single);
+  ASSERT_TRUE(view.save_window->changeable);
+  EXPECT_EQ(view.save_window->selected, "");  // the first row
+
+  presenter.PutIntoSave();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_TRUE(dialog.shown.empty());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"inventory:0 Club", "inventory:1 Cap",
+                                              "inventory:2 Short Bow"}));
+  EXPECT_EQ(view.save_window->selected, "inventory:2");
+  EXPECT_EQ(view.save_window->status,
+            "Short Bow put into single_0.sv, inventory, 3rd item; the save as it was is kept as "
+            "single_0.sv.bak.");
+  EXPECT_TRUE(presenter.Saves().game()->items[2].record == shown);
+  EXPECT_TRUE(fs::exists(Path("single_0.sv.bak")));
+  EXPECT_TRUE(presenter.Document().modified());  // the item file is not written
+}
+
+// A save from bytes (the page's) has no file to change: Put asks for
+// nothing and changes nothing, with an item on screen or none.
+TEST_F(PresenterPutTest, ASaveFromBytesIsNotChanged) {
+  presenter.Saves().Open(testing::ReadBytes(single), "single_0.sv");
+  EXPECT_FALSE(view.save_window->changeable);
+  const std::size_t shown = view.log.size();
+  presenter.PutIntoSave();
+  presenter.LoadByLastThree(PathText(WriteItem("bow.itm", Made("Short Bow", 7))));
+  const std::size_t loaded = view.log.size();
+  presenter.PutIntoSave();
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.Saves().Remove("inventory:0");
+  EXPECT_TRUE(dialog.shown.empty());
+  EXPECT_TRUE(ask.asked.empty());
+  EXPECT_GT(loaded, shown);
+  EXPECT_EQ(view.log.size(), loaded);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"bow.itm", "multi_0.sv", "single_0.sv"}));
+}
+
+// With no item on screen the Open dialog asks for one beside the save; a
+// cancelled dialog changes nothing.
+TEST_F(PresenterPutTest, WithNoItemOnScreenAFileIsAskedFor) {
+  presenter.Saves().Open(single);
+  const Bytes before = testing::ReadBytes(single);
+  presenter.PutIntoSave();
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].form, FileDialog::Form::Open);
+  EXPECT_EQ(dialog.shown[0].folder, single.parent_path());
+  EXPECT_EQ(testing::ReadBytes(single), before);
+
+  dialog.next = {WriteItem("potion.itm", Made("Potion of Healing", 9)), 1};
+  presenter.PutIntoSave();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(view.save_window->selected, "inventory:2");
+  EXPECT_EQ(Rows().back(), "inventory:2 Potion of Healing");
+  EXPECT_EQ(view.title, "Quib's Item Viewer");  // nothing is shown by it
+}
+
+// Item files dropped on the window go in together; the other files are named
+// in one warning. An unreadable item file puts nothing.
+TEST_F(PresenterPutTest, DroppedItemFilesGoInTogether) {
+  presenter.Saves().Open(single);
+  const fs::path bow = WriteItem("bow.itm", Made("Short Bow", 7));
+  const fs::path potion = WriteItem("potion.itm", Made("Potion of Healing", 9));
+  testing::WriteBytes(Path("short.itm"), Bytes(10, 0));
+  const Bytes before = testing::ReadBytes(single);
+  presenter.DropOnSave({bow, Path("short.itm")});
+  ASSERT_EQ(messages.titles.size(), 1u);
+  EXPECT_EQ(messages.titles[0], "Item Not Put Into Save");
+  EXPECT_NE(messages.shown[0].find("short.itm"), std::string::npos) << messages.shown[0];
+  EXPECT_EQ(testing::ReadBytes(single), before);
+
+  presenter.DropOnSave({bow, Path("notes.txt"), potion});
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.kinds[1], MessageBoxPort::Kind::Warning);
+  EXPECT_EQ(messages.shown[1],
+            "These are not item files (.ITM, .DIE, .MIF) and were not put into the save:\n" +
+                PathText(Path("notes.txt")));
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"inventory:0 Club", "inventory:1 Cap",
+                                      "inventory:2 Short Bow", "inventory:3 Potion of Healing"}));
+  EXPECT_EQ(view.save_window->status,
+            "Short Bow, Potion of Healing put into single_0.sv; the save as it was is kept as "
+            "single_0.sv.bak.");
+}
+
+// A put the save refuses is shown with its reason, and nothing is written:
+// an edited item is not what its seed makes, which a multiplayer hero does
+// not keep.
+TEST_F(PresenterPutTest, ARefusalWritesNothing) {
+  presenter.LoadByLastThree(PathText(WriteItem("bow.itm", Made("Short Bow", 7, true))));
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "9"));
+  presenter.Saves().Open(multi);
+  const Bytes before = testing::ReadBytes(multi);
+  const std::size_t shown = view.log.size();
+  presenter.PutIntoSave();
+  ASSERT_EQ(messages.titles, std::vector<std::string>{"Item Not Put Into Save"});
+  EXPECT_EQ(messages.kinds[0], MessageBoxPort::Kind::Error);
+  EXPECT_NE(messages.shown[0].find("seed"), std::string::npos) << messages.shown[0];
+  EXPECT_EQ(testing::ReadBytes(multi), before);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"bow.itm", "multi_0.sv", "single_0.sv"}));
+  EXPECT_EQ(view.log.size(), shown);  // the list stays as it was
+}
+
+// Remove asks first, naming the item, the save and the copy kept; No changes
+// nothing, Yes takes it out and selects the row that took its place.
+TEST_F(PresenterPutTest, RemoveAsksAndTakesTheItemOut) {
+  presenter.Saves().Open(single);
+  const Bytes before = testing::ReadBytes(single);
+  ask.answers = {AskPort::Answer::No};
+  presenter.Saves().Remove("inventory:0");
+  const FakeAsk::Asked asked{"Remove From Save",
+                             "Remove Club from single_0.sv? The save as it was is kept as "
+                             "single_0.sv.bak.",
+                             {AskPort::Answer::Yes, AskPort::Answer::No}};
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].title, asked.title);
+  EXPECT_EQ(ask.asked[0].text, asked.text);
+  EXPECT_EQ(ask.asked[0].buttons, asked.buttons);
+  EXPECT_EQ(testing::ReadBytes(single), before);
+  EXPECT_FALSE(fs::exists(Path("single_0.sv.bak")));
+
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.Saves().Remove("inventory:0");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(Rows(), std::vector<std::string>{"inventory:0 Cap"});
+  EXPECT_EQ(view.save_window->selected, "inventory:0");
+  EXPECT_EQ(view.save_window->status,
+            "Club removed from single_0.sv; the save as it was is kept as single_0.sv.bak.");
+  EXPECT_EQ(testing::ReadBytes(Path("single_0.sv.bak")), before);
+
+  // The last row removed: the one before it is selected; the next copy kept
+  // takes the next free name.
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.Saves().Remove("inventory:0");
+  EXPECT_EQ(ask.asked.back().text,
+            "Remove Cap from single_0.sv? The save as it was is kept as single_0.sv.1.bak.");
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(view.save_window->selected, "");
+}
+
+}  // namespace
+}  // namespace itemview::ui
