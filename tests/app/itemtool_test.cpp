@@ -991,10 +991,11 @@ class ItemtoolSaves : public Itemtool {
 // meanwhile makes reading the lost bytes raise SIGBUS, which ends the run as
 // a failed read that says so, not as a crash.
 TEST_F(ItemtoolSaves, ASaveCutShortWhileItIsReadIsAFailedReadNotACrash) {
-  const Outcome run =
-      Tool({"items", Path("full.sv").string()},
-           // The sanitizers' runtime would refuse a library loaded before it.
-           "ASAN_OPTIONS=verify_asan_link_order=0 LD_PRELOAD=" + Quote(CUT_SHORT_ON_MAP) + " ");
+  const Outcome run = Tool({"items", Path("full.sv").string()},
+                           // The sanitizers' runtime would refuse a library loaded before it,
+                           // and would take SIGBUS for itself.
+                           "ASAN_OPTIONS=verify_asan_link_order=0:handle_sigbus=0 LD_PRELOAD=" +
+                               Quote(CUT_SHORT_ON_MAP) + " ");
   EXPECT_EQ(std::filesystem::file_size(Path("full.sv")), 0u);  // the shim did cut it
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
