@@ -1,11 +1,12 @@
 #!/bin/bash
 # Screenshots of the Linux program (itemview, Qt) under Xvfb with a small
 # window manager: the main window showing a sample item, then the About box
-# (F1), the sites list (F3) and the Details window (Ctrl+D) over it. The
+# (F1), the sites list (F3) and the Details window (Ctrl+D) over it; or, for
+# a save (.sv), the Save Game window with an item of it shown in edit mode. The
 # program runs with a private home folder, so its registration with the
 # desktop stays out of the real one.
 #
-# Usage: scripts/screenshots-qt.sh [build-dir] [output-dir] [item-file] [mode]
+# Usage: scripts/screenshots-qt.sh [build-dir] [output-dir] [item-file|save] [mode]
 #   defaults: build/native, <build>/screenshots-qt, samples/BrutalLongSwordOfGore.ITM, normal
 #   mode: normal, scale2 (QT_SCALE_FACTOR=2 on a larger screen) or dark (a
 #   desktop with a dark colour scheme: KDE's Breeze Dark colours, which Qt reads
@@ -91,4 +92,4 @@ press() {
 }
 
 source "$root/scripts/screenshot-steps.sh"
-take_screenshots "$out"
+take_screenshots "$out" "$item"

@@ -1,9 +1,10 @@
 #!/bin/bash
 # Screenshots of ItemView.exe under Xvfb and Wine: the main window showing a
 # sample item, then the About box (F1), the sites list
-# (F3) and the Details window (Ctrl+D) over it.
+# (F3) and the Details window (Ctrl+D) over it; or, for a save (.sv), the
+# Save Game window with an item of it shown in edit mode.
 #
-# Usage: scripts/screenshots.sh [windows-build-dir] [output-dir] [item-file] [mode]
+# Usage: scripts/screenshots.sh [windows-build-dir] [output-dir] [item-file|save] [mode]
 #   defaults: build/windows, <build>/screenshots, samples/BrutalLongSwordOfGore.ITM, normal
 #   mode: normal, dpi144 (the screen at 144 dots per inch) or contrast (the
 #   High Contrast Black colours); the prefix's own setting is put back after.
@@ -103,4 +104,4 @@ press() {
 }
 
 source "$root/scripts/screenshot-steps.sh"
-take_screenshots "$out"
+take_screenshots "$out" "$item"

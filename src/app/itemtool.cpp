@@ -33,6 +33,7 @@
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "itemview_version.h"
+#include "save/put_items.h"
 #include "save/save_game.h"
 #include "save/save_items.h"
 #include "ui/details.h"
@@ -405,7 +406,52 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-// items: the hero, the game's kind, then each item with its place and title.
+// items --json: a save as JSON: its kind, the hero (or the shared stash's
+// gold), and each item with its place, title and what is known of it.
+Json SaveJson(const save::SaveGame& game) {
+  Json items = Json::array();
+  for (const save::SaveItem& item : game.items) {
+    const auto [title, color] = save::TitleOf(item);
+    Json row{{"id", item.id},
+             {"place", save::Place(item)},
+             {"title", Windows1252ToUtf8(title)},
+             {"color", ColorName(color)},
+             {"extractable", item.extractable},
+             {"recreated", item.recreated},
+             {"reason", item.reason}};
+    if (item.stash)
+      row["stash"] = {{"players", save::PlayersName(item.stash->players)},
+                      {"page", item.stash->page},
+                      {"row", item.stash->row},
+                      {"column", item.stash->column},
+                      {"width", item.stash->width},
+                      {"height", item.stash->height}};
+    if (item.packed) {
+      std::string hex;
+      for (const std::uint8_t byte : item.packed->bytes)
+        hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
+      row["packed"] = hex;
+    }
+    items.push_back(std::move(row));
+  }
+  Json out{{"kind", save::KindName(game.kind)}};
+  if (game.IsStash()) {
+    Json stashes = Json::array();
+    for (const save::StashGold& stash : game.stash)
+      stashes.push_back({{"players", save::PlayersName(stash.players)}, {"gold", stash.gold}});
+    out["stash"] = std::move(stashes);
+  } else {
+    out["players"] = save::PlayersName(game.players);
+    out["hero"] = {{"name", Windows1252ToUtf8(game.hero.name)},
+                   {"class", save::ClassName(game.hero.class_code)},
+                   {"level", game.hero.level}};
+  }
+  out["items"] = std::move(items);
+  return out;
+}
+
+// items: the hero (or the shared stash's gold), the game's kind, then each
+// item with its place and title.
 int ListItems(const std::string& file, bool json) {
   const auto loaded = LoadSave(file);
   if (!loaded) {
@@ -413,44 +459,26 @@ int ListItems(const std::string& file, bool json) {
     return kFileError;
   }
   const save::SaveGame& game = loaded.value();
-  const std::string className = save::ClassName(game.hero.class_code);
   if (json) {
-    Json items = Json::array();
-    for (const save::SaveItem& item : game.items) {
-      const auto [title, color] = save::TitleOf(item);
-      Json row{{"id", item.id},
-               {"place", save::Place(item)},
-               {"title", Windows1252ToUtf8(title)},
-               {"color", ColorName(color)},
-               {"extractable", item.extractable},
-               {"recreated", item.recreated},
-               {"reason", item.reason}};
-      if (item.packed) {
-        std::string hex;
-        for (const std::uint8_t byte : item.packed->bytes)
-          hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
-        row["packed"] = hex;
-      }
-      items.push_back(std::move(row));
-    }
-    std::cout << Json{{"kind", save::KindName(game.kind)},
-                      {"players", save::PlayersName(game.players)},
-                      {"hero",
-                       {{"name", Windows1252ToUtf8(game.hero.name)},
-                        {"class", className},
-                        {"level", game.hero.level}}},
-                      {"items", items}}
-                     .dump(2)
-              << '\n';
+    std::cout << SaveJson(game).dump(2) << '\n';
     return FlushStandardOutput();
   }
-  std::cout << Printable(game.hero.name) << ", " << className << ", level " << game.hero.level
-            << '\n'
-            << save::KindName(game.kind) << ", " << save::PlayersName(game.players) << " player\n";
+  if (game.IsStash())
+    std::cout << save::StashLine(game) << '\n';
+  else
+    std::cout << Printable(game.hero.name) << ", " << save::ClassName(game.hero.class_code)
+              << ", level " << game.hero.level << '\n';
+  std::cout << save::GameLine(game) << '\n';
+  // The columns are as wide as their longest text and a space.
+  std::size_t id_width = 18, place_width = 28;
+  for (const save::SaveItem& item : game.items) {
+    id_width = std::max(id_width, item.id.size() + 1);
+    place_width = std::max(place_width, save::Place(item).size() + 1);
+  }
   for (const save::SaveItem& item : game.items) {
     std::string id = item.id, place = save::Place(item);
-    id.resize(std::max<std::size_t>(id.size(), 18), ' ');
-    place.resize(std::max<std::size_t>(place.size(), 28), ' ');
+    id.resize(id_width, ' ');
+    place.resize(place_width, ' ');
     std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
     if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
     if (item.recreated) std::cout << "  (" << Printable(item.reason) << ')';
@@ -520,6 +548,7 @@ struct Options {
   std::string game = "retail";
   bool multiplayer = false;
   std::string packed;
+  std::optional<int> page;
 };
 
 game::Rules RulesOf(const Options& o) {
@@ -580,11 +609,8 @@ int CheckSaveItem(const Options& o) {
     return kCheckError;
   }
   // The save tells the rules its items were made under.
-  const game::Rules rules{.edition = loaded.value().kind == save::GameKind::Shareware
-                                         ? game::Edition::Shareware
-                                         : game::Edition::Retail,
-                          .multiplayer = loaded.value().players == save::Players::Multi};
-  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record, rules, o.json);
+  const bool legitimate = ReportCheck(o.files[0] + " " + *o.item, item->record,
+                                      save::RulesOf(loaded.value(), *item), o.json);
   const int flushed = FlushStandardOutput();
   return flushed != kSuccess ? kCheckError : legitimate ? kLegitimate : kNotLegitimate;
 }
@@ -738,6 +764,45 @@ int SetFields(const Options& o) {
   return kSuccess;
 }
 
+// put: the item files into the save, all or none; says where each went and
+// where the save as it was is kept.
+int PutIntoSave(const Options& o) {
+  std::vector<ItemRecord> records;
+  for (const std::string& file : o.files) {
+    const fs::path path = PathFromUtf8(file);
+    const auto record = LoadItem(FormatFor("", path, "a name ending in"), path);
+    if (!record) {
+      ReportFileError(record.error());
+      return kFileError;
+    }
+    records.push_back(record.value());
+  }
+  const auto put =
+      save::PutItems(PathFromUtf8(o.file), records, {.page = o.page, .multiplayer = o.multiplayer});
+  if (!put) {
+    ReportFileError(put.error());
+    return kFileError;
+  }
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::cout << ForTerminal(o.files[i]) << " -> " << put.value().ids[i] << '\n';
+  std::cout << "the save as it was is kept as " << ForTerminal(PathText(put.value().backup))
+            << '\n';
+  return FlushStandardOutput();
+}
+
+// remove: the items out of the save, all or none.
+int RemoveFromSave(const Options& o) {
+  const auto removed = save::RemoveItems(PathFromUtf8(o.file), o.files);
+  if (!removed) {
+    ReportFileError(removed.error());
+    return kFileError;
+  }
+  std::cout << "removed " << removed.value().ids.size() << " item"
+            << (removed.value().ids.size() == 1 ? "" : "s") << "; the save as it was is kept as "
+            << ForTerminal(PathText(removed.value().backup)) << '\n';
+  return FlushStandardOutput();
+}
+
 // One subcommand: its name, what "itemtool --help" says of it, the options it
 // takes, and what it does with them.
 struct Tool {
@@ -771,6 +836,20 @@ void ExtractOptions(CLI::App& command, Options& options) {
   command.add_option("--out-dir", options.outDir, "Write the item files here")->required();
   command.add_option("SAVE", options.file, "The save game")->required();
   command.add_option("ID", options.files, "The items' ids (default: every extractable item)");
+}
+
+void PutOptions(CLI::App& command, Options& options) {
+  command.add_option("--page", options.page, "The stash: the page to put the items on (from 1)")
+      ->check(CLI::Range(1, 100));
+  command.add_flag("--multiplayer", options.multiplayer, "The stash: its multiplayer part");
+  command.add_option("SAVE", options.file, "The save game (close the game first)")->required();
+  command.add_option("ITEMFILE", options.files, "The item files (.ITM, .DIE, .MIF)")->required();
+}
+
+void RemoveOptions(CLI::App& command, Options& options) {
+  command.add_option("SAVE", options.file, "The save game (close the game first)")->required();
+  command.add_option("ID", options.files, "The items' ids, as 'itemtool items' lists them")
+      ->required();
 }
 
 // convert's usage names its two forms.
@@ -883,6 +962,14 @@ std::vector<Tool> Tools() {
        .description = "Write items of a save game (all without ids) into --out-dir as item files",
        .add_options = ExtractOptions,
        .run = [](const Options& o) { return Extract(o.file, o.files, o.to, *o.outDir); }},
+      {.name = "put",
+       .description = "Put item files into a save game's hero where the game would place them",
+       .add_options = PutOptions,
+       .run = PutIntoSave},
+      {.name = "remove",
+       .description = "Take items out of a save game by their ids",
+       .add_options = RemoveOptions,
+       .run = RemoveFromSave},
       {.name = "check",
        .description = "Tell whether each item is exactly what its seed makes (exit 0), or not (1)",
        .add_options = CheckOptions,

@@ -12,8 +12,9 @@
 namespace itemview::game {
 namespace {
 
-constexpr std::size_t kEarRetailIndex = 23;
-constexpr std::size_t kGoldRetailIndex = 0;
+// Gold and the ear have the same rows in the retail and the port's numbering.
+constexpr std::size_t kEarRetailIndex = kEarRow;
+constexpr std::size_t kGoldRetailIndex = kGoldRow;
 
 // Members that generation does not fix: where the item lies and how it is
 // drawn on the ground, the pointer to its animation, whether it was marked

@@ -15,65 +15,6 @@
 namespace itemview::game {
 namespace {
 
-// Item types, classes, locations, misc ids and spells that generation tests.
-enum Type : std::int8_t {
-  kTypeMisc = 0,
-  kTypeSword = 1,
-  kTypeAxe = 2,
-  kTypeBow = 3,
-  kTypeMace = 4,
-  kTypeShield = 5,
-  kTypeLightArmor = 6,
-  kTypeHelm = 7,
-  kTypeMediumArmor = 8,
-  kTypeHeavyArmor = 9,
-  kTypeStaff = 10,
-  kTypeGold = 11,
-  kTypeRing = 12,
-  kTypeAmulet = 13,
-};
-constexpr std::int8_t kLocationOneHand = 1;
-constexpr std::int8_t kLocationUnequippable = 7;
-enum Misc : std::int8_t {
-  kMiscFullHeal = 2,
-  kMiscHeal = 3,
-  kMiscMana = 6,
-  kMiscFullMana = 7,
-  kMiscElixirStrength = 10,
-  kMiscElixirVitality = 13,
-  kMiscRejuvenation = 18,
-  kMiscFullRejuvenation = 19,
-  kMiscScroll = 21,
-  kMiscTargetScroll = 22,
-  kMiscStaff = 23,
-  kMiscBook = 24,
-  kMiscRing = 25,
-  kMiscAmulet = 26,
-  kMiscUnique = 27,
-  kMiscOilFirst = 29,
-  kMiscOilLast = 41,
-};
-enum SpellId : std::int8_t {
-  kSpellFirebolt = 1,
-  kSpellHealing = 2,
-  kSpellTownPortal = 7,
-  kSpellStoneCurse = 8,
-  kSpellGuardian = 13,
-  kSpellNova = 18,
-  kSpellGolem = 21,
-  kSpellApocalypse = 24,
-  kSpellElemental = 29,
-  kSpellResurrect = 32,
-  kSpellTelekinesis = 33,
-  kSpellHealOther = 34,
-  kSpellBloodStar = 35,
-  kSpellBoneSpirit = 36,  // the last spell of Diablo
-};
-constexpr int kDiabloSpellCount = 37;
-constexpr int kDiabloUniqueCount = 90;
-constexpr int kDiabloPrefixCount = 83;
-constexpr int kDiabloSuffixCount = 95;
-
 constexpr std::uint8_t kGraphicBookGrey = 86;
 constexpr std::uint8_t kGraphicBookRed = 87;
 constexpr std::uint8_t kGraphicBookBlue = 88;
@@ -82,109 +23,7 @@ constexpr std::uint8_t kGraphicGoldMedium = 5;
 constexpr std::uint8_t kGraphicGoldLarge = 6;
 constexpr std::uint8_t kGraphicEarSorcerer = 19;
 
-constexpr int kIndestructible = 255;
 constexpr int kNameSize = 64;
-
-// Special-effect bits that the powers set or clear.
-enum Special : std::uint32_t {
-  kRandomStealLife = 1U << 1,
-  kRandomArrowSpeed = 1U << 2,
-  kFireArrows = 1U << 3,
-  kFireDamage = 1U << 4,
-  kLightningDamage = 1U << 5,
-  kDrainLife = 1U << 6,
-  kMultipleArrows = 1U << 9,
-  kKnockback = 1U << 11,
-  kStealMana3 = 1U << 13,
-  kStealMana5 = 1U << 14,
-  kStealLife3 = 1U << 15,
-  kStealLife5 = 1U << 16,
-  kQuickAttack = 1U << 17,
-  kFastAttack = 1U << 18,
-  kFasterAttack = 1U << 19,
-  kFastestAttack = 1U << 20,
-  kFastRecovery = 1U << 21,
-  kFasterRecovery = 1U << 22,
-  kFastestRecovery = 1U << 23,
-  kFastBlock = 1U << 24,
-  kLightningArrows = 1U << 25,
-  kThorns = 1U << 26,
-  kNoMana = 1U << 27,
-  kHalfTrapDamage = 1U << 28,
-  kTripleDemonDamage = 1U << 30,
-  kZeroResistance = 1U << 31,
-};
-
-// The effect codes of the powers, as the game numbers them.
-enum EffectCode : std::int8_t {
-  kToHit = 0,
-  kToHitCurse = 1,
-  kDamage = 2,
-  kDamageCurse = 3,
-  kToHitDamage = 4,
-  kToHitDamageCurse = 5,
-  kArmor = 6,
-  kArmorCurse = 7,
-  kFireResist = 8,
-  kLightningResist = 9,
-  kMagicResist = 10,
-  kAllResist = 11,
-  kSpellLevel = 14,
-  kCharges = 15,
-  kFireHit = 16,
-  kLightningHit = 17,
-  kStrength = 19,
-  kStrengthCurse = 20,
-  kMagic = 21,
-  kMagicCurse = 22,
-  kDexterity = 23,
-  kDexterityCurse = 24,
-  kVitality = 25,
-  kVitalityCurse = 26,
-  kAttributes = 27,
-  kAttributesCurse = 28,
-  kGetHitCurse = 29,
-  kGetHit = 30,
-  kLife = 31,
-  kLifeCurse = 32,
-  kMana = 33,
-  kManaCurse = 34,
-  kDurability = 35,
-  kDurabilityCurse = 36,
-  kIndestructibleCode = 37,
-  kLight = 38,
-  kLightCurse = 39,
-  kMultipleArrowsCode = 41,
-  kFireArrowsCode = 42,
-  kLightningArrowsCode = 43,
-  kThornsCode = 45,
-  kNoManaCode = 46,
-  kFireball = 50,
-  kHalfTrap = 52,
-  kKnockbackCode = 53,
-  kStealMana = 55,
-  kStealLife = 56,
-  kTargetArmor = 57,
-  kFastAttackCode = 58,
-  kFastRecover = 59,
-  kFastBlockCode = 60,
-  kDamagePoints = 61,
-  kRandomArrowSpeedCode = 62,
-  kSetDamage = 63,
-  kSetDurability = 64,
-  kNoStrength = 65,
-  kSpellCode = 66,
-  kOneHanded = 68,
-  kTripleDemon = 69,
-  kAllResistZero = 70,
-  kDrainLifeCode = 72,
-  kRandomStealLifeCode = 73,
-  kSetArmor = 75,
-  kArmorToLife = 76,
-  kManaToArmor = 77,
-  kArmorCurseFlat = 79,
-  kNoEffect = -1,
-};
 
 // The item as generation builds it: the game's members with the game's
 // widths, so that sums wrap as they do in the game.
@@ -393,7 +232,7 @@ void Generator::ApplyBase(Item& item, int row, int level) {
   item.special = base.special_flags;
   item.misc = base.misc;
   item.spell = base.spell;
-  item.quality = 0;
+  item.quality = kQualityNormal;
   item.value = base.value;
   item.ivalue = base.value;
   item.durability = base.durability;
@@ -478,25 +317,77 @@ void Add(T& member, int amount) {
   member = static_cast<T>(member + amount);
 }
 
+// Powers that add the number drawn to one member: which, with which sign,
+// and how far shifted (life and mana are kept in 64ths of a point).
+struct AddedPower {
+  Effect effect;
+  std::int16_t Item::*member;
+  int sign;
+  int shift;
+};
+constexpr auto kAddedPowers = std::to_array<AddedPower>({
+    {kToHit, &Item::to_hit, 1, 0},
+    {kToHitCurse, &Item::to_hit, -1, 0},
+    {kDamagePercent, &Item::damage_percent, 1, 0},
+    {kDamagePercentCurse, &Item::damage_percent, -1, 0},
+    {kArmorPercent, &Item::armor_percent, 1, 0},
+    {kArmorPercentCurse, &Item::armor_percent, -1, 0},
+    {kArmorCurse, &Item::armor, -1, 0},
+    {kFireResist, &Item::fire_resist, 1, 0},
+    {kLightningResist, &Item::lightning_resist, 1, 0},
+    {kMagicResist, &Item::magic_resist, 1, 0},
+    {kStrength, &Item::strength, 1, 0},
+    {kStrengthCurse, &Item::strength, -1, 0},
+    {kMagic, &Item::magic, 1, 0},
+    {kMagicCurse, &Item::magic, -1, 0},
+    {kDexterity, &Item::dexterity, 1, 0},
+    {kDexterityCurse, &Item::dexterity, -1, 0},
+    {kVitality, &Item::vitality, 1, 0},
+    {kVitalityCurse, &Item::vitality, -1, 0},
+    {kGetHitCurse, &Item::get_hit, 1, 0},  // damage taken: the curse adds
+    {kGetHit, &Item::get_hit, -1, 0},
+    {kLife, &Item::life, 1, 6},
+    {kLifeCurse, &Item::life, -1, 6},
+    {kMana, &Item::mana, 1, 6},
+    {kManaCurse, &Item::mana, -1, 6},
+    {kTargetArmor, &Item::target_armor, 1, 0},
+    {kDamagePoints, &Item::damage_points, 1, 0},
+});
+
+// Powers that only set a special-effect bit.
+constexpr auto kBitPowers = std::to_array<std::pair<Effect, std::uint32_t>>({
+    {kMultipleArrows, special::kMultipleArrows},
+    {kThorns, special::kThorns},
+    {kNoMana, special::kNoMana},
+    {kHalfTrapDamage, special::kHalfTrapDamage},
+    {kKnockback, special::kKnockback},
+    {kTripleDamageDemons, special::kTripleDemonDamage},
+    {kAllResistZero, special::kZeroResistance},
+    {kFastBlock, special::kFastBlock},
+    {kRandomArrowSpeed, special::kRandomArrowSpeed},
+    {kDrainLife, special::kDrainLife},
+    {kRandomStealLife, special::kRandomStealLife},
+});
+
 int Generator::ApplyPower(Item& item, Power power) {
   if (power.effect == kTargetArmor) {
     power.low = 1 << power.low;
     power.high = 3 << power.high;
   }
   int r = random_.Between(power.low, power.high);
+  const auto added = std::find_if(kAddedPowers.begin(), kAddedPowers.end(),
+                                  [&](const AddedPower& a) { return a.effect == power.effect; });
+  if (added != kAddedPowers.end()) {
+    Add(item.*added->member, added->sign * (r << added->shift));
+    return r;
+  }
+  const auto bit = std::find_if(kBitPowers.begin(), kBitPowers.end(),
+                                [&](const auto& b) { return b.first == power.effect; });
+  if (bit != kBitPowers.end()) {
+    item.special |= bit->second;
+    return r;
+  }
   switch (power.effect) {
-    case kToHit:
-      Add(item.to_hit, r);
-      break;
-    case kToHitCurse:
-      Add(item.to_hit, -r);
-      break;
-    case kDamage:
-      Add(item.damage_percent, r);
-      break;
-    case kDamageCurse:
-      Add(item.damage_percent, -r);
-      break;
     case kToHitDamage:
       r = random_.Between(power.low, power.high);
       Add(item.damage_percent, r);
@@ -506,81 +397,39 @@ int Generator::ApplyPower(Item& item, Power power) {
       Add(item.damage_percent, -r);
       Add(item.to_hit, BonusToHit(random_, -power.low));
       break;
-    case kArmor:
-      Add(item.armor_percent, r);
-      break;
-    case kArmorCurse:
-      Add(item.armor_percent, -r);
-      break;
     case kSetArmor:
       item.armor = static_cast<std::int16_t>(r);
-      break;
-    case kArmorCurseFlat:
-      Add(item.armor, -r);
-      break;
-    case kFireResist:
-      Add(item.fire_resist, r);
-      break;
-    case kLightningResist:
-      Add(item.lightning_resist, r);
-      break;
-    case kMagicResist:
-      Add(item.magic_resist, r);
       break;
     case kAllResist:
       item.fire_resist = static_cast<std::int16_t>(std::max(item.fire_resist + r, 0));
       item.lightning_resist = static_cast<std::int16_t>(std::max(item.lightning_resist + r, 0));
       item.magic_resist = static_cast<std::int16_t>(std::max(item.magic_resist + r, 0));
       break;
-    case kSpellLevel:
+    case kSpellLevels:
       item.spell_levels = static_cast<std::int8_t>(r);
       break;
-    case kCharges:
+    case kExtraCharges:
       item.charges *= power.low;
       item.max_charges = item.charges;
       break;
-    case kSpellCode:
+    case kSpellCharges:
       item.spell = static_cast<std::int8_t>(power.low);
       item.charges = power.high;
       item.max_charges = power.high;
       break;
-    case kFireHit:
-      item.special = (item.special | kFireDamage) & ~kLightningDamage;
+    case kFireDamage:
+      item.special = (item.special | special::kFireDamage) & ~special::kLightningDamage;
       item.fire_min = static_cast<std::int16_t>(power.low);
       item.fire_max = static_cast<std::int16_t>(power.high);
       item.lightning_min = 0;
       item.lightning_max = 0;
       break;
-    case kLightningHit:
-      item.special = (item.special | kLightningDamage) & ~kFireDamage;
+    case kLightningDamage:
+      item.special = (item.special | special::kLightningDamage) & ~special::kFireDamage;
       item.lightning_min = static_cast<std::int16_t>(power.low);
       item.lightning_max = static_cast<std::int16_t>(power.high);
       item.fire_min = 0;
       item.fire_max = 0;
-      break;
-    case kStrength:
-      Add(item.strength, r);
-      break;
-    case kStrengthCurse:
-      Add(item.strength, -r);
-      break;
-    case kMagic:
-      Add(item.magic, r);
-      break;
-    case kMagicCurse:
-      Add(item.magic, -r);
-      break;
-    case kDexterity:
-      Add(item.dexterity, r);
-      break;
-    case kDexterityCurse:
-      Add(item.dexterity, -r);
-      break;
-    case kVitality:
-      Add(item.vitality, r);
-      break;
-    case kVitalityCurse:
-      Add(item.vitality, -r);
       break;
     case kAttributes:
     case kAttributesCurse: {
@@ -591,24 +440,6 @@ int Generator::ApplyPower(Item& item, Power power) {
       Add(item.vitality, signed_r);
       break;
     }
-    case kGetHitCurse:
-      Add(item.get_hit, r);
-      break;
-    case kGetHit:
-      Add(item.get_hit, -r);
-      break;
-    case kLife:
-      Add(item.life, r << 6);
-      break;
-    case kLifeCurse:
-      Add(item.life, -(r << 6));
-      break;
-    case kMana:
-      Add(item.mana, r << 6);
-      break;
-    case kManaCurse:
-      Add(item.mana, -(r << 6));
-      break;
     case kDurability: {
       const int bonus = r * item.max_durability / 100;
       item.max_durability += bonus;
@@ -622,9 +453,9 @@ int Generator::ApplyPower(Item& item, Power power) {
           std::max<std::uint8_t>(static_cast<std::uint8_t>(item.max_durability), 1);
       item.durability = item.max_durability;
       break;
-    case kIndestructibleCode:
-      item.durability = kIndestructible;
-      item.max_durability = kIndestructible;
+    case kIndestructible:
+      item.durability = kIndestructibleDurability;
+      item.max_durability = kIndestructibleDurability;
       break;
     case kLight:
       Add(item.light, power.low);
@@ -632,82 +463,52 @@ int Generator::ApplyPower(Item& item, Power power) {
     case kLightCurse:
       Add(item.light, -power.low);
       break;
-    case kMultipleArrowsCode:
-      item.special |= kMultipleArrows;
-      break;
-    case kFireArrowsCode:
-      item.special = (item.special | kFireArrows | kFireDamage) & ~kLightningArrows;
+    case kFireArrows:
+      item.special =
+          (item.special | special::kFireArrows | special::kFireDamage) & ~special::kLightningArrows;
       item.fire_min = static_cast<std::int16_t>(power.low);
       item.fire_max = static_cast<std::int16_t>(power.high);
       item.lightning_min = 0;
       item.lightning_max = 0;
       break;
-    case kLightningArrowsCode:
-      item.special = (item.special | kLightningArrows | kLightningDamage) & ~kFireArrows;
+    case kLightningArrows:
+      item.special = (item.special | special::kLightningArrows | special::kLightningDamage) &
+                     ~special::kFireArrows;
       item.lightning_min = static_cast<std::int16_t>(power.low);
       item.lightning_max = static_cast<std::int16_t>(power.high);
       item.fire_min = 0;
       item.fire_max = 0;
       break;
     case kFireball:
-      item.special |= kLightningArrows | kFireArrows;
+      item.special |= special::kLightningArrows | special::kFireArrows;
       item.fire_min = static_cast<std::int16_t>(power.low);
       item.fire_max = static_cast<std::int16_t>(power.high);
       item.lightning_min = 0;
       item.lightning_max = 0;
       break;
-    case kThornsCode:
-      item.special |= kThorns;
-      break;
-    case kNoManaCode:
-      item.special |= kNoMana;
-      break;
-    case kHalfTrap:
-      item.special |= kHalfTrapDamage;
-      break;
-    case kKnockbackCode:
-      item.special |= kKnockback;
-      break;
-    case kTripleDemon:
-      item.special |= kTripleDemonDamage;
-      break;
-    case kAllResistZero:
-      item.special |= kZeroResistance;
-      break;
     case kStealMana:
-      if (power.low == 3) item.special |= kStealMana3;
-      if (power.low == 5) item.special |= kStealMana5;
+      if (power.low == 3) item.special |= special::kStealMana3;
+      if (power.low == 5) item.special |= special::kStealMana5;
       break;
     case kStealLife:
-      if (power.low == 3) item.special |= kStealLife3;
-      if (power.low == 5) item.special |= kStealLife5;
+      if (power.low == 3) item.special |= special::kStealLife3;
+      if (power.low == 5) item.special |= special::kStealLife5;
       break;
-    case kTargetArmor:
-      Add(item.target_armor, r);
-      break;
-    case kFastAttackCode: {
-      constexpr std::array<std::uint32_t, 4> kBits = {kQuickAttack, kFastAttack, kFasterAttack,
-                                                      kFastestAttack};
+    case kFastAttack: {
+      constexpr std::array<std::uint32_t, 4> kBits = {special::kQuickAttack, special::kFastAttack,
+                                                      special::kFasterAttack,
+                                                      special::kFastestAttack};
       if (power.low >= 1 && power.low <= 4)
         item.special |= kBits[static_cast<std::size_t>(power.low - 1)];
       break;
     }
-    case kFastRecover: {
-      constexpr std::array<std::uint32_t, 3> kBits = {kFastRecovery, kFasterRecovery,
-                                                      kFastestRecovery};
+    case kFastRecovery: {
+      constexpr std::array<std::uint32_t, 3> kBits = {
+          special::kFastRecovery, special::kFasterRecovery, special::kFastestRecovery};
       if (power.low >= 1 && power.low <= 3)
         item.special |= kBits[static_cast<std::size_t>(power.low - 1)];
       break;
     }
-    case kFastBlockCode:
-      item.special |= kFastBlock;
-      break;
-    case kDamagePoints:
-      Add(item.damage_points, r);
-      break;
-    case kRandomArrowSpeedCode:
-      item.special |= kRandomArrowSpeed;
-      break;
     case kSetDamage:
       item.min_damage = static_cast<std::uint8_t>(power.low);
       item.max_damage = static_cast<std::uint8_t>(power.high);
@@ -716,22 +517,17 @@ int Generator::ApplyPower(Item& item, Power power) {
       item.durability = power.low;
       item.max_durability = power.low;
       break;
-    case kNoStrength:
+    case kNoStrengthNeeded:
       item.min_strength = 0;
       break;
     case kOneHanded:
       item.location = kLocationOneHand;
       break;
-    case kDrainLifeCode:
-      item.special |= kDrainLife;
-      break;
-    case kRandomStealLifeCode:
-      item.special |= kRandomStealLife;
-      break;
     case kArmorToLife:
     case kManaToArmor:
-      item.special |= power.effect == kArmorToLife ? (kLightningArrows | kFireArrows)
-                                                   : (kLightningDamage | kFireDamage);
+      item.special |= power.effect == kArmorToLife
+                          ? (special::kLightningArrows | special::kFireArrows)
+                          : (special::kLightningDamage | special::kFireDamage);
       item.fire_min = static_cast<std::int16_t>(power.low);
       item.fire_max = static_cast<std::int16_t>(power.high);
       item.lightning_min = power.effect == kArmorToLife ? 1 : 2;
@@ -808,7 +604,7 @@ std::vector<std::size_t> PrefixPool(std::uint8_t kinds, int min_level, int max_l
     const Affix& a = kPrefixes[j];
     const bool fits = PrefixFits(j, kinds) && a.min_level >= min_level &&
                       a.min_level <= max_level && (!only_good || a.useful) &&
-                      (allow_charges || a.power.effect != kCharges);
+                      (allow_charges || a.power.effect != kExtraCharges);
     if (!fits) continue;
     pool.push_back(j);
     if (a.twice_as_likely) pool.push_back(j);
@@ -838,7 +634,7 @@ const Affix* Generator::DrawAffix(Item& item, std::span<const Affix> table,
   if (pool.empty()) return nullptr;
   const Affix& affix =
       table[pool[static_cast<std::size_t>(random_.Below(static_cast<int>(pool.size())))]];
-  item.quality = 1;
+  item.quality = kQualityMagic;
   ApplyAffix(item, affix);
   return &affix;
 }
@@ -974,15 +770,22 @@ void Generator::AddBonus(Item& item, int min_level, int max_level, bool only_goo
   }
 }
 
+// The port's unique rows, for every item. Retail 1.09 unpacks five of them
+// otherwise (the names "Gryphons Claw" and "Helm of Sprits", Hammer of
+// Jholm's 4-10% more damage for the port's damage 4-10, Stormshield without
+// its 50% lightning resistance, Ring of Engagement's 4-12 of the target's
+// armor for 2), but the flag word cannot tell its items from the port's: it
+// is 0 in every item the original game made and in every port-made unique
+// of the last row drawn, the usual one.
 void Generator::MakeUnique(Item& item, int unique) {
   const UniqueItem& data = kUniqueItems[static_cast<std::size_t>(unique)];
   for (std::size_t i = 0; i < data.power_count; ++i) ApplyPower(item, data.powers[i]);
   CopyName(item.iname, data.name);
-  if (data.graphic != 255) item.graphic = data.graphic;
+  if (data.graphic != kBaseGraphic) item.graphic = data.graphic;
   item.ivalue = data.value;
   if (item.misc == kMiscUnique) item.seed = static_cast<std::uint32_t>(unique);
   item.unique = unique;
-  item.quality = 2;
+  item.quality = kQualityUnique;
   item.create_info |= kCreateUnique;
 }
 
@@ -1073,7 +876,8 @@ bool Generator::SetupDrop(Item& item, int row, std::uint32_t seed, int level, in
       MakeUnique(item, unique);
     }
   }
-  if (item.quality != 2 && item.durability > 0 && item.durability != kIndestructible) {
+  if (item.quality != kQualityUnique && item.durability > 0 &&
+      item.durability != kIndestructibleDurability) {
     item.durability = random_.Below(item.max_durability / 2) + item.max_durability / 4 + 1;
   }
   return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "game/codes.h"
 #include "io/result.h"
 #include "item/item_record.h"
 
@@ -39,22 +40,6 @@ struct PackedItem {
 
   static PackedItem FromBytes(std::span<const std::uint8_t, kPackedSize> bytes);
 };
-
-// Bits of the creation info.
-inline constexpr std::uint16_t kCreateLevel = 0x3F;
-inline constexpr std::uint16_t kCreateOnlyGood = 1U << 6;
-inline constexpr std::uint16_t kCreateUper15 = 1U << 7;
-inline constexpr std::uint16_t kCreateUper1 = 1U << 8;
-inline constexpr std::uint16_t kCreateUnique = 1U << 9;
-inline constexpr std::uint16_t kCreateGriswold = 1U << 10;
-inline constexpr std::uint16_t kCreatePremium = 1U << 11;
-inline constexpr std::uint16_t kCreateWirt = 1U << 12;
-inline constexpr std::uint16_t kCreateAdria = 1U << 13;
-inline constexpr std::uint16_t kCreatePepin = 1U << 14;
-inline constexpr std::uint16_t kCreatePregen = 1U << 15;
-inline constexpr std::uint16_t kCreateUseful = kCreateUper15 | kCreateUper1;
-inline constexpr std::uint16_t kCreateTown =
-    kCreateGriswold | kCreatePremium | kCreateWirt | kCreateAdria | kCreatePepin;
 
 // Bits of the port's flag word (record offset 364).
 inline constexpr std::uint32_t kFlagHellfire = 1U;

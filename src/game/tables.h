@@ -1,13 +1,17 @@
 // The game's item and spell tables as data, with the numbers generation
 // needs, and the three numberings of the base item table: the modern
 // port's (the Hellfire table, which the rows here follow), retail Diablo's
-// (item files and retail heroes) and the shareware version's.
+// (item files and retail heroes) and the shareware version's. Where retail
+// Diablo's own tables differ from the port's (names Hellfire changed, the
+// powers of some unique items), the Retail functions give retail's.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "game/codes.h"
 
 namespace itemview::game {
 
@@ -56,9 +60,12 @@ struct Affix {
   std::int32_t value_factor;
 };
 
+// A unique item's graphic that keeps its base item's.
+inline constexpr std::uint8_t kBaseGraphic = 255;
+
 struct UniqueItem {
   std::string_view name;
-  std::uint8_t graphic;  // 255: the base item's
+  std::uint8_t graphic;  // kBaseGraphic: the base item's
   std::int8_t unique_base;
   std::int8_t min_level;
   std::int32_t value;
@@ -83,6 +90,12 @@ extern const std::array<Affix, 86> kPrefixes;
 extern const std::array<Affix, 98> kSuffixes;
 extern const std::array<UniqueItem, 110> kUniqueItems;
 extern const std::array<Spell, 52> kSpells;
+
+// How many rows of the tables Diablo has; the rows after them are Hellfire's.
+inline constexpr int kDiabloSpellCount = 37;
+inline constexpr int kDiabloUniqueCount = 90;
+inline constexpr int kDiabloPrefixCount = 83;
+inline constexpr int kDiabloSuffixCount = 95;
 
 // Which kinds of item an affix may go on.
 enum AffixKind : std::uint8_t {
@@ -120,5 +133,20 @@ std::optional<int> RetailFromRow(int row);
 // retail item the shareware version lacks).
 int RetailFromShareware(int shareware_index);
 std::optional<int> SharewareFromRetail(int retail_index);
+
+// Retail Diablo's name of a base index; "" for its unused rows and outside
+// its table.
+std::string_view RetailBaseName(int retail_index);
+// Retail Diablo's name of a spell; "" for no spell and outside Diablo's.
+std::string_view RetailSpellName(std::int64_t spell);
+
+// A unique item's name and powers as retail Diablo's table lists them.
+struct RetailUniqueItem {
+  std::string_view name;
+  std::uint8_t power_count;
+  std::array<Power, 6> powers;
+};
+// Retail Diablo's unique item of this row; nothing outside its 90 rows.
+std::optional<RetailUniqueItem> RetailUnique(std::int64_t index);
 
 }  // namespace itemview::game

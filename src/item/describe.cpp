@@ -1,7 +1,8 @@
 #include "item/describe.h"
 
+#include "game/tables.h"
+#include "item/code_names.h"
 #include "item/display.h"
-#include "item/game_tables.h"
 
 namespace itemview {
 
@@ -67,8 +68,6 @@ constexpr const GameField& kMinStr = GameMember("_iMinStr");
 constexpr const GameField& kMinMag = GameMember("_iMinMag");
 constexpr const GameField& kMinDex = GameMember("_iMinDex");
 
-constexpr std::int64_t kNoEffect = -1;
-constexpr std::int64_t kIndestructibleDurability = 255;
 constexpr std::int64_t kResistCap = 75;
 
 // The parts one after the other.
@@ -105,6 +104,13 @@ std::optional<std::string> LastFlagged(
   for (const auto& [flag, text] : texts)
     if (flags & flag) line = text;
   return line;
+}
+
+// A spell's name as the game writes it ("Firebolt"); "spell N" for a
+// number without a spell.
+std::string SpellName(std::int64_t spell) {
+  const std::string_view name = RetailSpellName(spell);
+  return name.empty() ? "spell " + std::to_string(spell) : std::string(name);
 }
 
 std::optional<std::string> SpellLevelsLine(std::int64_t levels) {
@@ -209,22 +215,22 @@ std::optional<std::string> EffectLine(std::int64_t code, const GameItem& x) {
     case kNoHealMonster:
       return "hit monster doesn't heal";
     case kStealMana:
-      return LastFlagged(
-          flags, {{kStealMana3, "hit steals 3% mana"}, {kStealMana5, "hit steals 5% mana"}});
+      return LastFlagged(flags, {{special::kStealMana3, "hit steals 3% mana"},
+                                 {special::kStealMana5, "hit steals 5% mana"}});
     case kStealLife:
-      return LastFlagged(
-          flags, {{kStealLife3, "hit steals 3% life"}, {kStealLife5, "hit steals 5% life"}});
+      return LastFlagged(flags, {{special::kStealLife3, "hit steals 3% life"},
+                                 {special::kStealLife5, "hit steals 5% life"}});
     case kTargetArmor:
       return "damages target's armor";
     case kFastAttack:
-      return LastFlagged(flags, {{kQuickAttack, "quick attack"},
-                                 {kFastAttackBit, "fast attack"},
-                                 {kFasterAttack, "faster attack"},
-                                 {kFastestAttack, "fastest attack"}});
+      return LastFlagged(flags, {{special::kQuickAttack, "quick attack"},
+                                 {special::kFastAttack, "fast attack"},
+                                 {special::kFasterAttack, "faster attack"},
+                                 {special::kFastestAttack, "fastest attack"}});
     case kFastRecovery:
-      return LastFlagged(flags, {{kFastRecover, "fast hit recovery"},
-                                 {kFasterRecover, "faster hit recovery"},
-                                 {kFastestRecover, "fastest hit recovery"}});
+      return LastFlagged(flags, {{special::kFastRecovery, "fast hit recovery"},
+                                 {special::kFasterRecovery, "faster hit recovery"},
+                                 {special::kFastestRecovery, "fastest hit recovery"}});
     case kFastBlock:
       return "fast block";
     case kDamagePoints:
@@ -343,10 +349,11 @@ void AddUseAndRequirements(const GameItem& x, std::vector<std::string>& lines) {
 }
 
 std::optional<UniqueBox> UniqueBoxOf(const GameItem& x) {
-  const UniqueItem* unique = UniqueByIndex(x(kUnique));
-  if (unique == nullptr) return std::nullopt;
-  UniqueBox box{std::string(unique->name), {}, unique->count};
-  for (std::size_t i = 0; i < unique->count; ++i) Add(box.lines, EffectLine(unique->powers[i], x));
+  const std::optional<RetailUniqueItem> unique = RetailUnique(x(kUnique));
+  if (!unique) return std::nullopt;
+  UniqueBox box{std::string(unique->name), {}, unique->power_count};
+  for (std::size_t i = 0; i < unique->power_count; ++i)
+    Add(box.lines, EffectLine(unique->powers[i].effect, x));
   return box;
 }
 
@@ -414,8 +421,8 @@ std::string ValueMeaning(const GameField& field, std::int64_t v, const GameItem&
     case Reading::UniqueIndex: {
       // Only a unique item reads the table; the others leave the row as made.
       if (x(kQuality) != kQualityUnique) return "not a unique item";
-      const UniqueItem* unique = UniqueByIndex(v);
-      return unique != nullptr ? std::string(unique->name) : "not a row of the table";
+      const std::optional<RetailUniqueItem> unique = RetailUnique(v);
+      return unique ? std::string(unique->name) : "not a row of the table";
     }
     case Reading::Padding:
     case Reading::Number:

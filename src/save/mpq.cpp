@@ -6,11 +6,14 @@
 
 #include "io/bytes.h"
 #include "save/explode.h"
+#include "save/implode.h"
 
 namespace itemview::save {
 namespace {
 
 constexpr std::size_t kHeaderSize = 32;
+constexpr std::uint32_t kSignature = 0x1A51504D;  // "MPQ\x1A"
+constexpr unsigned kSectorShift = 3;              // 512 << 3 = 4096
 constexpr std::uint32_t kFileExists = 0x80000000;
 constexpr std::uint32_t kFileImplode = 0x00000100;
 constexpr std::uint32_t kFileCompress = 0x00000200;
@@ -102,7 +105,7 @@ Result<MpqArchive> MpqArchive::Open(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize)
     return Fail("header", "the file is shorter than an MPQ header (" +
                               std::to_string(bytes.size()) + " bytes)");
-  if (Le32(bytes.data()) != 0x1A51504D) return Fail("header", "not an MPQ archive");
+  if (Le32(bytes.data()) != kSignature) return Fail("header", "not an MPQ archive");
   const std::uint32_t header_size = Le32(bytes.data() + 4);
   const std::uint32_t archive_size = Le32(bytes.data() + 8);
   const unsigned sector_shift = bytes[14] | unsigned{bytes[15]} << 8;
@@ -190,6 +193,23 @@ Result<std::vector<std::uint8_t>> MpqArchive::Read(std::string_view name) const 
 Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) const {
   const Block* block = Find(name);
   if (block == nullptr) return Fail(name, "is not in the archive");
+  return ReadBlock(*block, name, out);
+}
+
+Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery() const {
+  std::vector<std::vector<std::uint8_t>> files;
+  for (std::size_t i = 0; i < blocks_.size(); ++i) {
+    if ((blocks_[i].flags & kFileExists) == 0) continue;
+    files.emplace_back();
+    if (Status read = ReadBlock(blocks_[i], "block " + std::to_string(i), files.back()); !read)
+      return read.error();
+  }
+  return files;
+}
+
+Status MpqArchive::ReadBlock(const Block& entry, std::string_view name,
+                             std::vector<std::uint8_t>& out) const {
+  const Block* block = &entry;
   const std::uint32_t flags = block->flags;
   const std::uint64_t data_end = std::uint64_t{block->offset} + block->packed_size;
   if (data_end > bytes_.size()) return Fail(name, "its data lies outside the file");
@@ -229,6 +249,187 @@ Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) c
     if (!error.empty()) return Fail(name, "sector " + std::to_string(i) + ": " + error);
   }
   return Done{};
+}
+
+namespace {
+
+void PutLe32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+  for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// The game's archive of these tables, whose data follows them.
+void WriteHeaderAndTables(std::vector<std::uint8_t>& archive, std::vector<std::uint32_t> hashes,
+                          std::vector<std::uint32_t> blocks) {
+  EncryptWords(blocks, HashName("(block table)", 3));
+  EncryptWords(hashes, HashName("(hash table)", 3));
+  std::fill_n(archive.begin(), kBlockTableOffset, 0);
+  PutLe32(archive, 0, kSignature);
+  PutLe32(archive, 4, kHeaderSize);
+  PutLe32(archive, 8, static_cast<std::uint32_t>(archive.size()));
+  archive[14] = kSectorShift;
+  PutLe32(archive, 16, kHashTableOffset);
+  PutLe32(archive, 20, kBlockTableOffset);
+  PutLe32(archive, 24, kTableEntries);
+  PutLe32(archive, 28, kTableEntries);
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    PutLe32(archive, kBlockTableOffset + i * 4, blocks[i]);
+  for (std::size_t i = 0; i < hashes.size(); ++i)
+    PutLe32(archive, kHashTableOffset + i * 4, hashes[i]);
+}
+
+std::vector<std::uint8_t> EmptyArchive() {
+  std::vector<std::uint8_t> archive(kDataOffset);
+  WriteHeaderAndTables(archive,
+                       std::vector<std::uint32_t>(std::size_t{kTableEntries} * 4, kHashEmpty),
+                       std::vector<std::uint32_t>(std::size_t{kTableEntries} * 4, 0));
+  return archive;
+}
+
+}  // namespace
+
+StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw) {
+  StoredFile stored;
+  stored.name = std::move(name);
+  stored.size = static_cast<std::uint32_t>(bytes.size());
+  const std::size_t sectors = (bytes.size() + kSectorSize - 1) / kSectorSize;
+  stored.data.resize((sectors + 1) * 4);
+  PutLe32(stored.data, 0, static_cast<std::uint32_t>(stored.data.size()));
+  for (std::size_t i = 0; i < sectors; ++i) {
+    const auto sector = bytes.subspan(
+        i * kSectorSize, std::min<std::size_t>(kSectorSize, bytes.size() - i * kSectorSize));
+    std::vector<std::uint8_t> packed = raw ? std::vector<std::uint8_t>{} : Implode(sector);
+    if (raw || packed.size() >= sector.size()) packed.assign(sector.begin(), sector.end());
+    stored.data.insert(stored.data.end(), packed.begin(), packed.end());
+    PutLe32(stored.data, (i + 1) * 4, static_cast<std::uint32_t>(stored.data.size()));
+  }
+  return stored;
+}
+
+std::vector<std::uint8_t> AssembleArchive(std::span<const StoredFile> files) {
+  const std::vector<std::uint8_t> empty = EmptyArchive();
+  // An empty archive of the game's layout opens and takes any file.
+  return MpqArchive::Open(empty).value().Rewrite(files, {}).value();
+}
+
+Status CheckGameLayout(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < kDataOffset)
+    return Fail("header", "the archive is shorter than the game's tables (" +
+                              std::to_string(bytes.size()) + " bytes)");
+  struct Expected {
+    std::size_t at;
+    std::uint32_t value;
+    const char* what;
+  };
+  const std::array<Expected, 8> expected = {{
+      {0, kSignature, "signature"},
+      {4, kHeaderSize, "header size"},
+      {8, static_cast<std::uint32_t>(bytes.size()), "archive size"},
+      {12, kSectorShift << 16, "format version and sector size"},
+      {16, kHashTableOffset, "hash table offset"},
+      {20, kBlockTableOffset, "block table offset"},
+      {24, kTableEntries, "hash table size"},
+      {28, kTableEntries, "block table size"},
+  }};
+  for (const Expected& e : expected)
+    if (const std::uint32_t value = Le32(bytes.data() + e.at); value != e.value)
+      return Fail("header", std::string("its ") + e.what + " is " + std::to_string(value) +
+                                " where the game writes " + std::to_string(e.value));
+  return Done{};
+}
+
+// The tables and the data of an archive being rewritten: each block's data
+// is its stored bytes in the archive read, or a changed file's.
+struct MpqArchive::Plan {
+  std::vector<HashEntry> hashes;
+  std::vector<Block> blocks;
+  std::vector<std::span<const std::uint8_t>> data;
+  std::vector<std::uint32_t> order;  // the blocks in use, in the order their data lies
+
+  // The entry of the hash table that names `block`.
+  std::optional<std::size_t> SlotOf(std::uint32_t block) const {
+    for (std::size_t i = 0; i < hashes.size(); ++i)
+      if (hashes[i].block == block) return i;
+    return std::nullopt;
+  }
+
+  // A new entry for `name` as the game adds one: the first free block, and
+  // the first free or deleted hash entry from the name's hash on.
+  Result<std::uint32_t> Add(std::string_view name) {
+    const auto free_block = std::find_if(blocks.begin(), blocks.end(), [](const Block& b) {
+      return b.offset == 0 && b.packed_size == 0 && b.size == 0 && b.flags == 0;
+    });
+    if (free_block == blocks.end()) return Fail(name, "finds no free entry in the block table");
+    const auto block = static_cast<std::uint32_t>(free_block - blocks.begin());
+    std::size_t at = HashName(name, 0) % hashes.size();
+    for (std::size_t tried = 0; hashes[at].block != kHashEmpty && hashes[at].block != kHashDeleted;
+         at = (at + 1) % hashes.size())
+      if (++tried == hashes.size()) return Fail(name, "finds no free entry in the hash table");
+    hashes[at] = {HashName(name, 1), HashName(name, 2), 0, block};
+    order.push_back(block);
+    return block;
+  }
+
+  std::vector<std::uint8_t> Write() {
+    std::size_t size = kDataOffset;
+    for (const std::uint32_t block : order) size += data[block].size();
+    std::vector<std::uint8_t> archive(kDataOffset);
+    archive.reserve(size);
+    for (const std::uint32_t block : order) {
+      blocks[block].offset = static_cast<std::uint32_t>(archive.size());
+      blocks[block].packed_size = static_cast<std::uint32_t>(data[block].size());
+      archive.insert(archive.end(), data[block].begin(), data[block].end());
+    }
+    std::vector<std::uint32_t> hash_words, block_words;
+    for (const HashEntry& h : hashes)
+      hash_words.insert(hash_words.end(), {h.name_a, h.name_b, h.locale_platform, h.block});
+    for (const Block& b : blocks)
+      block_words.insert(block_words.end(), {b.offset, b.packed_size, b.size, b.flags});
+    WriteHeaderAndTables(archive, std::move(hash_words), std::move(block_words));
+    return archive;
+  }
+};
+
+Result<std::vector<std::uint8_t>> MpqArchive::Rewrite(std::span<const StoredFile> changed,
+                                                      std::span<const std::string> removed) const {
+  if (Status layout = CheckGameLayout(bytes_); !layout) return layout.error();
+  Plan plan{hashes_, blocks_, std::vector<std::span<const std::uint8_t>>(blocks_.size()), {}};
+  for (std::uint32_t i = 0; i < plan.blocks.size(); ++i) {
+    if ((plan.blocks[i].flags & kFileExists) == 0) {
+      plan.blocks[i] = {};  // free space the game keeps: the new archive has none
+      continue;
+    }
+    plan.data[i] = bytes_.subspan(plan.blocks[i].offset, plan.blocks[i].packed_size);
+    plan.order.push_back(i);
+  }
+  std::sort(plan.order.begin(), plan.order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return plan.blocks[a].offset < plan.blocks[b].offset;
+  });
+
+  const auto block_of = [&](std::string_view name) -> std::optional<std::uint32_t> {
+    const Block* block = Find(name);
+    if (block == nullptr) return std::nullopt;
+    return static_cast<std::uint32_t>(block - blocks_.data());
+  };
+  for (const std::string& name : removed) {
+    const auto block = block_of(name);
+    const auto slot = block ? plan.SlotOf(*block) : std::nullopt;
+    if (!slot) return Fail(name, "is not in the archive");
+    plan.hashes[*slot].block = kHashDeleted;
+    plan.blocks[*block] = {};
+    plan.order.erase(std::find(plan.order.begin(), plan.order.end(), *block));
+  }
+  for (const StoredFile& file : changed) {
+    auto block = block_of(file.name);
+    if (!block) {
+      auto added = plan.Add(file.name);
+      if (!added) return added.error();
+      block = added.value();
+    }
+    plan.blocks[*block].size = file.size;
+    plan.blocks[*block].flags = file.flags;
+    plan.data[*block] = file.data;
+  }
+  return plan.Write();
 }
 
 }  // namespace itemview::save

@@ -2,10 +2,12 @@
 // and a block table encrypted with the format's keys, and each inner file
 // in sectors behind a table of sector offsets, every sector PKWARE DCL
 // imploded or stored raw. Inner files are found by the hash of their name.
+// Read, and written in the game's own layout.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +24,42 @@ std::uint32_t HashName(std::string_view name, unsigned type);
 void DecryptWords(std::span<std::uint32_t> words, std::uint32_t key);
 void EncryptWords(std::span<std::uint32_t> words, std::uint32_t key);
 
+// The layout of every archive the game writes: a header that says it is 32
+// bytes long, in 104 bytes (the rest zeros), the block table, the hash table,
+// 2048 entries each, then the files' data in 4096-byte sectors.
+inline constexpr std::uint32_t kSectorSize = 4096;
+inline constexpr std::uint32_t kTableEntries = 2048;
+inline constexpr std::uint32_t kBlockTableOffset = 104;
+inline constexpr std::uint32_t kHashTableOffset = kBlockTableOffset + kTableEntries * 16;
+inline constexpr std::uint32_t kDataOffset = kHashTableOffset + kTableEntries * 16;
+// The flags the game gives every file it writes: it exists, its sectors
+// are imploded (or stored raw where imploding does not shrink them).
+inline constexpr std::uint32_t kStoredFileFlags = 0x80000100;
+
+// An inner file as an archive stores it: the table of sector offsets, then
+// the sectors.
+struct StoredFile {
+  std::string name;
+  std::uint32_t size = 0;  // of the file's bytes
+  std::uint32_t flags = kStoredFileFlags;
+  std::vector<std::uint8_t> data;
+};
+
+// `bytes` stored as the game stores a file: each 4096-byte sector imploded
+// unless that does not make it smaller; `raw` stores every sector raw.
+StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw = false);
+
+// An archive of the game's layout holding `files`, their data one after the
+// other in their order, each name in the first free entry of the hash table
+// from its hash on, as the game places it.
+std::vector<std::uint8_t> AssembleArchive(std::span<const StoredFile> files);
+
+// Whether `bytes` are laid out as the game requires of an archive it writes
+// to (else it starts the archive over, losing what it held): the header's
+// signature, size, sector size and table places and sizes, and an archive
+// size that is the file's size. The error names "header" and what differs.
+Status CheckGameLayout(std::span<const std::uint8_t> bytes);
+
 class MpqArchive {
  public:
   // Reads the header and both tables of the archive held in `bytes`, which
@@ -37,6 +75,19 @@ class MpqArchive {
   // The same into `out`, whose memory is reused.
   Status Read(std::string_view name, std::vector<std::uint8_t>& out) const;
 
+  // The bytes of every file the block table holds, in its order, whatever
+  // their names. Errors name the file "block N".
+  Result<std::vector<std::vector<std::uint8_t>>> ReadEvery() const;
+
+  // This archive in the game's layout with the files of `changed` stored
+  // instead of (or beside) those of their names and the files named in
+  // `removed` gone; every other file keeps its hash entry, its block entry
+  // and its stored bytes, copied byte for byte in the order they lie in.
+  // Refused for an archive not laid out as the game writes (CheckGameLayout)
+  // and for a name to remove that it lacks.
+  Result<std::vector<std::uint8_t>> Rewrite(std::span<const StoredFile> changed,
+                                            std::span<const std::string> removed) const;
+
  private:
   struct Block {
     std::uint32_t offset, packed_size, size, flags;
@@ -45,7 +96,10 @@ class MpqArchive {
     std::uint32_t name_a, name_b, locale_platform, block;
   };
 
+  struct Plan;
+
   const Block* Find(std::string_view name) const;
+  Status ReadBlock(const Block& block, std::string_view name, std::vector<std::uint8_t>& out) const;
 
   std::span<const std::uint8_t> bytes_;
   std::uint32_t sector_size_ = 0;

@@ -8,8 +8,10 @@
 
 #include "game/check.h"
 #include "game/recreate.h"
-#include "save/base_items.h"
+#include "game/tables.h"
 #include "save/mpq.h"
+#include "save/save_layout.h"
+#include "save/stash.h"
 
 namespace itemview::save {
 namespace {
@@ -17,46 +19,14 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using View = std::span<const std::uint8_t>;
 
-constexpr int kLevels = 17;               // dungeon levels 0 (town) to 16, quest levels 0 to 16
-constexpr std::uint32_t kLevelTypes = 5;  // town, cathedral, catacombs, caves, hell
-constexpr std::size_t kMaxItems = 127;    // ground items a level holds
-constexpr std::size_t kPremiumItems = 6;  // Griswold's premium items
+constexpr std::uint32_t kLevelTypes = 5;                // town, cathedral, catacombs, caves, hell
+constexpr std::size_t kMaxItems = 127;                  // ground items a level holds
+constexpr std::size_t kPremiumItems = 6;                // Griswold's premium items
 constexpr std::size_t kCells = std::size_t{112} * 112;  // one byte per tile of a level's map
 constexpr std::size_t kAutomapCells = std::size_t{40} * 40;
-constexpr std::size_t kBodySlots = 7, kInventorySlots = 40, kBeltSlots = 8;
 constexpr std::array<std::string_view, kBodySlots> kBodyNames = {
     "head", "left-ring", "right-ring", "amulet", "left-hand", "right-hand", "chest"};
 
-// The packed hero ("hero"): 19-byte item records and the hero's fields.
-constexpr std::size_t kPackedItemSize = 19;
-constexpr std::size_t kPackedName = 16, kPackedClass = 48, kPackedLevel = 53;
-constexpr std::size_t kPackedBody = 124;
-constexpr std::size_t kPackedInventory = kPackedBody + kBodySlots * kPackedItemSize;
-constexpr std::size_t kPackedInventoryGrid = 41;  // item count and grid between inventory and belt
-constexpr std::size_t kPackedBelt =
-    kPackedInventory + kInventorySlots * kPackedItemSize + kPackedInventoryGrid;
-constexpr std::size_t kPackedMinSize = kPackedBelt + kBeltSlots * kPackedItemSize;
-constexpr std::size_t kPackedHellfire = kPackedMinSize + 6;
-constexpr std::size_t kPackedNameSize = 32;
-constexpr std::uint16_t kPackedEmpty = 0xFFFF;
-
-// The saved game ("game") and the level files, in the order the game
-// writes them. Counts are big-endian words.
-constexpr std::size_t kGameMagic = 0, kGameQuest = 4, kGameQuestLevel = 5, kGameLevel = 9,
-                      kGameLevelType = 13, kGameMonsters = 27, kGameItems = 31, kGameMissiles = 35,
-                      kGameObjects = 39;
-constexpr std::size_t kGameFields = kGameObjects + 4;  // the header's fields
-constexpr std::size_t kLevelSeedAndType = 8;
-constexpr std::size_t kGameHeader = kGameFields + kLevels * kLevelSeedAndType;
-// The player: its items lie at these offsets from its start.
-constexpr std::size_t kPlayerBody = 892;
-constexpr std::size_t kPlayerInventory = kPlayerBody + kBodySlots * kRecordSize;
-constexpr std::size_t kPlayerInventoryGrid = 4 + 40;  // item count and grid
-constexpr std::size_t kPlayerBelt =
-    kPlayerInventory + kInventorySlots * kRecordSize + kPlayerInventoryGrid;
-constexpr std::size_t kPlayerCursor = kPlayerBelt + kBeltSlots * kRecordSize;
-constexpr std::size_t kPlayerAfterCursor = 136;  // the hero's item bonuses and flags
-constexpr std::size_t kPlayerSize = kPlayerCursor + kRecordSize + kPlayerAfterCursor;
 constexpr std::size_t kQuests = 16, kQuestSize = 44, kPortals = 4, kPortalSize = 24;
 constexpr std::size_t kMonsterKinds = 200;  // a kill count each, a word
 // Monsters, missiles, objects and lights: at most this many, each in a
@@ -69,8 +39,6 @@ constexpr std::size_t kUniqueFlags = 128;
 constexpr std::size_t kAutomapEnd = 1 + 4;  // whether the map is shown, its scale
 
 constexpr std::string_view kRecreatedReason = "recreated from the hero's packed form";
-constexpr std::string_view kHellfireReason =
-    "a Hellfire item: its record is not a Diablo 1.09 item";
 
 std::uint32_t Le32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
@@ -164,13 +132,7 @@ void AddRecord(const Context& context, std::string_view name, const Bytes& file,
                SaveItem place) {
   const std::uint8_t* at = file.data() + offset;
   if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return;
-  RecordImage image;
-  std::copy_n(at, kRecordSize, image.begin());
-  auto index = static_cast<std::int32_t>(Le32(at + 360));
-  if (context.edition == Edition::Shareware) index = SharewareToRetail(index);
-  const auto index_bytes = Int32ToBytes(index);
-  std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
-  place.record = FromImage(image);
+  place.record = RecordAt(View(file).subspan(offset, kRecordSize), context.edition);
   place.extractable = true;
   place.file = std::string(name);
   place.offset = offset;
@@ -221,15 +183,16 @@ std::optional<PackedItem> PackedAt(const Context& context, const SaveItem& slot,
   const Bytes& hero = *context.hero;
   const std::uint8_t* at = hero.data() + *slot.packed_offset;
   const std::uint16_t stored = static_cast<std::uint16_t>(at[6] | at[7] << 8);
-  const int count = hero[kPackedInventory + kInventorySlots * kPackedItemSize];
+  const int count = hero[kPackedCount];
   if (stored == kPackedEmpty || (slot.group == Group::Inventory && slot.slot >= count))
     return std::nullopt;
   PackedItem packed;
   std::copy_n(at, kPackedItemSize, packed.bytes.begin());
   packed.seed = static_cast<std::int32_t>(Le32(at));
   packed.create_info = static_cast<std::uint16_t>(at[4] | at[5] << 8);
-  packed.base_index = context.edition == Edition::Shareware ? SharewareToRetail(stored) : stored;
-  if (!hellfire) packed.base_name = std::string(BaseItemName(packed.base_index));
+  packed.base_index =
+      context.edition == Edition::Shareware ? game::RetailFromShareware(stored) : stored;
+  if (!hellfire) packed.base_name = std::string(game::RetailBaseName(packed.base_index));
   packed.identified = (at[8] & 1) != 0;
   packed.quality = static_cast<std::uint8_t>(at[8] >> 1);
   packed.durability = at[9];
@@ -582,6 +545,16 @@ Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
 
 }  // namespace
 
+ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition) {
+  RecordImage image;
+  std::copy_n(stored.begin(), kRecordSize, image.begin());
+  auto index = static_cast<std::int32_t>(Le32(stored.data() + 360));
+  if (edition == Edition::Shareware) index = game::RetailFromShareware(index);
+  const auto index_bytes = Int32ToBytes(index);
+  std::copy(index_bytes.begin(), index_bytes.end(), image.begin() + 360);
+  return FromImage(image);
+}
+
 std::string_view KindName(GameKind kind) {
   switch (kind) {
     case GameKind::Retail:
@@ -608,6 +581,9 @@ std::string ClassName(std::uint8_t class_code) {
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
+  if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
+                                       archive.value().Has(StashFileName(Players::Multi))))
+    return ReadStash(archive.value());
   auto stored = archive.value().Read("hero");
   if (!stored) return stored.error();
 

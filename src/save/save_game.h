@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "io/result.h"
@@ -37,7 +38,7 @@ struct Hero {
 // "class N" for another code.
 std::string ClassName(std::uint8_t class_code);
 
-enum class Group : std::uint8_t { Body, Inventory, Belt, Cursor, Ground, Premium };
+enum class Group : std::uint8_t { Body, Inventory, Belt, Cursor, Ground, Premium, Stash };
 
 // What a packed 19-byte record tells about an item.
 struct PackedItem {
@@ -56,15 +57,30 @@ struct PackedItem {
   std::array<std::uint8_t, 19> bytes{};  // the 19 bytes as the hero file holds them
 };
 
+// Where an item of the port's shared stash is: which stash, the page as the
+// game numbers it to the player (from 1), the row and column of the item's
+// top left cell (from 1), its size in cells, and its index in the stash's
+// list of items.
+struct StashPlace {
+  Players players = Players::Single;
+  int page = 1, row = 1, column = 1, width = 1, height = 1;
+  std::size_t index = 0;
+};
+
+// Why an item of a Hellfire save cannot be taken out.
+inline constexpr std::string_view kHellfireReason =
+    "a Hellfire item: its record is not a Diablo 1.09 item";
+
 struct SaveItem {
   // Where it is, also its stable id: "body:head", "inventory:3", "belt:0",
   // "cursor", "ground:1:7" (dungeon level 1), "ground:quest2:0" (quest
-  // level 2), "premium:2".
+  // level 2), "premium:2", "stash:sp:3:0" (the single-player stash's page
+  // 3; "mp" for the multiplayer stash).
   std::string id;
   Group group = Group::Body;
   int level = 0;       // ground items: the level's number
   bool quest = false;  // ground items: a quest level
-  int slot = 0;        // index within its group or level
+  int slot = 0;        // index within its group, level or stash page
   // Whether a full record is stored or recreated; otherwise `reason` says
   // why not and `packed` tells what is known.
   bool extractable = false;
@@ -83,14 +99,29 @@ struct SaveItem {
   std::string file;
   std::size_t offset = 0;
   std::optional<std::size_t> packed_offset;
+  std::optional<StashPlace> stash;  // stash items
+};
+
+// The gold a stash of the port's shared stash holds.
+struct StashGold {
+  Players players = Players::Single;
+  std::uint32_t gold = 0;
 };
 
 struct SaveGame {
   GameKind kind = GameKind::Retail;
-  Players players = Players::Single;
-  Hero hero;
-  std::vector<SaveItem> items;  // body, inventory, belt, cursor, ground by level, premium
+  Players players = Players::Single;  // of the shared stash: its first stash's
+  Hero hero;                          // none in the shared stash
+  std::vector<SaveItem> items;  // body, inventory, belt, cursor, ground by level, premium; stash
+  // The port's shared stash (stash.sv) holds no hero: the gold of each of
+  // its stashes, single player first.
+  std::vector<StashGold> stash;
+  bool IsStash() const { return !stash.empty(); }
 };
+
+// The item of a full record as a save stores it (kRecordSize bytes), its
+// base index in the retail numbering.
+ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition);
 
 // The save held in `bytes`. Errors name the inner file and the reason
 // ("game: its item count 128 is above 127"); the caller adds the save's

@@ -8,14 +8,20 @@
 
 namespace itemview::save {
 
+namespace {
+
+// Whether `name` ends in `end` (lower case) in any case.
+bool EndsInAnyCase(std::string_view name, std::string_view end) {
+  return name.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
+                    [](char want, char got) { return (got | 0x20) == want; });
+}
+
+}  // namespace
+
 bool IsSaveName(std::string_view name) {
   // ".sv", or DevilutionX's Hellfire saves' ".hsv", in any case.
-  const auto ends_in = [name](std::string_view end) {
-    return name.size() >= end.size() &&
-           std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
-                      [](char want, char got) { return (got | 0x20) == want; });
-  };
-  return ends_in(".sv") || ends_in(".hsv");
+  return EndsInAnyCase(name, ".sv") || EndsInAnyCase(name, ".hsv");
 }
 
 namespace {
@@ -31,6 +37,8 @@ std::string PartOf(std::string_view file) {
   if (file == "game") return "its saved game";
   if (file == "hero") return "its hero";
   if (file == "heroitems") return "its hero's items";
+  if (file == "spstashitems") return "its single-player stash";
+  if (file == "mpstashitems") return "its multiplayer stash";
   if (file.size() == 7 && (file.starts_with("perm") || file.starts_with("temp"))) {
     const std::string number(file.substr(5, 2));
     const int level = std::stoi(number);
@@ -61,6 +69,8 @@ Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_
   if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
   auto read = ReadSave(bytes);
   if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
+  // Only its records tell a Hellfire stash; an empty one, its name.
+  if (read.value().IsStash() && EndsInAnyCase(name, ".hsv")) read.value().kind = GameKind::Hellfire;
   return read;
 }
 
@@ -103,6 +113,11 @@ std::string Ordinal(int n) {
   return std::to_string(n) + suffix;
 }
 
+// "stash" for the single-player stash, "multiplayer stash".
+std::string StashName(const StashPlace& place) {
+  return place.players == Players::Single ? "stash" : "multiplayer stash";
+}
+
 }  // namespace
 
 std::string Slot(const SaveItem& item) {
@@ -114,6 +129,9 @@ std::string Slot(const SaveItem& item) {
     }
     case Group::Cursor:
       return "";
+    case Group::Stash:
+      return "row " + std::to_string(item.stash->row) + " column " +
+             std::to_string(item.stash->column);
     case Group::Inventory:
     case Group::Belt:
     case Group::Ground:
@@ -140,6 +158,8 @@ std::string Place(const SaveItem& item) {
       return "ground of level " + std::to_string(item.level) + ", " + slot;
     case Group::Premium:
       return "Griswold, " + slot;
+    case Group::Stash:
+      return StashName(*item.stash) + " page " + std::to_string(item.stash->page) + ", " + slot;
   }
   return "";
 }
@@ -160,8 +180,36 @@ std::string GroupCaption(const SaveItem& item) {
       return "Ground, level " + std::to_string(item.level);
     case Group::Premium:
       return "Griswold";
+    case Group::Stash: {
+      std::string name = StashName(*item.stash);
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+      return name + ", page " + std::to_string(item.stash->page);
+    }
   }
   return "";
+}
+
+std::string GameLine(const SaveGame& game) {
+  std::string players = std::string(PlayersName(game.players));
+  if (game.stash.size() > 1) players = "single and multi";
+  return std::string(KindName(game.kind)) + ", " + players + " player";
+}
+
+std::string StashLine(const SaveGame& game) {
+  std::string line = "Shared stash";
+  for (const StashGold& stash : game.stash) {
+    line += ", " + std::to_string(stash.gold) + " gold";
+    if (game.stash.size() > 1)
+      line += stash.players == Players::Single ? " single player" : " multiplayer";
+  }
+  return line;
+}
+
+game::Rules RulesOf(const SaveGame& game, const SaveItem& item) {
+  const Players players = item.stash ? item.stash->players : game.players;
+  return {.edition =
+              game.kind == GameKind::Shareware ? game::Edition::Shareware : game::Edition::Retail,
+          .multiplayer = players == Players::Multi};
 }
 
 ItemTitle TitleOf(const SaveItem& item) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/recreate.h"
 #include "io/result.h"
 #include "item/describe.h"
 #include "item/item_file.h"
@@ -46,14 +47,29 @@ Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view i
 
 // Where an item is, in words, as the list and the title say it: "right
 // hand", "inventory, 4th item", "ground of level 1, 8th item", "Griswold,
-// 3rd item", "cursor".
+// 3rd item", "cursor", "stash page 3, row 2 column 5", "multiplayer stash
+// page 1, row 1 column 1".
 std::string Place(const SaveItem& item);
-// Where it is within its group: "right hand", "4th item", "" for the cursor.
+// Where it is within its group: "right hand", "4th item", "" for the
+// cursor, "row 2 column 5" on a stash page.
 std::string Slot(const SaveItem& item);
 
 // "Equipped", "Inventory", "Belt", "Cursor", "Ground, level 1", "Ground,
-// quest level 2", "Ground, town", "Griswold".
+// quest level 2", "Ground, town", "Griswold", "Stash, page 3",
+// "Multiplayer stash, page 1".
 std::string GroupCaption(const SaveItem& item);
+
+// What game the save is of: "shareware, single player"; the shared stash
+// holding both stashes: "retail, single and multi player".
+std::string GameLine(const SaveGame& game);
+// What the shared stash is, with its gold: "Shared stash, 1200 gold"; with
+// both stashes "Shared stash, 1200 gold single player, 50 gold
+// multiplayer".
+std::string StashLine(const SaveGame& game);
+
+// The rules an item of the save was made under: the save's edition, and
+// its players (a stash item: its stash's).
+game::Rules RulesOf(const SaveGame& game, const SaveItem& item);
 
 // An item's title as describe gives it (Windows-1252) and its colour; a
 // packed-only item is named by its base item, coloured by its quality.

@@ -191,13 +191,16 @@ void ItemViewPresenter::mnOpenSaveGame_Click() {
 }
 
 // The one place where an item of a save becomes the current item.
-void ItemViewPresenter::ShowSaveItem(std::string_view id) {
+std::string ItemViewPresenter::ShowSaveItem(std::string_view id) {
   const auto item = saves_.Extractable(id);
-  if (!item || !MayDiscard()) return;
-  document_.Open(item.value()->record,
-                 SaveItemSource{saves_.path(), item.value()->id, save::Place(*item.value())});
-  ShowItem();
-  ShowState();
+  if (item && MayDiscard()) {
+    document_.Open(item.value()->record,
+                   SaveItemSource{saves_.path(), item.value()->id, save::Place(*item.value())});
+    ShowItem();
+    ShowState();
+  }
+  const auto* shown = std::get_if<SaveItemSource>(&document_.source());
+  return shown != nullptr && shown->save == saves_.path() ? shown->id : std::string();
 }
 
 std::filesystem::path ItemViewPresenter::ItemFolder() const {

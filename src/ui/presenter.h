@@ -95,8 +95,11 @@ class ItemViewPresenter {
   // Makes the item `id` of the open save the current item and shows it, as
   // loading a file does; the title names the save and the item. An id of no
   // item, or of one that cannot be taken out (a packed item the game cannot
-  // make), changes nothing.
-  void ShowSaveItem(std::string_view id);
+  // make), changes nothing. Gives the id of the save's item on screen
+  // afterwards, for the list to select: the one asked for, or after Cancel
+  // in "Save changes?" the one shown before; empty when the item on screen
+  // is not from the open save.
+  std::string ShowSaveItem(std::string_view id);
 
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.

@@ -54,9 +54,8 @@ std::filesystem::path SaveGameSession::SuggestedName(const SaveItemSource& item,
 game::Rules SaveGameSession::RulesOf(const ItemSource& source) const {
   const auto* item = std::get_if<SaveItemSource>(&source);
   if (item == nullptr || !open_ || open_->path != item->save) return {};
-  return {.edition = open_->game.kind == save::GameKind::Shareware ? game::Edition::Shareware
-                                                                   : game::Edition::Retail,
-          .multiplayer = open_->game.players == save::Players::Multi};
+  const save::SaveItem* found = save::FindItem(open_->game, item->id);
+  return found != nullptr ? save::RulesOf(open_->game, *found) : game::Rules{};
 }
 
 void SaveGameSession::ExportAll() {

@@ -5,16 +5,15 @@
 
 namespace itemview::ui {
 
+std::array<std::string, kSaveColumns.size()> SaveRow::AccessibleCells(
+    std::string_view group) const {
+  return {place.empty() ? std::string(group) : place,
+          reason.empty() ? title : title + " (" + reason + ")"};
+}
+
 std::string SaveRow::AccessibleName(std::string_view group) const {
-  return AccessiblePlace(group) + ": " + AccessibleItem();
-}
-
-std::string SaveRow::AccessiblePlace(std::string_view group) const {
-  return place.empty() ? std::string(group) : place;
-}
-
-std::string SaveRow::AccessibleItem() const {
-  return reason.empty() ? title : title + " (" + reason + ")";
+  const auto cells = AccessibleCells(group);
+  return cells[0] + ": " + cells[1];
 }
 
 ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
@@ -29,10 +28,11 @@ ScreenRect SaveGamePlace(const ScreenRect& main, Extent size, Extent least,
 SaveWindow MakeSaveWindow(const save::SaveGame& game, std::string_view name) {
   SaveWindow window;
   window.title = "Save Game - " + std::string(name);
-  window.hero = Windows1252ToUtf8(game.hero.name) + ", " + save::ClassName(game.hero.class_code) +
-                ", level " + std::to_string(game.hero.level);
-  window.game = std::string(save::KindName(game.kind)) + ", " +
-                std::string(save::PlayersName(game.players)) + " player";
+  window.hero = game.IsStash() ? save::StashLine(game)
+                               : Windows1252ToUtf8(game.hero.name) + ", " +
+                                     save::ClassName(game.hero.class_code) + ", level " +
+                                     std::to_string(game.hero.level);
+  window.game = save::GameLine(game);
   // The items come in group order: a new caption starts a new group.
   for (const save::SaveItem& item : game.items) {
     const std::string caption = save::GroupCaption(item);

@@ -1,13 +1,15 @@
-// The Save Game window, shared by the front-ends and the page: the hero on
-// top, then every item of the save in groups (Equipped, Inventory, Belt,
-// Cursor, Ground per level, Griswold), each row with its place and its title
-// in the game's colour; items the save holds only packed are recreated as
+// The Save Game window, shared by the front-ends and the page: the hero (or
+// the shared stash and its gold) on top, then every item of the save in
+// groups (Equipped, Inventory, Belt, Cursor, Ground per level, Griswold; a
+// stash page each), each row with its place and its title in the game's
+// colour; items the save holds only packed are recreated as
 // the game does and say so, and those the game cannot make are greyed and
 // say why. Selecting a row shows that item in the main window; "Export
 // All..." writes every item that can be taken out. A front-end only draws
 // what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +27,12 @@ inline constexpr std::string_view kExportAllCaption = "&Export All...";
 inline constexpr int kSaveClientWidth = 6000;
 inline constexpr int kSaveClientHeight = 7200;
 inline constexpr int kSaveMargin = 120;
-inline constexpr int kSavePlaceWidth = 1500;  // the place column; the title takes the rest
+// The list's columns, in the order every front-end shows them: where the
+// item is, then the item.
+inline constexpr std::array<std::string_view, 2> kSaveColumns = {"Place", "Item"};
+// The first column, wide enough for "row 10 column 10"; the last takes the
+// rest.
+inline constexpr int kSavePlaceWidth = 2100;
 
 // The list's rows are drawn in the game's colours on the game's dark
 // background (kGameBoxBackground); packed-only rows in this grey.
@@ -41,12 +48,14 @@ struct SaveRow {
   // recreated from the hero's packed form, and whether a full record differs.
   std::string reason;
   Rgb rgb() const { return greyed ? kPackedRowColor : TitleRgb(color); }
-  // "head: Cap", "Cursor: Short Bow": a row as a screen reader reads it,
-  // with its reason after it: its place (the group's caption where it has
-  // none), then its item.
+  // Its text in each of kSaveColumns.
+  std::array<std::string, kSaveColumns.size()> Cells() const { return {place, title}; }
+  // Each cell as a screen reader reads it: the place, or the group's caption
+  // where it has none; the item with its reason after it.
+  std::array<std::string, kSaveColumns.size()> AccessibleCells(std::string_view group) const;
+  // "head: Cap", "Cursor: Short Bow": the whole row as a screen reader
+  // reads it, its cells in the columns' order.
   std::string AccessibleName(std::string_view group) const;
-  std::string AccessiblePlace(std::string_view group) const;
-  std::string AccessibleItem() const;
 };
 
 struct SaveGroup {
@@ -56,7 +65,7 @@ struct SaveGroup {
 
 struct SaveWindow {
   std::string title;  // "Save Game - spawn_0.sv"
-  std::string hero;   // "Aidan, Warrior, level 12"
+  std::string hero;   // "Aidan, Warrior, level 12"; the shared stash: "Shared stash, 1200 gold"
   std::string game;   // "shareware, single player"
   std::vector<SaveGroup> groups;
 };

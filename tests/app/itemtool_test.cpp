@@ -19,9 +19,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/recreate.h"
 #include "item/field_table.h"
 #include "item/item_file.h"
 #include "save/codec.h"
+#include "save/mpq.h"
 #include "save/save_writer.h"
 #include "support/real_save.h"
 #include "support/temp_folder.h"
@@ -909,12 +911,12 @@ TEST_F(Itemtool, UsageErrorsAreReadableLines) {
     std::string err;
   } cases[] = {
       {{},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"--json"},
-       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, check "
-       "or recreate" +
+       "itemtool: a command is required: show, describe, dump, convert, set, items, extract, put, "
+       "remove, check or recreate" +
            more("itemtool")},
       {{"frobnicate", "x.ITM"}, "itemtool: unknown command 'frobnicate'" + more("itemtool")},
       {{"sh\x1B[2Jow"}, "itemtool: unknown command 'sh\\x1B[2Jow'" + more("itemtool")},
@@ -1069,6 +1071,90 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
                                               {"extractable", true},
                                               {"recreated", false},
                                               {"reason", ""}}));
+}
+
+// The shared stash: its gold and both stashes' items page by page, each
+// with its page and place on the page's grid, taken out by its id.
+TEST_F(ItemtoolSaves, TheSharedStashListsItsGoldAndItsItemsByPage) {
+  using namespace save::testing;
+  const ItemRecord sword = MakeRecord(3, "Long Sword", 201);
+  const StashContents single{
+      .gold = 1200,
+      .items = {{sword, 3, 2, 5, 1, 3}, {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
+      .current_page = 0,
+      .hellfire = false};
+  const StashContents multi{.gold = 50,
+                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
+                            .current_page = 0,
+                            .hellfire = false};
+  WriteBytes(Path("stash.sv"),
+             WriteArchive({Encoded("spstashitems", MakeStash(single)),
+                           {"mpstashitems", save::Encode(MakeStash(multi), "szqnlsk1")}}));
+
+  const Outcome run = Tool({"items", Path("stash.sv").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Shared stash, 1200 gold single player, 50 gold multiplayer\n"
+            "retail, single and multi player\n"
+            "stash:sp:1:0      stash page 1, row 1 column 1             Potion of Healing\n"
+            "stash:sp:3:0      stash page 3, row 2 column 5             Long Sword\n"
+            "stash:mp:1:0      multiplayer stash page 1, row 4 column 3 Club\n");
+
+  const auto json = nlohmann::json::parse(Tool({"items", "--json", Path("stash.sv").string()}).out);
+  EXPECT_EQ(json["stash"], nlohmann::json::parse(R"([{"players": "single", "gold": 1200},
+                                                      {"players": "multi", "gold": 50}])"));
+  EXPECT_FALSE(json.contains("hero"));
+  EXPECT_EQ(json["items"][1]["stash"],
+            nlohmann::json::parse(R"({"players": "single", "page": 3, "row": 2, "column": 5,
+                                      "width": 1, "height": 3})"));
+
+  ASSERT_EQ(
+      Tool({"extract", "--out-dir", Path("x").string(), Path("stash.sv").string(), "stash:sp:3:0"})
+          .status,
+      0);
+  const auto extracted = Load(ItemFormat::ITM, Path("x/stash-sp-3-0-Long Sword.ITM"));
+  ASSERT_TRUE(extracted) << extracted.error().Message();
+  EXPECT_EQ(extracted.value(), sword);
+  const Outcome shown = Tool({"show", "--item", "stash:mp:1:0", Path("stash.sv").string()});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Club"), std::string::npos) << shown.out;
+}
+
+// put and remove on the shared stash: the id the item gets, the backup
+// named; a refusal says why and writes nothing.
+TEST_F(ItemtoolSaves, PutAndRemoveOnTheSharedStash) {
+  using namespace save::testing;
+  WriteBytes(Path("stash.sv"), WriteArchive({Encoded("spstashitems", MakeStash({}))}));
+  game::PackedItem packed;
+  packed.seed = 77;
+  packed.base_index = 1;
+  const ItemRecord sword = game::Recreate(packed, {}).value();
+  WriteBytes(Path("sword.ITM"), FileImage(ItemFormat::ITM, sword));
+  const std::string stash = Path("stash.sv").string(), item = Path("sword.ITM").string();
+
+  const Outcome put = Tool({"put", "--page", "2", "--multiplayer", stash, item});
+  ASSERT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.out, item + " -> stash:mp:2:0\nthe save as it was is kept as " + stash + ".bak\n");
+  EXPECT_NE(Tool({"items", stash})
+                .out.find("stash:mp:2:0      multiplayer stash page 2, row 1 "
+                          "column 1 Short Sword\n"),
+            std::string::npos);
+
+  const Bytes before = ReadBytes(Path("stash.sv"));
+  ItemRecord hellfire = sword;
+  hellfire.Raw361[3] = 1;  // the flag word: Hellfire made it
+  WriteBytes(Path("hellfire.ITM"), FileImage(ItemFormat::ITM, hellfire));
+  const Outcome refused = Tool({"put", stash, Path("hellfire.ITM").string()});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("cannot go into the stash: it is a Hellfire item"), std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(Path("stash.sv")), before);
+
+  const Outcome removed = Tool({"remove", stash, "stash:mp:2:0"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 1 item; the save as it was is kept as " + stash + ".1.bak\n");
+  const auto json = nlohmann::json::parse(Tool({"items", "--json", stash}).out);
+  EXPECT_TRUE(json["items"].empty()) << json.dump();
 }
 
 // Every extractable item is written as its stored record under a name any
@@ -1383,6 +1469,121 @@ TEST_F(Itemtool, CheckAnItemOfARealSave) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, save + " body:left-hand: legitimate: its seed makes exactly this item\n");
   EXPECT_EQ(Tool({"check", "--item", "body:head", save}).status, 2);
+}
+
+}  // namespace
+}  // namespace itemview
+
+namespace itemview {
+namespace {
+
+// The decoded inner files of a shareware single-player save, by name.
+std::map<std::string, Bytes> InnerFiles(const Bytes& archive_bytes) {
+  const auto archive = save::MpqArchive::Open(archive_bytes);
+  EXPECT_TRUE(archive);
+  std::map<std::string, Bytes> files;
+  for (const char* name : {"hero", "game", "heroitems", "hotkeys", "levelseeds",
+                           "additionalMissiles", "perml00", "templ01"})
+    if (archive.value().Has(name))
+      files[name] = save::Decode(archive.value().Read(name).value(), "adslhfb1").value();
+  return files;
+}
+
+// A copy of the real save, as its owner would have it: writable.
+class ItemtoolOnRealSave : public Itemtool {
+ protected:
+  void SetUp() override {
+    Itemtool::SetUp();
+    const auto real = testing::RealSave();
+    if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+    original_ = ReadBytes(*real);
+  }
+  std::string Copy(const std::filesystem::path& folder) const {
+    const std::filesystem::path save = folder / "spawn_0.sv";
+    WriteBytes(save, original_);
+    return save.string();
+  }
+  Bytes original_;
+};
+
+// An item taken out of the real save goes into its hero, is listed there,
+// and taken out again leaves every inner file as it was; each change keeps
+// the save as it was beside it.
+TEST_F(ItemtoolOnRealSave, PutListRemoveGivesBackTheSave) {
+  const std::string save = Copy(dir_);
+  ASSERT_EQ(Tool({"extract", "--out-dir", Path("out").string(), save, "premium:1"}).status, 0);
+  const std::string bow = Path("out/premium-1-Short Bow of dexterity.ITM").string();
+
+  const Outcome put = Tool({"put", save, bow});
+  ASSERT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(put.out, bow + " -> inventory:2\nthe save as it was is kept as " + save + ".bak\n");
+  EXPECT_EQ(ReadBytes(save + ".bak"), original_);
+  const Bytes with_bow = ReadBytes(save);
+
+  const Outcome listed = Tool({"items", "--json", save});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  std::vector<std::string> hero;
+  const auto json = nlohmann::json::parse(listed.out);
+  for (const auto& item : json["items"]) {
+    const std::string id = item["id"];
+    if (!id.starts_with("ground") && !id.starts_with("premium"))
+      hero.push_back(id + " " + item["title"].get<std::string>());
+  }
+  EXPECT_EQ(hero, (std::vector<std::string>{
+                      "body:left-hand Short Sword", "body:right-hand Buckler", "inventory:0 Club",
+                      "inventory:1 100 gold pieces", "inventory:2 Short Bow of dexterity",
+                      "belt:0 Potion of Healing", "belt:1 Potion of Healing"}));
+
+  const Outcome removed = Tool({"remove", save, "inventory:2"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "removed 1 item; the save as it was is kept as " + save + ".1.bak\n");
+  EXPECT_EQ(ReadBytes(save + ".1.bak"), with_bow);
+  const auto before = InnerFiles(original_), after = InnerFiles(ReadBytes(save));
+  EXPECT_EQ(before.size(), 8U);
+  EXPECT_EQ(after, before);
+}
+
+// A save that cannot be replaced, or a disk without room for the backup or
+// the new archive, leaves the save as it was and nothing else behind.
+TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
+  const std::string item = Sample("ShortSword.ITM");
+  {
+    const std::string save = Copy(dir_);
+    std::filesystem::permissions(save, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const Outcome run = Tool({"put", save, item});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "itemtool: " + save +
+                           ": the save could not be replaced; the save was not changed (" + save +
+                           ": cannot be written: Permission denied)\n");
+    EXPECT_EQ(ReadBytes(save), original_);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"spawn_0.sv"});
+  }
+  // Room for the save alone; for the save and its backup.
+  for (const auto& [size, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"size=400k", "its backup could not be written"},
+           {"size=700k", "the changed save could not be written"}}) {
+    const std::filesystem::path mounted = Path("tmpfs");
+    std::filesystem::create_directory(mounted);
+    if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, size.c_str()) != 0)
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    const std::string save = Copy(mounted);
+    const Outcome run = Tool({"put", save, item});
+    const Bytes after = ReadBytes(save);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mounted))
+      names.push_back(entry.path().filename().string());
+    ASSERT_EQ(umount(mounted.c_str()), 0);
+    std::filesystem::remove(mounted);
+    EXPECT_EQ(run.status, 1) << size;
+    std::string said = save;
+    said.append(": ").append(reason).append("; the save was not changed (");
+    EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    EXPECT_EQ(after, original_) << size;
+    EXPECT_EQ(names, std::vector<std::string>{"spawn_0.sv"}) << size;
+  }
 }
 
 }  // namespace

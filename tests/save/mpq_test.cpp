@@ -9,6 +9,7 @@
 #include <random>
 
 #include "save/explode.h"
+#include "save/implode.h"
 #include "save/save_writer.h"
 #include "support/cases.h"
 

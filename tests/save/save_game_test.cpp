@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/tables.h"
 #include "item/describe.h"
-#include "save/base_items.h"
 #include "save/codec.h"
 #include "save/mpq.h"
 #include "save/save_items.h"
@@ -169,24 +169,6 @@ TEST(ReadSave, PasswordTellsKindAndPlayers) {
     EXPECT_TRUE(bow.extractable);
     EXPECT_EQ(bow.recreated, password.players == Players::Multi);
   }
-}
-
-TEST(SharewareToRetail, SkipsTheRowsSharewareLacks) {
-  for (const auto& [shareware, retail] : {std::pair{0, 0},
-                                          {61, 61},
-                                          {62, 71},
-                                          {86, 95},
-                                          {87, 97},
-                                          {88, 100},
-                                          {89, 103},
-                                          {90, 105},
-                                          {91, 106},
-                                          {92, 107},
-                                          {93, 108},
-                                          {141, 156}}) {
-    EXPECT_EQ(SharewareToRetail(shareware), retail) << shareware;
-  }
-  EXPECT_EQ(BaseItemName(SharewareToRetail(62)), "Buckler");
 }
 
 // Items that exist only packed are recreated; one the game cannot make is
@@ -480,9 +462,16 @@ const BadSave kBadSaves[] = {
             [] { return Damaged([](auto& f) { Named(f, "hero").name = "heroes"; }); }},
     BadSave{"DataOutside", "game: its data lies outside the file",
             [] {
-              Bytes b = Damaged([](auto& f) { Named(f, "game").offset = 400000; });
-              b.resize(400010);
-              PutLe32(b, 8, 400010);
+              // The game's data last, and the archive cut short in it.
+              Bytes b = Damaged([](auto& f) {
+                std::rotate(f.begin(),
+                            std::find_if(f.begin(), f.end(),
+                                         [](const auto& file) { return file.name == "game"; }) +
+                                1,
+                            f.end());
+              });
+              b.resize(b.size() - 10);
+              PutLe32(b, 8, static_cast<std::uint32_t>(b.size()));
               return b;
             }},
     BadSave{"HugeSize", "game: declares 2147483648 bytes, more than any save holds",
@@ -690,7 +679,7 @@ TEST(ReadSave, RealSave) {
     const Description description = Describe(item.record);
     listed.push_back(item.id + " " + description.title);
     // The mapped base index names the item's base: every title holds it.
-    const auto base = BaseItemName(ToImage(item.record)[360]);
+    const auto base = game::RetailBaseName(ToImage(item.record)[360]);
     if (base != "Gold") {
       EXPECT_NE(description.title.find(base), std::string::npos) << item.id;
     }

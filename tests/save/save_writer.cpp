@@ -10,66 +10,6 @@
 namespace itemview::save::testing {
 namespace {
 
-constexpr std::uint32_t kSectorSize = 4096;
-constexpr std::uint32_t kBlockTable = 104, kHashTable = 32872, kDataStart = 65640;
-constexpr std::uint32_t kEntries = 2048;
-
-// The code of each symbol as stream bits, least significant first.
-struct Code {
-  unsigned bits = 0, length = 0;
-};
-
-template <std::size_t N>
-std::array<Code, N> MakeCodes(const std::array<std::uint8_t, N>& lengths) {
-  std::array<Code, N> codes{};
-  unsigned code = 0;
-  for (unsigned length = 1; length <= 8; ++length, code <<= 1)
-    for (std::size_t symbol = 0; symbol < N; ++symbol) {
-      if (lengths[symbol] != length) continue;
-      unsigned stream = 0;
-      for (unsigned k = 0; k < length; ++k) stream |= ((~code >> (length - 1 - k)) & 1U) << k;
-      codes[symbol] = {stream, length};
-      ++code;
-    }
-  return codes;
-}
-
-const auto kLengthCodes = MakeCodes<16>({2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 7, 7});
-const auto kDistanceCodes =
-    MakeCodes<64>({2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,
-                   7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
-                   7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8});
-constexpr std::array<unsigned, 16> kLengthBase = {3,  2,  4,  5,  6,  7,  8,   9,
-                                                  10, 12, 16, 24, 40, 72, 136, 264};
-constexpr std::array<unsigned, 16> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
-
-class BitWriter {
- public:
-  void Put(unsigned value, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-      if (used_ % 8 == 0) out_.push_back(0);
-      out_.back() = static_cast<std::uint8_t>(out_.back() | ((value >> i) & 1U) << (used_ % 8));
-      ++used_;
-    }
-  }
-  void Put(const Code& code) { Put(code.bits, code.length); }
-  Bytes Finish() { return std::move(out_); }
-
- private:
-  Bytes out_ = {0, 6};  // uncoded literals, 4096-byte dictionary
-  std::size_t used_ = 16;
-};
-
-void PutLength(BitWriter& out, unsigned length) {
-  for (std::size_t s = 0; s < 16; ++s)
-    if (length >= kLengthBase[s] && length < kLengthBase[s] + (1U << kLengthExtra[s])) {
-      out.Put(1, 1);
-      out.Put(kLengthCodes[s]);
-      out.Put(length - kLengthBase[s], kLengthExtra[s]);
-      return;
-    }
-}
-
 void PutLe32(Bytes& bytes, std::size_t at, std::uint32_t value) {
   for (std::size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
@@ -83,140 +23,25 @@ void Append(Bytes& bytes, const ItemRecord& record) {
   bytes.insert(bytes.end(), image.begin(), image.end());
 }
 
+// An empty slot as the port writes it: item type -1, the animation's frame
+// and widths of an empty item, no prefix or suffix power.
 ItemRecord EmptyRecord() {
-  ItemRecord record;
-  record.Raw8 = 0xFF;
-  record.Raw9[0] = record.Raw9[1] = record.Raw9[2] = 0xFF;
-  return record;
+  RecordImage image{};
+  std::fill_n(image.begin() + 8, 4, 0xFF);
+  image[32] = 1;
+  image[36] = 96;
+  image[40] = 16;
+  image[332] = image[333] = 0xFF;
+  return FromImage(image);
 }
 
 constexpr std::size_t kCells = std::size_t{112} * 112;
 
 }  // namespace
 
-namespace {
+StoredFile Store(const InnerFile& file, bool raw) { return StoreFile(file.name, file.bytes, raw); }
 
-// Earlier positions by their first two bytes, latest first.
-class MatchFinder {
- public:
-  explicit MatchFinder(std::span<const std::uint8_t> data)
-      : data_(data), previous_(data.size(), -1) {}
-
-  void Insert(std::size_t at) {
-    if (at + 1 >= data_.size()) return;
-    const unsigned key = data_[at] | unsigned{data_[at + 1]} << 8;
-    previous_[at] = head_[key];
-    head_[key] = static_cast<int>(at);
-  }
-
-  // The longest earlier match at `pos` (length, distance); length 1 when
-  // there is none.
-  std::pair<std::size_t, std::size_t> Longest(std::size_t pos) const {
-    std::size_t best_length = 1, best_distance = 0;
-    if (pos + 1 >= data_.size()) return {best_length, best_distance};
-    int candidate = head_[data_[pos] | unsigned{data_[pos + 1]} << 8];
-    for (int chain = 0; candidate >= 0 && chain < 64; ++chain) {
-      const auto from = static_cast<std::size_t>(candidate);
-      const std::size_t distance = pos - from;
-      if (distance > kSectorSize) break;
-      std::size_t length = 0;
-      while (pos + length < data_.size() && length < 518 &&
-             data_[from + length] == data_[pos + length])
-        ++length;
-      if (length > best_length && (length > 2 || distance <= 256)) {
-        best_length = length;
-        best_distance = distance;
-      }
-      candidate = previous_[from];
-    }
-    return {best_length, best_distance};
-  }
-
- private:
-  std::span<const std::uint8_t> data_;
-  std::vector<int> head_ = std::vector<int>(65536, -1);
-  std::vector<int> previous_;
-};
-
-}  // namespace
-
-Bytes Implode(std::span<const std::uint8_t> data) {
-  BitWriter out;
-  MatchFinder finder(data);
-  std::size_t pos = 0;
-  while (pos < data.size()) {
-    const auto [length, distance] = finder.Longest(pos);
-    if (length < 2) {
-      out.Put(0, 1);
-      out.Put(data[pos], 8);
-      finder.Insert(pos++);
-      continue;
-    }
-    PutLength(out, static_cast<unsigned>(length));
-    const std::size_t d = distance - 1;
-    const unsigned low_bits = length == 2 ? 2 : 6;
-    out.Put(kDistanceCodes[d >> low_bits]);
-    out.Put(static_cast<unsigned>(d & ((1U << low_bits) - 1)), low_bits);
-    for (std::size_t i = 0; i < length; ++i) finder.Insert(pos++);
-  }
-  PutLength(out, 519);
-  return out.Finish();
-}
-
-StoredFile Store(const InnerFile& file, bool raw) {
-  StoredFile stored;
-  stored.name = file.name;
-  stored.size = static_cast<std::uint32_t>(file.bytes.size());
-  const std::size_t sectors = (file.bytes.size() + kSectorSize - 1) / kSectorSize;
-  stored.data.resize((sectors + 1) * 4);
-  PutLe32(stored.data, 0, static_cast<std::uint32_t>(stored.data.size()));
-  for (std::size_t i = 0; i < sectors; ++i) {
-    const auto sector =
-        std::span(file.bytes)
-            .subspan(i * kSectorSize,
-                     std::min<std::size_t>(kSectorSize, file.bytes.size() - i * kSectorSize));
-    Bytes packed = raw ? Bytes{} : Implode(sector);
-    if (raw || packed.size() >= sector.size()) packed.assign(sector.begin(), sector.end());
-    stored.data.insert(stored.data.end(), packed.begin(), packed.end());
-    PutLe32(stored.data, (i + 1) * 4, static_cast<std::uint32_t>(stored.data.size()));
-  }
-  return stored;
-}
-
-Bytes Assemble(const std::vector<StoredFile>& files) {
-  Bytes archive(kDataStart);
-  std::vector<std::uint32_t> blocks(std::size_t{kEntries} * 4, 0),
-      hashes(std::size_t{kEntries} * 4, 0xFFFFFFFF);
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const StoredFile& file = files[i];
-    const std::uint32_t offset = file.offset.value_or(static_cast<std::uint32_t>(archive.size()));
-    if (archive.size() < offset + file.data.size()) archive.resize(offset + file.data.size());
-    std::copy(file.data.begin(), file.data.end(), archive.begin() + offset);
-    blocks[i * 4] = offset;
-    blocks[i * 4 + 1] = static_cast<std::uint32_t>(file.data.size());
-    blocks[i * 4 + 2] = file.size;
-    blocks[i * 4 + 3] = file.flags;
-    std::size_t slot = HashName(file.name, 0) % kEntries;
-    while (hashes[slot * 4 + 3] != 0xFFFFFFFF) slot = (slot + 1) % kEntries;
-    hashes[slot * 4] = HashName(file.name, 1);
-    hashes[slot * 4 + 1] = HashName(file.name, 2);
-    hashes[slot * 4 + 2] = 0;
-    hashes[slot * 4 + 3] = static_cast<std::uint32_t>(i);
-  }
-  EncryptWords(blocks, HashName("(block table)", 3));
-  EncryptWords(hashes, HashName("(hash table)", 3));
-  for (std::size_t i = 0; i < blocks.size(); ++i) PutLe32(archive, kBlockTable + i * 4, blocks[i]);
-  for (std::size_t i = 0; i < hashes.size(); ++i) PutLe32(archive, kHashTable + i * 4, hashes[i]);
-  const std::array<std::uint8_t, 16> header = {'M', 'P', 'Q', 0x1A, 32, 0, 0, 0,
-                                               0,   0,   0,   0,    0,  0, 3, 0};
-  std::copy(header.begin(), header.end(), archive.begin());
-  PutLe32(archive, 8, static_cast<std::uint32_t>(archive.size()));
-  PutLe32(archive, 16, kHashTable);
-  PutLe32(archive, 20, kBlockTable);
-  PutLe32(archive, 24, kEntries);
-  PutLe32(archive, 28, kEntries);
-  return archive;
-}
+Bytes Assemble(const std::vector<StoredFile>& files) { return AssembleArchive(files); }
 
 Bytes WriteArchive(const std::vector<InnerFile>& files, bool raw) {
   std::vector<StoredFile> stored;
@@ -254,7 +79,11 @@ Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t leve
   int count = 0;  // of the inventory
   for (const auto& [slot, item] : items)
     if (slot >= 7 && slot < 47) count = slot - 6;
-  hero[124 + 47 * 19] = static_cast<std::uint8_t>(count);
+  // The grid (each item in one cell, the first at the bottom right), then
+  // the count.
+  for (int n = 0; n < count; ++n)
+    hero[124 + 47 * 19 + 39 - static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(n + 1);
+  hero[124 + 47 * 19 + 40] = static_cast<std::uint8_t>(count);
   for (int slot = 0; slot < kHeroSlots; ++slot) {
     const std::size_t at = slot < 47 ? 124 + static_cast<std::size_t>(slot) * 19
                                      : 1058 + static_cast<std::size_t>(slot - 47) * 19;
@@ -320,8 +149,17 @@ Bytes MakeGame(const GameContents& contents) {
   PutBe32(game, 31, contents.count.value_or(static_cast<std::uint32_t>(contents.ground.size())));
   PutBe32(game, 35, contents.missiles);
   PutBe32(game, 39, contents.objects);
+  int count = 0;  // of the inventory
+  for (const auto& [slot, item] : contents.hero)
+    if (slot >= 7 && slot < 47) count = slot - 6;
   for (int slot = 0; slot < kHeroSlots; ++slot) {
-    if (slot == 47) game.insert(game.end(), 44, 0);  // item count and inventory grid
+    if (slot == 47) {
+      // The item count, then the grid as the hero file's.
+      game.insert(game.end(), 44, 0);
+      PutLe32(game, game.size() - 44, static_cast<std::uint32_t>(count));
+      for (int n = 0; n < count; ++n)
+        game[game.size() - 1 - static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(n + 1);
+    }
     const auto found = contents.hero.find(slot);
     Append(game, found != contents.hero.end() ? found->second : EmptyRecord());
   }
@@ -368,6 +206,40 @@ Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire) {
     const auto found = hero.find(slot);
     Append(file, found != hero.end() ? found->second : EmptyRecord());
   }
+  return file;
+}
+
+Bytes MakeStash(const StashContents& contents) {
+  std::vector<std::pair<int, std::array<std::uint16_t, 100>>> pages;
+  for (std::size_t i = 0; i < contents.items.size(); ++i) {
+    const StashEntry& item = contents.items[i];
+    auto page = std::find_if(pages.begin(), pages.end(),
+                             [&](const auto& seen) { return seen.first == item.page; });
+    if (page == pages.end()) page = pages.insert(pages.end(), {item.page, {}});
+    for (int column = item.column; column < item.column + item.width; ++column)
+      for (int row = item.row; row < item.row + item.height; ++row)
+        page->second[static_cast<std::size_t>((column - 1) * 10 + row - 1)] =
+            static_cast<std::uint16_t>(i + 1);
+  }
+  Bytes file(9, 0);
+  PutLe32(file, 1, contents.gold);
+  PutLe32(file, 5, static_cast<std::uint32_t>(pages.size()));
+  for (const auto& [number, cells] : pages) {
+    file.resize(file.size() + 4);
+    PutLe32(file, file.size() - 4, static_cast<std::uint32_t>(number - 1));
+    for (const std::uint16_t cell : cells) {
+      file.push_back(static_cast<std::uint8_t>(cell));
+      file.push_back(static_cast<std::uint8_t>(cell >> 8));
+    }
+  }
+  file.resize(file.size() + 4);
+  PutLe32(file, file.size() - 4, static_cast<std::uint32_t>(contents.items.size()));
+  for (const StashEntry& item : contents.items) {
+    Append(file, item.record);
+    if (contents.hellfire) file.insert(file.end(), 4, 0);
+  }
+  file.resize(file.size() + 4);
+  PutLe32(file, file.size() - 4, contents.current_page);
   return file;
 }
 

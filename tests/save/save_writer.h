@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "item/item_record.h"
+#include "save/mpq.h"
 
 namespace itemview::save::testing {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// PKWARE DCL implode with uncoded literals and a 4096-byte dictionary.
-Bytes Implode(std::span<const std::uint8_t> data);
 
 struct InnerFile {
   std::string name;
@@ -28,16 +26,6 @@ struct InnerFile {
 
 // One block and its stored data, before the archive is assembled: tests
 // change them to make damaged archives.
-struct StoredFile {
-  std::string name;
-  std::uint32_t size = 0;
-  std::uint32_t flags = 0x80000100;
-  Bytes data;                           // the sector offset table, then the sectors
-  std::optional<std::uint32_t> offset;  // where the data goes; after the last file's if unset
-};
-
-// Sector offset table and sectors, each imploded unless that does not make
-// it smaller; `raw` stores every sector raw.
 StoredFile Store(const InnerFile& file, bool raw = false);
 
 // The game's layout: header, block table at 104, hash table at 32872 (2048
@@ -100,5 +88,24 @@ Bytes MakeLevel(int level, bool quest, const std::vector<ItemRecord>& ground,
 
 // The 55 full records of the port's "heroitems".
 Bytes MakeHeroItems(const std::map<int, ItemRecord>& hero, bool hellfire = false);
+
+// An item of the port's shared stash: its page (from 1), the row and column
+// of its top left cell (from 1) and its size in cells.
+struct StashEntry {
+  ItemRecord record;
+  int page = 1, row = 1, column = 1, width = 1, height = 1;
+};
+
+struct StashContents {
+  std::uint32_t gold = 0;
+  std::vector<StashEntry> items;  // the stash's list, in this order
+  std::uint32_t current_page = 0;
+  bool hellfire = false;  // Hellfire's records, 4 bytes longer
+};
+
+// A stash's inner file (spstashitems, mpstashitems) as the port writes it:
+// the pages in the order their first item comes in the list, each cell of
+// an item holding its index in the list plus 1.
+Bytes MakeStash(const StashContents& contents);
 
 }  // namespace itemview::save::testing

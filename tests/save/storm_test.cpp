@@ -1,15 +1,18 @@
 // StormLib, the reference reader and writer of MPQ archives, against ours:
-// archives StormLib writes read the same through ours; archives the test
-// writer makes read the same through StormLib; every inner file of the real
-// save reads the same through both.
+// archives StormLib writes read the same through ours; archives our writer
+// makes, and the real save as we rewrite it, read the same through StormLib;
+// every inner file of the real save reads the same through both.
 #include <StormLib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <random>
 
+#include "game/recreate.h"
 #include "save/mpq.h"
+#include "save/put_items.h"
 #include "save/save_writer.h"
 #include "support/files.h"
 #include "support/real_save.h"
@@ -156,6 +159,69 @@ TEST(StormLib, RealSaveReadsTheSameThroughBoth) {
   SFileCloseArchive(archive);
   EXPECT_EQ(found,
             8);  // hero, game, heroitems, hotkeys, levelseeds, additionalMissiles, perml00, templ01
+}
+
+TEST(StormLib, ReadsTheRealSaveAsRewritten) {
+  const auto real = itemview::testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const Bytes bytes = itemview::testing::ReadBytes(*real);
+  const auto ours = MpqArchive::Open(bytes);
+  ASSERT_TRUE(ours) << ours.error().Message();
+  const Bytes hotkeys = Mixed(66, 10), added = Mixed(5000, 11);
+  const auto rewritten =
+      ours.value().Rewrite(std::vector{StoreFile("hotkeys", hotkeys), StoreFile("perml05", added)},
+                           std::vector<std::string>{"templ01"});
+  ASSERT_TRUE(rewritten) << rewritten.error().Message();
+  const fs::path path = TempPath("rewritten.sv");
+  itemview::testing::WriteBytes(path, rewritten.value());
+  HANDLE archive = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+  for (const std::string& name : SaveFileNames()) {
+    const auto theirs = StormRead(archive, name);
+    if (name == "hotkeys" || name == "perml05") {
+      EXPECT_EQ(theirs, name == "hotkeys" ? hotkeys : added) << name;
+    } else if (name == "templ01") {
+      EXPECT_FALSE(theirs.has_value());
+    } else {
+      EXPECT_EQ(ours.value().Has(name), theirs.has_value()) << name;
+      if (theirs) {
+        EXPECT_EQ(ours.value().Read(name).value(), *theirs) << name;
+      }
+    }
+  }
+  SFileCloseArchive(archive);
+  fs::remove(path);
+}
+
+// The shared stash with an item put in, as itemtool put writes it: StormLib
+// reads both stashes as ours does.
+TEST(StormLib, ReadsTheStashAsPutWritesIt) {
+  StashContents single;
+  single.gold = 10;
+  single.items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3}};
+  const fs::path path = TempPath("stash.sv");
+  itemview::testing::WriteBytes(
+      path, WriteArchive({Encoded("spstashitems", MakeStash(single)),
+                          Encoded("mpstashitems", MakeStash(StashContents{}), "szqnlsk1")}));
+  game::PackedItem sword;
+  sword.seed = 77;
+  sword.base_index = 1;
+  const std::array<ItemRecord, 1> items = {game::Recreate(sword, {}).value()};
+  const auto put = PutItems(path, items, {});
+  ASSERT_TRUE(put) << put.error().Message();
+  const Bytes written = itemview::testing::ReadBytes(path);
+  const auto ours = MpqArchive::Open(written);
+  ASSERT_TRUE(ours) << ours.error().Message();
+  HANDLE archive = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &archive));
+  for (const std::string name : {"spstashitems", "mpstashitems"}) {
+    const auto theirs = StormRead(archive, name);
+    ASSERT_TRUE(theirs) << name;
+    EXPECT_EQ(ours.value().Read(name).value(), *theirs) << name;
+  }
+  SFileCloseArchive(archive);
+  fs::remove(path);
+  fs::remove(put.value().backup);
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // Writes two small saves into the folder given, for the tests that need
 // them as files (the web page's): full.sv, a retail game with an item in
 // several places, and packed.sv, whose items are held packed: one the game
-// makes, one it cannot (a Hellfire item).
+// makes, one it cannot (a Hellfire item); stash.sv, the port's shared
+// stash with items on two pages of the single-player stash and one of the
+// multiplayer stash. Item files named after the folder go into a fourth,
+// items.sv, in the hero's inventory in their order (for the README's
+// pictures, with the project's own samples).
 #include <cstdio>
 #include <fstream>
 #include <string>
 
+#include "item/item_file.h"
 #include "save/save_writer.h"
 
 namespace {
@@ -22,16 +27,47 @@ bool Write(const std::string& path, const Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: write_test_saves FOLDER\n", stderr);
+  if (argc < 2) {
+    std::fputs("usage: write_test_saves FOLDER [ITEM-FILE...]\n", stderr);
     return 2;
   }
   const std::string folder = argv[1];
+  if (argc > 2) {
+    constexpr int kFirstInventorySlot = 7;
+    GameContents carried;
+    for (int i = 2; i < argc; ++i) {
+      const auto format = itemview::FormatFromPath(argv[i]);
+      if (!format) {
+        std::fprintf(stderr, "write_test_saves: %s is not an .ITM, .DIE or .MIF file\n", argv[i]);
+        return 1;
+      }
+      const auto record = itemview::Load(*format, argv[i]);
+      if (!record) {
+        std::fprintf(stderr, "write_test_saves: %s\n", record.error().Message().c_str());
+        return 1;
+      }
+      carried.hero[kFirstInventorySlot + i - 2] = record.value();
+    }
+    if (!Write(folder + "/items.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
+                                                   Encoded("game", MakeGame(carried))}))) {
+      std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
+      return 1;
+    }
+  }
   GameContents game;
   game.level = 2;
   game.hero = {{0, MakeRecord(50, "Helm", 100)}, {47, MakeRecord(24, "Potion of Healing", 104)}};
   game.ground = {MakeRecord(113, "A:B/C", 107)};
   game.premium = {{1, MakeRecord(54, "Cape", 109)}};
+  const StashContents single{.gold = 1200,
+                             .items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
+                                       {MakeRecord(77, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
+                             .current_page = 0,
+                             .hellfire = false};
+  const StashContents multi{.gold = 50,
+                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
+                            .current_page = 0,
+                            .hellfire = false};
   const bool written =
       Write(folder + "/full.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
                                                Encoded("game", MakeGame(game))})) &&
@@ -40,7 +76,10 @@ int main(int argc, char** argv) {
                 {Encoded("hero", MakeHero("Solo", 1, 7,
                                           {{4, {.seed = 77, .base_index = 1}},
                                            // Its flag word says Hellfire made it.
-                                           {5, {.seed = 78, .base_index = 1, .flags = 1}}}))}));
+                                           {5, {.seed = 78, .base_index = 1, .flags = 1}}}))})) &&
+      Write(folder + "/stash.sv",
+            WriteArchive({Encoded("spstashitems", MakeStash(single)),
+                          Encoded("mpstashitems", MakeStash(multi), "szqnlsk1")}));
   if (!written) std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
   return written ? 0 : 1;
 }

@@ -1452,8 +1452,19 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   std::vector<std::string> rows;
   for (int r = 0; r < SendMessageW(list, LVM_GETITEMCOUNT, 0, 0); ++r)
     rows.push_back(cell(r, 0) + "|" + cell(r, 1));
-  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "Helm|head", "Inventory|", "Club|3rd item",
-                                            "Ground, level 1|", "Long Sword of Testing|1st item"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Equipped|", "head|Helm", "Inventory|", "3rd item|Club",
+                                            "Ground, level 1|", "1st item|Long Sword of Testing"}));
+  std::vector<std::string> columns;
+  for (int c = 0; c < 2; ++c) {
+    wchar_t text[32]{};
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = text;
+    column.cchTextMax = 32;
+    SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+    columns.push_back(Narrow(text));
+  }
+  EXPECT_EQ(columns, (std::vector<std::string>{"Place", "Item"}));
   EXPECT_EQ(TextOf(GetWindow(list, GW_HWNDPREV)), "Items in the save:");
   // A screen reader names the list, and a row by its place and title.
   ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
@@ -1483,6 +1494,7 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
     state.state = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(&state));
+    Pump();  // the row is chosen once the list is done with the change
   };
   select(3);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Club");
@@ -1540,14 +1552,115 @@ TEST_F(FrmItemViewTest, SaveGameWindowListsShowsAndExportsTheItems) {
   EXPECT_EQ(tip_of(2), "the game cannot make it: a Hellfire item");
   select(2);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm");
-  // It says why under the list.
-  EXPECT_NE(TextOf(window.saveGame().status()).find("Hellfire"), std::string::npos)
-      << TextOf(window.saveGame().status());
+  // It says why under the list, whole, in a window as narrow as one beside
+  // the main window on a small screen.
+  RECT outer{};
+  GetWindowRect(save_window, &outer);
+  SetWindowPos(save_window, nullptr, 0, 0, Pixels(3000, window.saveGame().dpi()),
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND status = window.saveGame().status();
+  EXPECT_NE(TextOf(status).find("Hellfire"), std::string::npos) << TextOf(status);
+  RECT room{};
+  GetClientRect(status, &room);
+  RECT needed = room;
+  std::array<wchar_t, 256> reason{};
+  GetWindowTextW(status, reason.data(), static_cast<int>(reason.size()));
+  const HDC dc = GetDC(status);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the font, as WM_GETFONT gives it
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0));
+  const HGDIOBJ before = SelectObject(dc, font);
+  DrawTextW(dc, reason.data(), -1, &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, before);
+  ReleaseDC(status, dc);
+  EXPECT_LE(needed.bottom, room.bottom) << "the reason is cut";
   select(1);
   EXPECT_EQ(TextOf(window.Box("tbIname")), "Short Sword");
 
   SendMessageW(save_window, WM_COMMAND, IDCANCEL, 0);  // Esc
   EXPECT_FALSE(IsWindow(save_window));
+}
+
+// A real click on the list's row `row`.
+void ClickRow(HWND list, int row) {
+  RECT bounds{};
+  bounds.left = LVIR_LABEL;
+  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&bounds));
+  POINT at{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+  ClientToScreen(list, &at);
+  SetForegroundWindow(GetAncestor(list, GA_ROOT));
+  ASSERT_TRUE(SetCursorPos(at.x, at.y));
+  std::array<INPUT, 2> click{};
+  click[0].type = click[1].type = INPUT_MOUSE;
+  click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(SendInput(2, click.data(), sizeof(INPUT)), 2u);
+}
+
+// Handles messages until `done` says so, for five seconds at most, and
+// drops any WM_QUIT a window of an earlier test left behind (it would end
+// the next dialog at once).
+bool PumpUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 500; ++i) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message != WM_QUIT) DispatchMessageW(&msg);
+    if (done()) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+// With changes on screen, a real click on another row of the Save Game
+// window asks "Save changes?" in the program's own box, and that window takes
+// no clicks while it is up (a second question would open inside the
+// first); after Cancel the row of the item on screen is selected again, so
+// that one more click on the row asks again.
+TEST(FrmItemViewSaveGame, CancelInSaveChangesSelectsTheShownRowAndOneClickAsksAgain) {
+  namespace st = save::testing;
+  const fs::path dir = fs::temp_directory_path() / "itemview gui" / "Save changes";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  st::GameContents game;
+  game.hero = {{0, st::MakeRecord(50, "Helm", 100)}, {9, st::MakeRecord(135, "Club", 102)}};
+  const fs::path save = dir / "hero.sv";
+  testing::WriteBytes(save, st::WriteArchive({st::Encoded("hero", st::MakeHero("Aidan", 0, 12, {})),
+                                              st::Encoded("game", st::MakeGame(game))}));
+  ui::FakeDialog dialog;
+  ui::FakeMessages messages;
+  frmItemView window{{[] {}, &dialog, &messages}};  // the real question
+  PumpUntil([] { return true; });
+  ASSERT_TRUE(window.Create());
+  window.Show(SW_SHOWNORMAL);
+  dialog.next = {save, 1};
+  SendMessageW(window.hwnd(), WM_COMMAND,
+               static_cast<WPARAM>(frmItemView::CommandId(ui::Command::OpenSaveGame)), 0);
+  HWND save_window = window.saveGame().hwnd();
+  ASSERT_NE(save_window, nullptr) << (messages.shown.empty() ? "" : messages.shown[0]);
+  HWND list = window.saveGame().list();
+  const auto selected = [list] {
+    return static_cast<int>(
+        SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  };
+  ClickRow(list, 1);
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(window.Box("tbIname")) == "Helm"; }))
+      << "a click shows the row's item";
+  window.presenter().Run(ui::Command::EditMode);
+  ASSERT_TRUE(window.presenter().EditBox(BoxId("tbMinDam"), "7"));
+
+  for (int click = 1; click <= 2; ++click) {
+    int asked = 0;
+    BOOL list_took_input = TRUE;
+    WhenTheDialogShows([&](HWND) {
+      ++asked;
+      list_took_input = IsWindowEnabled(save_window);
+    });
+    ClickRow(list, 3);
+    EXPECT_TRUE(PumpUntil([&] { return asked == 1 && selected() == 1; }))
+        << "click " << click << ": asked " << asked << " times, row " << selected() << " selected";
+    EXPECT_FALSE(list_took_input) << "click " << click;
+    EXPECT_EQ(TextOf(window.Box("tbIname")), "Helm") << "click " << click;
+    EXPECT_TRUE(IsWindowEnabled(save_window)) << "click " << click;
+  }
 }
 
 }  // namespace

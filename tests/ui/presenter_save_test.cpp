@@ -110,6 +110,43 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
   EXPECT_EQ(row.rgb(), kPackedRowColor);
 }
 
+// The shared stash: its gold on top, a group per page of each stash, each
+// row with its place on the page's grid; an item chosen is judged under its
+// stash's rules.
+TEST_F(PresenterSaveTest, TheSharedStashShowsItsGoldAndAGroupPerPage) {
+  using save::testing::StashContents;
+  const StashContents single{.gold = 1200,
+                             .items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
+                                       {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
+                             .current_page = 0,
+                             .hellfire = false};
+  const StashContents multi{.gold = 50,
+                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
+                            .current_page = 0,
+                            .hellfire = false};
+  const fs::path stash = "/saves/stash.sv";
+  files.files[stash] = save::testing::WriteArchive(
+      {Encoded("spstashitems", save::testing::MakeStash(single)),
+       Encoded("mpstashitems", save::testing::MakeStash(multi), "szqnlsk1")});
+  presenter.Saves().Open(stash);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  ASSERT_TRUE(view.save_window);
+  EXPECT_EQ(view.save_window->hero, "Shared stash, 1200 gold single player, 50 gold multiplayer");
+  EXPECT_EQ(view.save_window->game, "retail, single and multi player");
+  EXPECT_EQ(Rows(*view.save_window),
+            (std::vector<std::string>{"Stash, page 1|row 1 column 1|Potion of Healing|white",
+                                      "Stash, page 3|row 2 column 5|Long Sword|white",
+                                      "Multiplayer stash, page 1|row 4 column 3|Club|white"}));
+
+  presenter.ShowSaveItem("stash:mp:1:0");
+  EXPECT_EQ(view.title,
+            "Quib's Item Viewer - Club (stash.sv, multiplayer stash page 1, row 4 column 3)");
+  EXPECT_TRUE(presenter.Saves().RulesOf(presenter.Document().source()).multiplayer);
+  presenter.ShowSaveItem("stash:sp:3:0");
+  EXPECT_EQ(view.boxes["tbIname"], "Long Sword");
+  EXPECT_FALSE(presenter.Saves().RulesOf(presenter.Document().source()).multiplayer);
+}
+
 // The Details window says whether the item on screen is what its seed makes,
 // and follows each edit at once; undone, the item is legitimate again.
 TEST_F(PresenterSaveTest, TheVerdictFollowsTheItemAndItsEdits) {
@@ -137,11 +174,12 @@ TEST_F(PresenterSaveTest, TheVerdictFollowsTheItemAndItsEdits) {
 
 // A row chosen becomes the current item, shown in the boxes, the title and
 // the Details window as a loaded file's; Save Item starts beside the save
-// with extract's name for it. Ids of items the game cannot make or missing items change
-// nothing.
+// with extract's name for it. Ids of items the game cannot make or missing
+// items change nothing, nor does Cancel in "Save changes?": the row to
+// select stays the one on screen.
 TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
   presenter.Saves().Open(full);
-  presenter.ShowSaveItem("inventory:2");
+  EXPECT_EQ(presenter.ShowSaveItem("inventory:2"), "inventory:2");
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   EXPECT_EQ(view.title, "Quib's Item Viewer - Club (full.sv, inventory, 3rd item)");
   EXPECT_EQ(view.boxes["tbIname"], "Club");
@@ -151,11 +189,19 @@ TEST_F(PresenterSaveTest, AChosenRowIsShownAndSavedAsALoadedItem) {
             ItemSource(SaveItemSource{full, "inventory:2", "inventory, 3rd item"}));
 
   for (const char* id : {"inventory:3", "", "body:head "}) {
-    presenter.ShowSaveItem(id);
+    EXPECT_EQ(presenter.ShowSaveItem(id), "inventory:2") << id;
     EXPECT_EQ(presenter.CurrentItem(), game.hero[9]) << id;
   }
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMinDam"), "7"));
+  ask.answers = {AskPort::Answer::Cancel};
+  EXPECT_EQ(presenter.ShowSaveItem("body:head"), "inventory:2");
+  EXPECT_EQ(ask.asked.size(), 1u);
+  presenter.Run(Command::Undo);
+  presenter.Run(Command::EditMode);
   presenter.Saves().Open(packed);
-  presenter.ShowSaveItem("body:right-hand");
+  EXPECT_EQ(presenter.ShowSaveItem("body:right-hand"), "")
+      << "the item on screen is another save's";
   EXPECT_EQ(presenter.CurrentItem(), game.hero[9]);
   // A recreated item is shown like any other.
   presenter.ShowSaveItem("body:left-hand");

@@ -384,12 +384,27 @@ test("a save game lists its items; a click shows one and Save as writes it", asy
   assert.equal((await shown()).boxes.tbIname, "Short Sword");
   assert.equal(await page.$eval("#verdict", (p) => p.textContent), "legitimate: its seed makes exactly this item");
 
+  // The shared stash: its gold on top, a group per page, each row with the
+  // item's place on the page's grid; an item shown as itemtool shows it.
+  const stash = path.join(work, "stash.sv");
+  await pick(page, stash);
+  const stashList = await list();
+  assert.equal(stashList.hero, "Shared stash, 1200 gold single player, 50 gold multiplayer " +
+    "(retail, single and multi player)");
+  assert.deepEqual(stashList.groups, ["Stash, page 1", "Stash, page 3", "Multiplayer stash, page 1"]);
+  assert.deepEqual(stashList.rows.map((row) => row.slice(0, 2)),
+    [["stash:sp:1:0", "row 1 column 1Potion of Healing"], ["stash:sp:3:0", "row 2 column 5Long Sword"],
+      ["stash:mp:1:0", "row 4 column 3Club"]]);
+  await page.click(`#saveItems button[data-id="stash:sp:3:0"]`);
+  await page.waitForFunction(() => document.title.endsWith(", stash page 3, row 2 column 5)"));
+  expectItem(await shown(), stash, "stash:sp:3:0");
+
   const cut = path.join(work, "cut.sv");
   fs.writeFileSync(cut, fs.readFileSync(full).subarray(0, 70000));
   await pick(page, cut);
   assert.match((await shown()).message,
     /^cut\.sv: the save is damaged: its archive cannot be read \(header: the archive is truncated: 70000 of \d+ bytes\)$/);
-  assert.equal((await list()).title, "Save Game - packed.sv");
+  assert.equal((await list()).title, "Save Game - stash.sv");
 
   // A 12 MB save (the archive, then bytes beyond it) opens as in itemtool;
   // a file larger than any save is named, not read.

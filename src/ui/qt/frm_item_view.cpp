@@ -298,17 +298,8 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
 void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
   if (!save_game_)
     save_game_ = new frmSaveGame(
-        this,
-        {.choose =
-             [this](const std::string& id) {
-               presenter_.ShowSaveItem(id);
-               // Cancel in "Save changes?" keeps the item on screen:
-               // the list's selection goes back to it.
-               const auto* shown = std::get_if<ui::SaveItemSource>(&presenter_.Document().source());
-               save_game_->Select(
-                   shown && shown->save == presenter_.Saves().path() ? shown->id : std::string());
-             },
-         .export_all = [this] { presenter_.Saves().ExportAll(); }});
+        this, {.choose = [this](const std::string& id) { return presenter_.ShowSaveItem(id); },
+               .export_all = [this] { presenter_.Saves().ExportAll(); }});
   save_game_->SetWindow(window);
   save_game_->ShowAgain();
 }

@@ -47,8 +47,10 @@ frmSaveGame::frmSaveGame(QWidget* owner, Handlers handlers)
 
   tree_->setObjectName(QStringLiteral("tvItems"));
   tree_->setAccessibleName(Q(ui::kSaveListName));
-  tree_->setColumnCount(2);
-  tree_->setHeaderLabels({QStringLiteral("Place"), QStringLiteral("Item")});
+  QStringList captions;
+  for (const std::string_view caption : ui::kSaveColumns) captions << Q(caption);
+  tree_->setColumnCount(static_cast<int>(captions.size()));
+  tree_->setHeaderLabels(captions);
   tree_->setColumnWidth(0, Pixels(ui::kSavePlaceWidth));
   tree_->header()->setStretchLastSection(true);
   tree_->setRootIsDecorated(false);
@@ -105,19 +107,22 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
     caption->setFont(0, font);
     caption->setData(0, Qt::AccessibleTextRole, Q(group.caption));
     for (const ui::SaveRow& row : group.rows) {
-      auto* item = new QTreeWidgetItem(caption, {Q(row.place), Q(row.title)});
+      auto* item = new QTreeWidgetItem(caption);
       item->setData(0, kIdRole, Q(row.id));
       if (row.greyed) item->setData(0, kReasonRole, Q(row.reason));
       exportable = exportable || !row.greyed;
-      // A screen reader reads the row cell by cell: each cell says its own
-      // part once, the place and then the item.
-      item->setData(0, Qt::AccessibleTextRole, Q(row.AccessiblePlace(group.caption)));
-      item->setData(1, Qt::AccessibleTextRole, Q(row.AccessibleItem()));
       // A tip that looks like markup would be read as rich text: escaped,
       // it shows as written.
       const QString tip =
           !row.reason.empty() ? "<p>" + Q(row.reason).toHtmlEscaped() + "</p>" : QString();
-      for (int column = 0; column < 2; ++column) {
+      // A screen reader reads the row cell by cell: each cell says its own
+      // part once.
+      const auto cells = row.Cells();
+      const auto spoken = row.AccessibleCells(group.caption);
+      for (std::size_t c = 0; c < cells.size(); ++c) {
+        const int column = static_cast<int>(c);
+        item->setText(column, Q(cells[c]));
+        item->setData(column, Qt::AccessibleTextRole, Q(spoken[c]));
         item->setForeground(column, ColorOf(row.rgb()));
         item->setToolTip(column, tip);
       }
@@ -156,7 +161,11 @@ void frmSaveGame::Choose(const QTreeWidgetItem* row) {
   // A grey row shows nothing but says why, under the list.
   ShowReason(row);
   const QString id = row->data(0, kIdRole).toString();
-  if (!id.isEmpty()) handlers_.choose(id.toStdString());
+  if (id.isEmpty()) return;
+  const std::string shown = handlers_.choose(id.toStdString());
+  // Cancel in "Save changes?" keeps the item on screen: the selection goes
+  // back to its row. A grey row stays selected with its reason.
+  if (!row->data(0, kReasonRole).isValid()) Select(shown);
 }
 
 void frmSaveGame::ShowAgain() {

@@ -21,15 +21,14 @@ namespace itemview::qt {
 class frmSaveGame final : public QWidget {
  public:
   struct Handlers {
-    std::function<void(const std::string& id)> choose;  // a row was chosen
+    // A row was chosen: gives the id of the row whose item is on screen
+    // afterwards (ItemViewPresenter::ShowSaveItem).
+    std::function<std::string(const std::string& id)> choose;
     std::function<void()> export_all;
   };
   frmSaveGame(QWidget* owner, Handlers handlers);
 
   void SetWindow(const ui::SaveWindow& window);
-  // Makes the row of the item `id` the selected one, choosing nothing; no
-  // row is selected for an id of none.
-  void Select(const std::string& id);
   // Shows the window, beside the main window when it is new, and brings it
   // to the front. Esc closes it.
   void ShowAgain();
@@ -44,6 +43,9 @@ class frmSaveGame final : public QWidget {
 
  private:
   void Choose(const QTreeWidgetItem* row);
+  // Makes the row of the item `id` the selected one, choosing nothing; no
+  // row is selected for an id of none.
+  void Select(const std::string& id);
   // The reason a grey row shows nothing, under the list; nothing for others.
   void ShowReason(const QTreeWidgetItem* row);
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -153,6 +154,29 @@ class OwnDcForEdits {
  private:
   HWND sample_;
   ULONG_PTR style_;
+};
+
+// The windows given take no input while it lives: a box of the main window
+// disables only the main window, and a click in the Save Game window behind
+// it would ask another question inside the first.
+class WhileModal {
+ public:
+  explicit WhileModal(std::initializer_list<HWND> windows) {
+    for (HWND window : windows) {
+      if (window == nullptr || !IsWindowEnabled(window)) continue;
+      EnableWindow(window, FALSE);
+      disabled_.push_back(window);
+    }
+  }
+  ~WhileModal() {
+    for (HWND window : disabled_)
+      if (IsWindow(window)) EnableWindow(window, TRUE);
+  }
+  WhileModal(const WhileModal&) = delete;
+  WhileModal& operator=(const WhileModal&) = delete;
+
+ private:
+  std::vector<HWND> disabled_;
 };
 
 }  // namespace
@@ -547,6 +571,7 @@ void frmItemView::SetCommandCaption(ui::Command command, std::string_view captio
 }
 
 void frmItemView::ShowMessage(Kind kind, std::string_view title, std::string_view text) {
+  const WhileModal modal{details_.hwnd(), save_game_.hwnd()};
   MessageBoxW(hwnd(), Widen(text).c_str(), Widen(title).c_str(),
               MB_OK | (kind == Kind::Error     ? UINT{MB_ICONERROR}
                        : kind == Kind::Warning ? UINT{MB_ICONWARNING}
@@ -583,6 +608,7 @@ ui::AskPort::Answer frmItemView::Ask(std::string_view title, std::string_view te
   using TaskDialog = HRESULT(WINAPI*)(const TASKDIALOGCONFIG*, int*, int*, BOOL*);
   const auto show = LateFunction<TaskDialog>(L"comctl32.dll", "TaskDialogIndirect");
   int pressed = IDCANCEL;
+  const WhileModal modal{details_.hwnd(), save_game_.hwnd()};
   if (show == nullptr || FAILED(show(&config, &pressed, nullptr, nullptr))) return Closed(buttons);
   for (std::size_t i = 0; i < made.size(); ++i)
     if (made[i].nButtonID == pressed) return buttons[i];
@@ -623,7 +649,7 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 
 void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
   save_game_.Show(hwnd(), window,
-                  {.choose = [this](const std::string& id) { presenter_.ShowSaveItem(id); },
+                  {.choose = [this](const std::string& id) { return presenter_.ShowSaveItem(id); },
                    .export_all = [this] { presenter_.Saves().ExportAll(); }});
 }
 

@@ -16,6 +16,11 @@ constexpr int kHeroId = 101, kGameId = 102, kCaptionId = 103, kListId = 104, kEx
 constexpr int kLineHeight = 300;    // a label's height, in twips
 constexpr int kButtonWidth = 1500;  // "Export All..."
 constexpr int kButtonHeight = 375;
+constexpr int kCaptionIndent = 90;  // a group's caption from the row's left edge
+// The row chosen, posted: the list view is still handling the click or key
+// that chose it, and a question asked inside that would leave it waiting for
+// a mouse button already let go.
+constexpr UINT kChooseRow = WM_APP + 1;
 
 COLORREF ColorOf(ui::Rgb rgb) { return RGB(rgb.red, rgb.green, rgb.blue); }
 
@@ -51,17 +56,21 @@ void frmSaveGame::Fill() {
   SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);  // choosing nothing: rows_ is new
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const ListRow& at = rows_[i];
-    // The title first: a screen reader names a row by its first column.
-    std::wstring title = Widen(at.row ? at.row->title : at.group->caption);
-    std::wstring place = Widen(at.row ? at.row->place : "");
+    // A group's caption is drawn across the row: CustomDraw.
     LVITEMW item{};
     item.mask = LVIF_TEXT;
     item.iItem = static_cast<int>(i);
-    item.pszText = title.data();
+    std::wstring caption = Widen(at.group->caption);
+    item.pszText = caption.data();
     SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    item.iSubItem = 1;
-    item.pszText = place.data();
-    SendMessageW(list_, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+    if (!at.row) continue;
+    const auto cells = at.row->Cells();
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      std::wstring text = Widen(cells[c]);
+      item.iSubItem = static_cast<int>(c);
+      item.pszText = text.data();
+      SendMessageW(list_, LVM_SETITEMTEXTW, i, reinterpret_cast<LPARAM>(&item));
+    }
   }
   SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list_, nullptr, TRUE);
@@ -77,7 +86,32 @@ void frmSaveGame::Choose(int index) {
   const ui::SaveRow* row = rows_[static_cast<std::size_t>(index)].row;
   // A grey row shows nothing but says why, under the list.
   SetWindowTextW(status_, row && row->greyed ? Widen(row->reason).c_str() : L"");
-  if (row && handlers_.choose) handlers_.choose(row->id);
+  if (!row || !handlers_.choose) return;
+  const std::string shown = handlers_.choose(row->id);
+  // Cancel in "Save changes?" keeps the item on screen: the selection goes
+  // back to its row, and a click on the row chosen chooses it again. A grey
+  // row stays selected with its reason.
+  if (!row->greyed) Select(shown);
+}
+
+void frmSaveGame::Select(const std::string& id) {
+  if (!list_) return;  // closed while the question was asked
+  const auto at = std::find_if(rows_.begin(), rows_.end(), [&id](const ListRow& candidate) {
+    return !id.empty() && candidate.row && candidate.row->id == id;
+  });
+  selecting_ = true;
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  if (at == rows_.end()) {
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&state));
+  } else {
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    const auto index = static_cast<WPARAM>(at - rows_.begin());
+    SendMessageW(list_, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&state));
+    SendMessageW(list_, LVM_ENSUREVISIBLE, index, FALSE);
+  }
+  selecting_ = false;
 }
 
 LRESULT frmSaveGame::CustomDraw(NMLVCUSTOMDRAW& draw) {
@@ -88,11 +122,27 @@ LRESULT frmSaveGame::CustomDraw(NMLVCUSTOMDRAW& draw) {
       const auto index = static_cast<std::size_t>(draw.nmcd.dwItemSpec);
       if (index >= rows_.size()) return CDRF_DODEFAULT;
       const ui::SaveRow* row = rows_[index].row;
-      draw.clrText = ColorOf(row ? row->rgb() : ui::kGameTextColor);
       draw.clrTextBk = ColorOf(ui::kGameBoxBackground);
-      if (row) return CDRF_DODEFAULT;
-      SelectObject(draw.nmcd.hdc, bold_);  // a group's caption
-      return CDRF_NEWFONT;
+      if (row) {
+        draw.clrText = ColorOf(row->rgb());
+        return CDRF_DODEFAULT;
+      }
+      // A group's caption, bold across the whole row.
+      RECT bounds{};
+      bounds.left = LVIR_BOUNDS;
+      SendMessageW(list_, LVM_GETITEMRECT, draw.nmcd.dwItemSpec, reinterpret_cast<LPARAM>(&bounds));
+      const HDC dc = draw.nmcd.hdc;
+      SetDCBrushColor(dc, draw.clrTextBk);
+      FillRect(dc, &bounds, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+      const HGDIOBJ before = SelectObject(dc, bold_);
+      SetTextColor(dc, ColorOf(ui::kGameTextColor));
+      SetBkMode(dc, TRANSPARENT);
+      bounds.left += Pixels(kCaptionIndent, dpi());
+      std::wstring caption = Widen(rows_[index].group->caption);
+      DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &bounds,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+      SelectObject(dc, before);
+      return CDRF_SKIPDEFAULT;
     }
     default:
       return CDRF_DODEFAULT;
@@ -127,8 +177,11 @@ void frmSaveGame::Arrange() {
   const int width = std::max(0, static_cast<int>(client.right) - 2 * margin);
   const int button_width = Pixels(kButtonWidth, at), button_height = Pixels(kButtonHeight, at);
   const int list_top = margin + 3 * line;
-  const int list_height =
-      std::max(0, static_cast<int>(client.bottom) - list_top - button_height - 2 * margin);
+  // Under the list the reason of a grey row, on two lines of its own so
+  // that it shows whole; then the button.
+  const int status_height = 2 * line;
+  const int list_height = std::max(
+      0, static_cast<int>(client.bottom) - list_top - status_height - button_height - 3 * margin);
   const auto put = [](HWND control, int left, int top, int w, int h) {
     SetWindowPos(control, nullptr, left, top, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   };
@@ -136,14 +189,14 @@ void frmSaveGame::Arrange() {
   put(game_, margin, margin + line, width, line);
   put(caption_, margin, margin + 2 * line, width, line);
   put(list_, margin, list_top, width, list_height);
-  put(status_, margin, list_top + list_height + margin, std::max(0, width - button_width - margin),
-      button_height);
-  put(export_, margin + width - button_width, list_top + list_height + margin, button_width,
+  const int status_top = list_top + list_height + margin;
+  put(status_, margin, status_top, width, status_height);
+  put(export_, margin + width - button_width, status_top + status_height + margin, button_width,
       button_height);
   const int place_width = Pixels(ui::kSavePlaceWidth, at);
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0,
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, place_width);
+  SendMessageW(list_, LVM_SETCOLUMNWIDTH, ui::kSaveColumns.size() - 1,
                std::max(0, width - place_width - GetSystemMetrics(SM_CXVSCROLL) - 4));
-  SendMessageW(list_, LVM_SETCOLUMNWIDTH, 1, place_width);
 }
 
 void frmSaveGame::CreateControls() {
@@ -165,14 +218,14 @@ void frmSaveGame::CreateControls() {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER;
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorOf(ui::kGameBoxBackground)));
-  const wchar_t* captions[] = {L"Item", L"Place"};
-  for (WPARAM c = 0; c < 2; ++c) {
+  for (std::size_t c = 0; c < ui::kSaveColumns.size(); ++c) {
+    std::wstring caption = Widen(ui::kSaveColumns[c]);
     LVCOLUMNW column{};
     column.mask = LVCF_TEXT;  // the widths follow the window: Arrange
-    column.pszText = const_cast<wchar_t*>(captions[c]);
+    column.pszText = caption.data();
     SendMessageW(list_, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
   }
-  status_ = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, 0, kStatusId);
+  status_ = AddControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, 0, kStatusId);  // it wraps
   export_ =
       AddControl(L"BUTTON", Widen(ui::kExportAllCaption), BS_PUSHBUTTON | WS_TABSTOP, 0, kExportId);
 }
@@ -181,12 +234,13 @@ LRESULT frmSaveGame::OnListNotify(NMHDR* header) {
   if (header->code == NM_CUSTOMDRAW) return CustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
   if (header->code == LVN_ITEMCHANGED) {
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
-    if ((change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
+    if (!selecting_ && (change->uChanged & LVIF_STATE) && (change->uNewState & LVIS_SELECTED) &&
         !(change->uOldState & LVIS_SELECTED))
-      Choose(change->iItem);
+      PostMessageW(hwnd(), kChooseRow, static_cast<WPARAM>(change->iItem), 0);
   }
   if (header->code == LVN_ITEMACTIVATE)
-    Choose(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem);
+    PostMessageW(hwnd(), kChooseRow,
+                 static_cast<WPARAM>(reinterpret_cast<const NMITEMACTIVATE*>(header)->iItem), 0);
   if (header->code == LVN_GETINFOTIPW) {
     auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
     const auto index = static_cast<std::size_t>(tip->iItem);
@@ -209,6 +263,9 @@ LRESULT frmSaveGame::HandleMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_SIZE:
       Arrange();
+      return 0;
+    case kChooseRow:
+      Choose(static_cast<int>(wparam));
       return 0;
     case WM_COMMAND:
       switch (LOWORD(wparam)) {

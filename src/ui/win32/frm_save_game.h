@@ -2,8 +2,9 @@
 // main window. The hero on top, then a list view of the save's items with a
 // bold row for each group; rows in the game's colours on its dark
 // background, packed-only rows grey with their reason as a tip. Choosing a
-// row (selecting it, or Enter) shows that item in the main window; "Export
-// All..." writes every item. It draws what ui::MakeSaveWindow says.
+// row (selecting it, or Enter) shows that item in the main window, once the
+// list is done with the click or key; "Export All..." writes every item. It
+// draws what ui::MakeSaveWindow says.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,9 @@ namespace itemview::win32 {
 class frmSaveGame final : public Window {
  public:
   struct Handlers {
-    std::function<void(const std::string& id)> choose;
+    // A row was chosen: gives the id of the row whose item is on screen
+    // afterwards (ItemViewPresenter::ShowSaveItem).
+    std::function<std::string(const std::string& id)> choose;
     std::function<void()> export_all;
   };
   frmSaveGame() = default;
@@ -50,12 +53,16 @@ class frmSaveGame final : public Window {
   void Arrange();
   void Fill();
   void Choose(int index);
+  // Makes the row of the item `id` the selected one, choosing nothing; no
+  // row is selected for an id of none.
+  void Select(const std::string& id);
   LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
   void ReleaseFonts();
 
   ui::SaveWindow window_;
   Handlers handlers_;
   std::vector<ListRow> rows_;  // by list index
+  bool selecting_ = false;     // Select at work: its changes choose nothing
   HWND hero_ = nullptr, game_ = nullptr, caption_ = nullptr, list_ = nullptr, status_ = nullptr,
        export_ = nullptr;
   HFONT font_ = nullptr, bold_ = nullptr;

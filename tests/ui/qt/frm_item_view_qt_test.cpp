@@ -472,6 +472,8 @@ class FrmItemViewTest : public QObject {
 
     QTreeWidget* tree = window->tree();
     QCOMPARE(tree->accessibleName(), QString("Items in the save"));
+    QCOMPARE(tree->headerItem()->text(0), QString("Place"));
+    QCOMPARE(tree->headerItem()->text(1), QString("Item"));
     QStringList groups;
     for (int g = 0; g < tree->topLevelItemCount(); ++g) groups << tree->topLevelItem(g)->text(0);
     QCOMPARE(groups, (QStringList{"Equipped", "Inventory", "Ground, level 1"}));
@@ -545,6 +547,12 @@ class FrmItemViewTest : public QObject {
     QCOMPARE(ShownTip(recreated->toolTip(1)), QString("recreated from the hero's packed form"));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(recreated).center());
+    QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
+    QCoreApplication::processEvents();  // the list has selected the row
+    // With an item of this save on screen, the grey row keeps its reason.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(packed).center());
+    QCoreApplication::processEvents();
+    QVERIFY2(window->status()->text().contains("Hellfire"), qPrintable(window->status()->text()));
     QCOMPARE(w->view->Box("tbIname")->text(), QString("Short Sword"));
   }
 

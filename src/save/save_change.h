@@ -1,0 +1,41 @@
+// Changing a player's save without ever losing it: the save as it was is
+// kept beside it, the new archive is written to a file of its own and read
+// back whole, and only then replaces the save through the safe save, if the
+// save on disk is still the one that was read.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+
+#include "io/result.h"
+#include "save/save_game.h"
+
+namespace itemview::save {
+
+// Checks a save read back after a change: every item still listed, the new
+// one where it was put, a removed one gone. The error names the item.
+using CheckChange = std::function<Status(const SaveGame& changed)>;
+
+// The name the save at `path` is kept under before it is changed:
+// "single_0.sv.bak", or when that is taken the first free of
+// "single_0.sv.1.bak", "single_0.sv.2.bak", ...
+std::filesystem::path FreeBackupName(const std::filesystem::path& path);
+
+// Replaces the save at `path`, whose bytes were `as_read`, with `changed`,
+// and returns where the save as it was is kept. In order: `changed` must be
+// laid out as the game requires, read whole by ReadSave and pass `check`;
+// the save on disk must still be `as_read` ("changed on disk since it was
+// read"); the save is copied to FreeBackupName (a new file: nothing is
+// overwritten); `changed` is written to a new hidden file beside the save,
+// read back from disk and compared; then the save is replaced by the safe
+// save and the hidden file removed. Any failure leaves the save as it was
+// and removes what this call wrote; errors name the save, the reason in a
+// player's words, then the detail.
+Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,
+                                          std::span<const std::uint8_t> as_read,
+                                          std::span<const std::uint8_t> changed,
+                                          const CheckChange& check);
+
+}  // namespace itemview::save
