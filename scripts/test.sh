@@ -1,7 +1,6 @@
 #!/bin/bash
 # Builds and runs every test: the native suite, the web page in Chromium
-# (emscripten, puppeteer-core), the players' files as the release builds them,
-# the native suite again under AddressSanitizer
+# (emscripten, puppeteer-core), the native suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer with the fuzz targets (clang, libFuzzer) run
 # over their corpus, the Windows build, the code's form (clang-format,
 # clang-tidy over the native, Windows and web builds), then the Windows suite
@@ -19,8 +18,10 @@ cmake --preset native
 cmake --build --preset native
 ctest --preset native || status=1
 bash tests/web/run.sh || status=1
-# The players' files as the release builds them (scripts/dist.sh), checked.
-bash tests/package/dist_test.sh || status=1
+# The players' files (scripts/dist.sh, build/dist-*, dist/) are built and
+# checked by tests/package/dist_test.sh, run by hand and by the release
+# workflow before it makes a release: a cold build of them alone takes longer
+# than this suite should.
 
 cmake --preset asan
 cmake --build --preset asan

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -23,6 +24,7 @@
 #include "game/check.h"
 #include "game/recreate.h"
 #include "io/file_io.h"
+#include "io/mapped_file.h"
 #include "io/output_clashes.h"
 #include "io/path_text.h"
 #include "item/describe.h"
@@ -37,6 +39,10 @@
 #include "ui/details.h"
 #include "ui/details_json.h"
 #include "ui/layout.h"
+
+#ifdef __unix__
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -251,11 +257,33 @@ int FlushStandardOutput() {
 
 enum class View { Show, Describe, Dump };
 
-// The items of the save at `file`, read whole into memory and never written.
-// A file larger than any save is refused before it is read. Errors name the
-// save, then the inner file and the reason.
+#ifdef __unix__
+// What is said when the mapped save is cut short while it is read: the
+// bytes lost raise SIGBUS, and the run ends as a failed read.
+std::string lost_save_message;  // NOLINT(*-avoid-non-const-global-variables)
+extern "C" void SaveCutShort(int /*signal*/) {
+  static_cast<void>(::write(STDERR_FILENO, lost_save_message.data(), lost_save_message.size()));
+  std::_Exit(kFileError);
+}
+#endif
+
+// The items of the save at `file`, never written: mapped into memory where
+// the system can, else read whole. A file larger than any save is refused
+// before it is read. Errors name the save, then the inner file and the
+// reason.
 Result<save::SaveGame> LoadSave(const std::string& file) {
-  return save::ReadSaveFile(PathFromUtf8(file), ReadPrefix);
+  const fs::path path = PathFromUtf8(file);
+#ifdef __unix__
+  if (const auto mapped = MappedFile::Map(path, save::kMaxSaveSize)) {
+    lost_save_message = "itemtool: " + ForTerminal(PathText(path)) +
+                        ": changed while it was read (another program made it shorter)\n";
+    const auto previous = std::signal(SIGBUS, SaveCutShort);
+    auto game = save::ReadNamedSave(mapped->Bytes(), PathText(path));
+    std::signal(SIGBUS, previous);
+    return game;
+  }
+#endif
+  return save::ReadSaveFile(path, ReadPrefix);
 }
 
 // The item `id` of a save, or why it cannot be taken out; errors name the

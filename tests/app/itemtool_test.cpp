@@ -55,8 +55,9 @@ class Itemtool : public testing::TempFolder {
     return quoted;
   }
 
-  Outcome Tool(const std::vector<std::string>& args) {
-    std::string command = Quote(ITEMTOOL);
+  // `env`: variables set for the run ("NAME=value ...").
+  Outcome Tool(const std::vector<std::string>& args, const std::string& env = "") {
+    std::string command = env + Quote(ITEMTOOL);
     for (const std::string& arg : args) command.append(" ").append(Quote(arg));
     command.append(" >").append(Quote(Path("stdout").string()));
     command.append(" 2>").append(Quote(Path("stderr").string()));
@@ -987,6 +988,22 @@ class ItemtoolSaves : public Itemtool {
 
   save::testing::GameContents game;
 };
+
+// itemtool maps a save into memory; a program that cuts the save short
+// meanwhile makes reading the lost bytes raise SIGBUS, which ends the run as
+// a failed read that says so, not as a crash.
+TEST_F(ItemtoolSaves, ASaveCutShortWhileItIsReadIsAFailedReadNotACrash) {
+  const Outcome run = Tool({"items", Path("full.sv").string()},
+                           // The sanitizers' runtime would refuse a library loaded before it,
+                           // and would take SIGBUS for itself.
+                           "ASAN_OPTIONS=verify_asan_link_order=0:handle_sigbus=0 LD_PRELOAD=" +
+                               Quote(CUT_SHORT_ON_MAP) + " ");
+  EXPECT_EQ(std::filesystem::file_size(Path("full.sv")), 0u);  // the shim did cut it
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "itemtool: " + Path("full.sv").string() +
+                         ": changed while it was read (another program made it shorter)\n");
+}
 
 TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
   const Outcome run = Tool({"items", Path("full.sv").string()});
