@@ -21,7 +21,7 @@ struct Error {
   std::string path;    // the file concerned, as UTF-8 text; empty for a value or a name
   std::string reason;  // why, in words: "Invalid File Format!", "Permission denied", ...
 
-  std::string Message() const { return path + ": " + reason; }
+  std::string Message() const { return path.empty() ? reason : path + ": " + reason; }
 };
 
 template <class T>

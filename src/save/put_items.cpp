@@ -277,10 +277,14 @@ std::optional<std::string> PutInBelt(HeroFiles& files, const RecordImage& image,
   return std::nullopt;
 }
 
-// The slot each record goes to, written into `files`; the ids it takes.
-Result<std::vector<std::string>> Place(HeroFiles& files, std::span<const ItemRecord> records) {
+// The slot each record goes to, written into `files`: the id it takes and
+// the record the save lists there (for a hero whose packed copy alone lasts,
+// the item the game rebuilds from it, which may differ in members the packed
+// form does not fix).
+Result<std::vector<std::pair<std::string, ItemRecord>>> Place(HeroFiles& files,
+                                                              std::span<const ItemRecord> records) {
   Grid grid = InventoryGrid(files);
-  std::vector<std::string> ids;
+  std::vector<std::pair<std::string, ItemRecord>> placed;
   for (const ItemRecord& record : records) {
     std::string name(1, '"');
     name += TitleText(record);
@@ -301,9 +305,14 @@ Result<std::vector<std::string>> Place(HeroFiles& files, std::span<const ItemRec
     if (!id && belt) id = PutInBelt(files, image, packed);
     if (!id)
       return Refuse("no room for " + name + " in the hero's inventory" + (belt ? " or belt" : ""));
-    ids.push_back(*id);
+    ItemRecord listed = record;
+    if (files.players == Players::Multi || !files.game) {
+      auto rebuilt = game::Recreate(packed, {files.GameEdition(), files.players == Players::Multi});
+      if (rebuilt) listed = rebuilt.value();
+    }
+    placed.emplace_back(*id, listed);
   }
-  return ids;
+  return placed;
 }
 
 // Takes the hero's item `item` out of every file that holds it.
@@ -402,18 +411,18 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
   if (!archive) return archive.error();
   auto files = LoadHero(archive.value(), save);
   if (!files) return files.error();
-  auto ids = Place(files.value(), records);
-  if (!ids) return ids.error();
+  auto spots = Place(files.value(), records);
+  if (!spots) return spots.error();
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
   auto expected = Records(save);
-  std::vector<std::pair<std::string, ItemRecord>> placed;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    expected.insert(ToImage(records[i]));
-    placed.emplace_back(ids.value()[i], records[i]);
+  std::vector<std::string> ids;
+  for (const auto& [id, record] : spots.value()) {
+    expected.insert(ToImage(record));
+    ids.push_back(id);
   }
-  Edit edit{std::move(rewritten.value()), ids.value(), {}};
-  edit.check = [expected, placed](const SaveGame& changed) -> Status {
+  Edit edit{std::move(rewritten.value()), std::move(ids), {}};
+  edit.check = [expected, placed = std::move(spots.value())](const SaveGame& changed) -> Status {
     for (const auto& [id, record] : placed) {
       const SaveItem* item = FindItem(changed, id);
       if (item == nullptr || !(item->record == record))

@@ -323,22 +323,6 @@ ItemRecord Made(std::string_view base, std::uint32_t seed, bool multiplayer = fa
   return made ? made.value() : ItemRecord{};
 }
 
-// The hero's packed form of `record` in a retail save.
-Packed PackedOf(const ItemRecord& record) {
-  const auto p = game::PackOf(record, game::Edition::Retail).value();
-  return {.seed = p.seed,
-          .create_info = p.create_info,
-          .base_index = p.base_index,
-          .identified = (p.identified & 1) != 0,
-          .quality = static_cast<std::uint8_t>(p.identified >> 1),
-          .durability = p.durability,
-          .max_durability = p.max_durability,
-          .charges = p.charges,
-          .max_charges = p.max_charges,
-          .value = p.value,
-          .flags = p.flags};
-}
-
 // A retail single-player save with a saved game and the port's heroitems.
 Bytes SingleSave(const std::map<int, ItemRecord>& hero_items) {
   GameContents game;
@@ -422,6 +406,25 @@ TEST(PlanPut, APotionGoesToTheBeltWhenTheInventoryIsFull) {
   const auto full = PlanPut(original, ReadOrFail(original), std::vector{Made("Cap", 7, true)});
   ASSERT_FALSE(full);
   EXPECT_EQ(full.error().reason, "no room for \"Cap\" in the hero's inventory");
+}
+
+// An item file keeps members the packed form does not fix (where it lay on
+// the ground, the bytes after its name's NUL): a hero that keeps only the
+// packed copy takes it, and lists it as the game rebuilds it.
+TEST(PlanPut, APackedOnlyHeroTakesAnItemAsItsSeedRebuildsIt) {
+  const Bytes original = MultiSave({});
+  const ItemRecord made = Made("Short Bow", 6, true);
+  ItemRecord dropped = made;
+  dropped.Raw9[3] = 40;  // its map position
+  dropped.IName.back() = 'x';
+  const auto edit = PlanPut(original, ReadOrFail(original), std::vector{dropped});
+  ASSERT_TRUE(edit) << edit.error().Message();
+  const SaveGame changed = ReadOrFail(edit.value().bytes);
+  const Status checked = edit.value().check(changed);
+  EXPECT_TRUE(checked) << checked.error().Message();
+  const SaveItem* put = FindItem(changed, "inventory:0");
+  ASSERT_NE(put, nullptr);
+  EXPECT_TRUE(put->record == made);
 }
 
 struct Refusal {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "game/check.h"
 #include "save/codec.h"
 #include "save/mpq.h"
 
@@ -67,6 +68,21 @@ ItemRecord MakeRecord(std::int32_t base_index, std::string_view name, std::int32
   std::copy(name.begin(), name.end(), image.begin() + 125);
   put(360, base_index);
   return FromImage(image);
+}
+
+Packed PackedOf(const ItemRecord& record) {
+  const auto p = game::PackOf(record, game::Edition::Retail).value();
+  return {.seed = p.seed,
+          .create_info = p.create_info,
+          .base_index = p.base_index,
+          .identified = (p.identified & 1) != 0,
+          .quality = static_cast<std::uint8_t>(p.identified >> 1),
+          .durability = p.durability,
+          .max_durability = p.max_durability,
+          .charges = p.charges,
+          .max_charges = p.max_charges,
+          .value = p.value,
+          .flags = p.flags};
 }
 
 Bytes MakeHero(std::string_view name, std::uint8_t class_code, std::uint8_t level,

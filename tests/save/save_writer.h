@@ -59,6 +59,10 @@ struct Packed {
 // The hero's slots: 0-6 body, 7-46 inventory, 47-54 belt.
 inline constexpr int kHeroSlots = 55;
 
+// The hero's packed form of `record` (one the retail game makes) in a
+// retail save.
+Packed PackedOf(const ItemRecord& record);
+
 // The packed hero. As the game writes it, the inventory's item count is one
 // more than its last item's slot, and the slots after it hold zeros; other
 // empty slots hold the base index 0xFFFF.

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   if (argc > 2) {
     constexpr int kFirstInventorySlot = 7;
     GameContents carried;
+    std::map<int, Packed> packed;  // the hero holds each packed too, as the game writes it
     for (int i = 2; i < argc; ++i) {
       const auto format = itemview::FormatFromPath(argv[i]);
       if (!format) {
@@ -47,9 +48,11 @@ int main(int argc, char** argv) {
         return 1;
       }
       carried.hero[kFirstInventorySlot + i - 2] = record.value();
+      packed[kFirstInventorySlot + i - 2] = PackedOf(record.value());
     }
-    if (!Write(folder + "/items.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
-                                                   Encoded("game", MakeGame(carried))}))) {
+    if (!Write(folder + "/items.sv",
+               WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, packed)),
+                             Encoded("game", MakeGame(carried))}))) {
       std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
       return 1;
     }

@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using save::testing::Bytes;
 using save::testing::Encoded;
 using save::testing::Packed;
+using save::testing::PackedOf;
 
 // A level 1 item as the game makes it from `seed`: what its seed makes.
 ItemRecord Made(std::string_view base, std::uint32_t seed, bool multiplayer = false) {
@@ -41,21 +42,6 @@ ItemRecord Made(std::string_view base, std::uint32_t seed, bool multiplayer = fa
                      {.multiplayer = multiplayer});
   EXPECT_TRUE(made) << base;
   return made ? made.value() : ItemRecord{};
-}
-
-Packed PackedOf(const ItemRecord& record) {
-  const auto p = game::PackOf(record, game::Edition::Retail).value();
-  return {.seed = p.seed,
-          .create_info = p.create_info,
-          .base_index = p.base_index,
-          .identified = (p.identified & 1) != 0,
-          .quality = static_cast<std::uint8_t>(p.identified >> 1),
-          .durability = p.durability,
-          .max_durability = p.max_durability,
-          .charges = p.charges,
-          .max_charges = p.max_charges,
-          .value = p.value,
-          .flags = p.flags};
 }
 
 class PresenterPutTest : public testing::TempFolder {
