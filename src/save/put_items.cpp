@@ -446,14 +446,9 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   auto expected = Records(save);
   // The inventory's last items first, so that each list number taken is
   // still the item's.
-  std::vector<const SaveItem*> items;
-  for (const std::string& id : ids) {
-    const SaveItem* item = FindItem(save, id);
-    if (item == nullptr) return Error{ErrorCode::UnknownField, id, "no such item"};
-    if (std::find(items.begin(), items.end(), item) != items.end())
-      return Error{ErrorCode::InvalidValue, id, "is named twice"};
-    items.push_back(item);
-  }
+  auto found = FindEach(save, ids);
+  if (!found) return found.error();
+  std::vector<const SaveItem*> items = std::move(found.value());
   std::sort(items.begin(), items.end(), [](const SaveItem* a, const SaveItem* b) {
     return std::pair(a->group, a->slot) > std::pair(b->group, b->slot);
   });

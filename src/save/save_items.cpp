@@ -92,6 +92,19 @@ const SaveItem* FindItem(const SaveGame& game, std::string_view id) {
   return nullptr;
 }
 
+Result<std::vector<const SaveItem*>> FindEach(const SaveGame& game,
+                                              std::span<const std::string> ids) {
+  std::vector<const SaveItem*> items;
+  for (const std::string& id : ids) {
+    const SaveItem* item = FindItem(game, id);
+    if (item == nullptr) return Error{ErrorCode::UnknownField, id, "no such item"};
+    if (std::find(items.begin(), items.end(), item) != items.end())
+      return Error{ErrorCode::InvalidValue, id, "is named twice"};
+    items.push_back(item);
+  }
+  return items;
+}
+
 Result<const SaveItem*> ExtractableItem(const SaveGame& game, std::string_view id) {
   const SaveItem* item = FindItem(game, id);
   if (item == nullptr) return Error{ErrorCode::UnknownField, std::string(id), "no such item"};

@@ -40,6 +40,11 @@ Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id);
 
+// The items `ids` names, in its order; the error names an id that is no
+// item of the save or is named twice.
+Result<std::vector<const SaveItem*>> FindEach(const SaveGame& game,
+                                              std::span<const std::string> ids);
+
 // The item `id` if it can be taken out of the save (shown, extracted,
 // exported); otherwise the error names the id and why: "no such item",
 // "only packed: ...".

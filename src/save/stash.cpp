@@ -413,14 +413,9 @@ Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame
                              std::span<const std::string> ids) {
   if (save.kind == GameKind::Hellfire)
     return Refuse("a Hellfire stash is only read: nothing is taken out of it");
-  std::vector<const SaveItem*> items;
-  for (const std::string& id : ids) {
-    const SaveItem* item = FindItem(save, id);
-    if (item == nullptr) return Error{ErrorCode::UnknownField, id, "no such item"};
-    if (std::find(items.begin(), items.end(), item) != items.end())
-      return Error{ErrorCode::InvalidValue, id, "is named twice"};
-    items.push_back(item);
-  }
+  auto found = FindEach(save, ids);
+  if (!found) return found.error();
+  std::vector<const SaveItem*> items = std::move(found.value());
   // The list's last items first, so that each index taken is still the
   // item's.
   std::sort(items.begin(), items.end(), [](const SaveItem* a, const SaveItem* b) {
