@@ -1078,18 +1078,7 @@ TEST_F(ItemtoolSaves, ItemsListsTheHeroTheKindAndEveryItemWithItsPlace) {
 TEST_F(ItemtoolSaves, TheSharedStashListsItsGoldAndItsItemsByPage) {
   using namespace save::testing;
   const ItemRecord sword = MakeRecord(3, "Long Sword", 201);
-  const StashContents single{
-      .gold = 1200,
-      .items = {{sword, 3, 2, 5, 1, 3}, {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
-      .current_page = 0,
-      .hellfire = false};
-  const StashContents multi{.gold = 50,
-                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
-                            .current_page = 0,
-                            .hellfire = false};
-  WriteBytes(Path("stash.sv"),
-             WriteArchive({Encoded("spstashitems", MakeStash(single)),
-                           {"mpstashitems", save::Encode(MakeStash(multi), "szqnlsk1")}}));
+  WriteBytes(Path("stash.sv"), WriteArchive(ExampleStash()));
 
   const Outcome run = Tool({"items", Path("stash.sv").string()});
   ASSERT_EQ(run.status, 0) << run.err;

@@ -259,4 +259,18 @@ Bytes MakeStash(const StashContents& contents) {
   return file;
 }
 
+std::vector<InnerFile> ExampleStash() {
+  const StashContents single{.gold = 1200,
+                             .items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
+                                       {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
+                             .current_page = 0,
+                             .hellfire = false};
+  const StashContents multi{.gold = 50,
+                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
+                            .current_page = 0,
+                            .hellfire = false};
+  return {Encoded("spstashitems", MakeStash(single)),
+          Encoded("mpstashitems", MakeStash(multi), "szqnlsk1")};
+}
+
 }  // namespace itemview::save::testing

@@ -112,4 +112,10 @@ struct StashContents {
 // an item holding its index in the list plus 1.
 Bytes MakeStash(const StashContents& contents);
 
+// The stash the tests share, both of its parts: single player 1200 gold, a
+// Long Sword (seed 201) at page 3 row 2 column 5 and a Potion of Healing
+// (seed 202) at page 1; multiplayer 50 gold and a Club (seed 301) at page 1
+// row 4 column 3.
+std::vector<InnerFile> ExampleStash();
+
 }  // namespace itemview::save::testing

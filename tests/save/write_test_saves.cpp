@@ -62,15 +62,6 @@ int main(int argc, char** argv) {
   game.hero = {{0, MakeRecord(50, "Helm", 100)}, {47, MakeRecord(24, "Potion of Healing", 104)}};
   game.ground = {MakeRecord(113, "A:B/C", 107)};
   game.premium = {{1, MakeRecord(54, "Cape", 109)}};
-  const StashContents single{.gold = 1200,
-                             .items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
-                                       {MakeRecord(77, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
-                             .current_page = 0,
-                             .hellfire = false};
-  const StashContents multi{.gold = 50,
-                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
-                            .current_page = 0,
-                            .hellfire = false};
   const bool written =
       Write(folder + "/full.sv", WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})),
                                                Encoded("game", MakeGame(game))})) &&
@@ -80,9 +71,7 @@ int main(int argc, char** argv) {
                                           {{4, {.seed = 77, .base_index = 1}},
                                            // Its flag word says Hellfire made it.
                                            {5, {.seed = 78, .base_index = 1, .flags = 1}}}))})) &&
-      Write(folder + "/stash.sv",
-            WriteArchive({Encoded("spstashitems", MakeStash(single)),
-                          Encoded("mpstashitems", MakeStash(multi), "szqnlsk1")}));
+      Write(folder + "/stash.sv", WriteArchive(ExampleStash()));
   if (!written) std::fprintf(stderr, "write_test_saves: cannot write into %s\n", folder.c_str());
   return written ? 0 : 1;
 }

@@ -114,20 +114,8 @@ TEST_F(PresenterSaveTest, OpenSaveGameShowsTheHeroAndEveryItemInItsGroup) {
 // row with its place on the page's grid; an item chosen is judged under its
 // stash's rules.
 TEST_F(PresenterSaveTest, TheSharedStashShowsItsGoldAndAGroupPerPage) {
-  using save::testing::StashContents;
-  const StashContents single{.gold = 1200,
-                             .items = {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
-                                       {MakeRecord(24, "Potion of Healing", 202), 1, 1, 1, 1, 1}},
-                             .current_page = 0,
-                             .hellfire = false};
-  const StashContents multi{.gold = 50,
-                            .items = {{MakeRecord(135, "Club", 301), 1, 4, 3, 1, 3}},
-                            .current_page = 0,
-                            .hellfire = false};
   const fs::path stash = "/saves/stash.sv";
-  files.files[stash] = save::testing::WriteArchive(
-      {Encoded("spstashitems", save::testing::MakeStash(single)),
-       Encoded("mpstashitems", save::testing::MakeStash(multi), "szqnlsk1")});
+  files.files[stash] = save::testing::WriteArchive(save::testing::ExampleStash());
   presenter.Saves().Open(stash);
   EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
   ASSERT_TRUE(view.save_window);
