@@ -177,6 +177,14 @@ void ItemViewPresenter::PutIntoSave() {
   if (!choice.file_name.empty()) DropOnSave({choice.file_name});
 }
 
+SaveWindowHandlers ItemViewPresenter::SaveHandlers() {
+  return {.choose = [this](const std::string& id) { return ShowSaveItem(id); },
+          .export_all = [this] { saves_.ExportAll(); },
+          .put = [this] { PutIntoSave(); },
+          .remove = [this](const std::string& id) { saves_.Remove(id); },
+          .drop = [this](const std::vector<std::filesystem::path>& files) { DropOnSave(files); }};
+}
+
 void ItemViewPresenter::DropOnSave(const std::vector<std::filesystem::path>& files) {
   std::vector<ItemRecord> records;
   std::string others;

@@ -23,6 +23,7 @@
 #include "ui/menus.h"
 #include "ui/ports.h"
 #include "ui/save_game_session.h"
+#include "ui/save_window.h"
 
 namespace itemview::ui {
 
@@ -108,6 +109,8 @@ class ItemViewPresenter {
   // Files dropped on the Save Game window: the item files among them are put
   // into the open save together, all or none; one warning names the others.
   void DropOnSave(const std::vector<std::filesystem::path>& files);
+  // The Save Game window's controls, each calling the presenter.
+  SaveWindowHandlers SaveHandlers();
 
   const ItemRecord& CurrentItem() const { return document_.record(); }
   // The item on screen, where it came from and what was done to it.

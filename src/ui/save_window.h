@@ -11,6 +11,8 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +68,18 @@ struct SaveRow {
 struct SaveGroup {
   std::string caption;  // "Equipped", "Ground, level 1"
   std::vector<SaveRow> rows;
+};
+
+// What the Save Game window's controls do; the presenter makes them
+// (ItemViewPresenter::SaveWindowHandlers) and each front-end calls them.
+struct SaveWindowHandlers {
+  // A row was chosen: gives the id of the row whose item is on screen
+  // afterwards (ItemViewPresenter::ShowSaveItem).
+  std::function<std::string(const std::string& id)> choose;
+  std::function<void()> export_all;
+  std::function<void()> put;
+  std::function<void(const std::string& id)> remove;
+  std::function<void(const std::vector<std::filesystem::path>& files)> drop;
 };
 
 struct SaveWindow {

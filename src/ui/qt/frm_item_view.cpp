@@ -296,16 +296,7 @@ void frmItemView::RefreshDetails(const ui::Details& details) {
 }
 
 void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
-  if (!save_game_)
-    save_game_ = new frmSaveGame(
-        this, {.choose = [this](const std::string& id) { return presenter_.ShowSaveItem(id); },
-               .export_all = [this] { presenter_.Saves().ExportAll(); },
-               .put = [this] { presenter_.PutIntoSave(); },
-               .remove = [this](const std::string& id) { presenter_.Saves().Remove(id); },
-               .drop =
-                   [this](const std::vector<std::filesystem::path>& files) {
-                     presenter_.DropOnSave(files);
-                   }});
+  if (!save_game_) save_game_ = new frmSaveGame(this, presenter_.SaveHandlers());
   save_game_->SetWindow(window);
   save_game_->ShowAgain();
 }

@@ -24,15 +24,7 @@ namespace itemview::qt {
 
 class frmSaveGame final : public QWidget {
  public:
-  struct Handlers {
-    // A row was chosen: gives the id of the row whose item is on screen
-    // afterwards (ItemViewPresenter::ShowSaveItem).
-    std::function<std::string(const std::string& id)> choose;
-    std::function<void()> export_all;
-    std::function<void()> put;
-    std::function<void(const std::string& id)> remove;
-    std::function<void(const std::vector<std::filesystem::path>& files)> drop;
-  };
+  using Handlers = ui::SaveWindowHandlers;
   frmSaveGame(QWidget* owner, Handlers handlers);
 
   void SetWindow(const ui::SaveWindow& window);

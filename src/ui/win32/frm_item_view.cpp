@@ -648,15 +648,7 @@ void frmItemView::ShowDetails(const ui::Details& details) {
 }
 
 void frmItemView::ShowSaveGame(const ui::SaveWindow& window) {
-  save_game_.Show(hwnd(), window,
-                  {.choose = [this](const std::string& id) { return presenter_.ShowSaveItem(id); },
-                   .export_all = [this] { presenter_.Saves().ExportAll(); },
-                   .put = [this] { presenter_.PutIntoSave(); },
-                   .remove = [this](const std::string& id) { presenter_.Saves().Remove(id); },
-                   .drop =
-                       [this](const std::vector<std::filesystem::path>& files) {
-                         presenter_.DropOnSave(files);
-                       }});
+  save_game_.Show(hwnd(), window, presenter_.SaveHandlers());
 }
 
 void frmItemView::RefreshDetails(const ui::Details& details) {

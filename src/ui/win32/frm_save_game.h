@@ -25,15 +25,7 @@ namespace itemview::win32 {
 
 class frmSaveGame final : public Window {
  public:
-  struct Handlers {
-    // A row was chosen: gives the id of the row whose item is on screen
-    // afterwards (ItemViewPresenter::ShowSaveItem).
-    std::function<std::string(const std::string& id)> choose;
-    std::function<void()> export_all;
-    std::function<void()> put;
-    std::function<void(const std::string& id)> remove;
-    std::function<void(const std::vector<std::filesystem::path>& files)> drop;
-  };
+  using Handlers = ui::SaveWindowHandlers;
   frmSaveGame() = default;
   ~frmSaveGame() override;
 
