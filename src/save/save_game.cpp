@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "game/check.h"
@@ -116,8 +115,9 @@ const std::vector<LevelFile>& LevelFiles() {
 struct Context {
   Edition edition = Edition::Retail;
   Players players = Players::Single;
-  std::vector<SaveItem>* items = nullptr;
-  const Bytes* hero = nullptr;  // the packed hero
+  const ItemSink* sink = nullptr;  // takes each item listed
+  const Bytes* hero = nullptr;     // the packed hero
+  void Add(SaveItem&& item) const { (*sink)(std::move(item)); }
 };
 
 game::Rules RulesOf(const Context& context) {
@@ -126,17 +126,24 @@ game::Rules RulesOf(const Context& context) {
           .multiplayer = context.players == Players::Multi};
 }
 
-// Adds the full record at `offset` of the inner file `name` unless its
-// slot is empty (item type -1).
-void AddRecord(const Context& context, std::string_view name, const Bytes& file, std::size_t offset,
-               SaveItem place) {
+// The item of the full record at `offset` of the inner file `name`;
+// nothing when its slot is empty (item type -1).
+std::optional<SaveItem> RecordItem(const Context& context, std::string_view name, const Bytes& file,
+                                   std::size_t offset, SaveItem place) {
   const std::uint8_t* at = file.data() + offset;
-  if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return;
+  if (static_cast<std::int32_t>(Le32(at + 8)) == -1) return std::nullopt;
   place.record = RecordAt(View(file).subspan(offset, kRecordSize), context.edition);
   place.extractable = true;
   place.file = std::string(name);
   place.offset = offset;
-  context.items->push_back(std::move(place));
+  return place;
+}
+
+// Adds the item of the full record at `offset`, if there is one.
+void AddRecord(const Context& context, std::string_view name, const Bytes& file, std::size_t offset,
+               SaveItem place) {
+  if (auto item = RecordItem(context, name, file, offset, std::move(place)))
+    context.Add(std::move(*item));
 }
 
 SaveItem Slot(Group group, std::string id, int slot) {
@@ -223,7 +230,7 @@ void AddPacked(const Context& context, bool hellfire) {
     }
     place.file = "hero";
     place.offset = *place.packed_offset;
-    context.items->push_back(std::move(place));
+    context.Add(std::move(place));
   });
 }
 
@@ -262,9 +269,11 @@ void AddHeroRecords(const Context& context, std::string_view name, const Bytes& 
                     std::size_t body, std::size_t grid) {
   ForEachHeroSlot([&](SaveItem place, std::size_t n) {
     place.packed = PackedAt(context, place, false);
-    const std::size_t before = context.items->size();
-    AddRecord(context, name, file, HeroSlotOffset(n, body, kRecordSize, grid), std::move(place));
-    if (context.items->size() > before) UseWhatTheGameLoads(context, name, context.items->back());
+    auto item = RecordItem(context, name, file, HeroSlotOffset(n, body, kRecordSize, grid),
+                           std::move(place));
+    if (!item) return;
+    UseWhatTheGameLoads(context, name, *item);
+    context.Add(std::move(*item));
   });
 }
 
@@ -432,16 +441,24 @@ Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   AddHeroRecords(context, kName, game, player + kPlayerBody, kPlayerInventoryGrid);
   AddRecord(context, kName, game, player + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
   SavedGame saved{{quest, static_cast<int>(level)}, {}, {}};
+  const ItemSink to_ground = [&](SaveItem&& item) { saved.ground.push_back(std::move(item)); };
   Context aside = context;
-  aside.items = &saved.ground;
+  aside.sink = &to_ground;
   if (Status listed = walk.Ground(ground.value(), items, aside, static_cast<int>(level), quest);
       !listed)
     return listed.error();
-  aside.items = &saved.premium;
   for (std::size_t i = 0; i < kPremiumItems; ++i)
-    AddRecord(aside, kName, game, premium + i * kRecordSize,
-              Slot(Group::Premium, "premium:" + std::to_string(i), static_cast<int>(i)));
+    if (auto item =
+            RecordItem(context, kName, game, premium + i * kRecordSize,
+                       Slot(Group::Premium, "premium:" + std::to_string(i), static_cast<int>(i))))
+      saved.premium.push_back(std::move(*item));
   return saved;
+}
+
+// Adds the items kept aside in `items`, and forgets them.
+void AddAside(const Context& context, std::vector<SaveItem>& items) {
+  for (SaveItem& item : items) context.Add(std::move(item));
+  items.clear();
 }
 
 // The ground items of the level files but the saved level's own (older than
@@ -451,10 +468,7 @@ Status AddLevels(const Context& context, std::span<const LevelFile* const> level
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const LevelFile& level = *levels[i];
     const std::pair key{level.quest, level.level};
-    if (!saved.ground.empty() && saved.level < key) {
-      std::move(saved.ground.begin(), saved.ground.end(), std::back_inserter(*context.items));
-      saved.ground.clear();
-    }
+    if (saved.level < key) AddAside(context, saved.ground);
     if (saved.level == key) continue;
     if (!files[i]) return files[i].error();
     if (!files[i].value()) continue;
@@ -494,8 +508,6 @@ Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool
 // first of which `files` holds after "heroitems" and "game".
 Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& game,
                         std::span<const LevelFile* const> levels, std::span<const Loaded> files) {
-  context.items->reserve(context.items->size() + 1 + (levels.size() + 1) * kMaxItems +
-                         kPremiumItems);
   auto saved = AddGame(context, game);
   if (!saved) return saved.error();
   if (Status added = AddLevels(context, levels.first(files.size()), files, saved.value()); !added)
@@ -507,8 +519,8 @@ Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& gam
     if (Status added = AddLevels(context, chunk, reader.LoadMany(names), saved.value()); !added)
       return added.error();
   }
-  for (auto* rest : {&saved.value().ground, &saved.value().premium})
-    std::move(rest->begin(), rest->end(), std::back_inserter(*context.items));
+  AddAside(context, saved.value().ground);
+  AddAside(context, saved.value().premium);
   return Done{};
 }
 
@@ -579,11 +591,21 @@ std::string ClassName(std::uint8_t class_code) {
 }
 
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
+  return KeepingItems([&](const ItemSink& sink) { return VisitSave(bytes, sink); });
+}
+
+Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
-                                       archive.value().Has(StashFileName(Players::Multi))))
-    return ReadStash(archive.value());
+                                       archive.value().Has(StashFileName(Players::Multi)))) {
+    auto stash = ReadStash(archive.value());
+    if (stash) {
+      for (SaveItem& item : stash.value().items) sink(std::move(item));
+      stash.value().items.clear();
+    }
+    return stash;
+  }
   auto stored = archive.value().Read("hero");
   if (!stored) return stored.error();
 
@@ -603,7 +625,7 @@ Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   save.players = password->players;
   save.hero = HeroOf(*hero);
   bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, password->players, &save.items, &*hero};
+  const Context context{password->edition, password->players, &sink, &*hero};
   Reader reader{archive.value(), password->text};
   if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind =

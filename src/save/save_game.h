@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,5 +128,26 @@ ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition);
 // ("game: its item count 128 is above 127"); the caller adds the save's
 // path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
+
+// Takes each item of a save as it is read, in the order ReadSave lists
+// them.
+using ItemSink = std::function<void(SaveItem&& item)>;
+
+// The save held in `bytes` as ReadSave reads it, its items handed to `sink`
+// one by one instead of kept: the SaveGame returned holds none. An inner
+// file's items are handed over once the whole file is read and found sound,
+// so after an error `sink` may have had the items of the files before the
+// damaged one.
+Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink);
+
+// What `visit` reads (a save read through an ItemSink it is given), with the
+// items it handed over kept in it.
+template <class Visit>
+Result<SaveGame> KeepingItems(const Visit& visit) {
+  std::vector<SaveItem> items;
+  auto save = visit(ItemSink([&items](SaveItem&& item) { items.push_back(std::move(item)); }));
+  if (save) save.value().items = std::move(items);
+  return save;
+}
 
 }  // namespace itemview::save

@@ -66,8 +66,13 @@ std::string InWords(const Error& inner) {
 }  // namespace
 
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
+  return KeepingItems([&](const ItemSink& sink) { return ReadNamedSave(bytes, name, sink); });
+}
+
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
+                               const ItemSink& sink) {
   if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
-  auto read = ReadSave(bytes);
+  auto read = VisitSave(bytes, sink);
   if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
   // Only its records tell a Hellfire stash; an empty one, its name.
   if (read.value().IsStash() && EndsInAnyCase(name, ".hsv")) read.value().kind = GameKind::Hellfire;
@@ -75,6 +80,11 @@ Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_
 }
 
 Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read) {
+  return KeepingItems([&](const ItemSink& sink) { return ReadSaveFile(path, read, sink); });
+}
+
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
+                              const ItemSink& sink) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxSaveSize) return TooLarge(PathText(path), size);
@@ -83,7 +93,7 @@ Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes
   // made than the file needs.
   const auto bytes = read(path, (ec ? kMaxSaveSize : static_cast<std::size_t>(size)) + 1);
   if (!bytes) return bytes.error();
-  return ReadNamedSave(bytes.value(), PathText(path));
+  return ReadNamedSave(bytes.value(), PathText(path), sink);
 }
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id) {

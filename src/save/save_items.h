@@ -28,6 +28,9 @@ bool IsSaveName(std::string_view name);
 // archive)". More bytes than any save holds
 // are refused unread: "big.sv: larger than any save game".
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
+// The same, its items handed to `sink` as VisitSave hands them.
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
+                               const ItemSink& sink);
 
 // Reads at most `count` bytes of the file at `path`.
 using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::filesystem::path& path,
@@ -37,6 +40,9 @@ using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::fil
 // refused before its bytes are read, or once it yields more than any save
 // holds (it may grow while it is read).
 Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read);
+// The same, its items handed to `sink` as VisitSave hands them.
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
+                              const ItemSink& sink);
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id);
 
