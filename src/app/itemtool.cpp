@@ -267,23 +267,28 @@ extern "C" void SaveCutShort(int /*signal*/) {
 }
 #endif
 
-// The items of the save at `file`, never written: mapped into memory where
-// the system can, else read whole. A file larger than any save is refused
-// before it is read. Errors name the save, then the inner file and the
-// reason.
-Result<save::SaveGame> LoadSave(const std::string& file) {
+// The save at `file`, never written, its items handed to `sink` as they are
+// read: mapped into memory where the system can, else read whole. A file
+// larger than any save is refused before it is read. Errors name the save,
+// then the inner file and the reason.
+Result<save::SaveGame> LoadSave(const std::string& file, const save::ItemSink& sink) {
   const fs::path path = PathFromUtf8(file);
 #ifdef __unix__
   if (const auto mapped = MappedFile::Map(path, save::kMaxSaveSize)) {
     lost_save_message = "itemtool: " + ForTerminal(PathText(path)) +
                         ": changed while it was read (another program made it shorter)\n";
     const auto previous = std::signal(SIGBUS, SaveCutShort);
-    auto game = save::ReadNamedSave(mapped->Bytes(), PathText(path));
+    auto game = save::ReadNamedSave(mapped->Bytes(), PathText(path), sink);
     std::signal(SIGBUS, previous);
     return game;
   }
 #endif
-  return save::ReadSaveFile(path, ReadPrefix);
+  return save::ReadSaveFile(path, ReadPrefix, sink);
+}
+
+// The items of the save at `file`, kept.
+Result<save::SaveGame> LoadSave(const std::string& file) {
+  return save::KeepingItems([&](const save::ItemSink& sink) { return LoadSave(file, sink); });
 }
 
 // The item `id` of a save, or why it cannot be taken out; errors name the
@@ -406,34 +411,36 @@ int Convert(const std::vector<std::string>& files, const std::string& from, cons
   return status;
 }
 
-// items --json: a save as JSON: its kind, the hero (or the shared stash's
-// gold), and each item with its place, title and what is known of it.
-Json SaveJson(const save::SaveGame& game) {
-  Json items = Json::array();
-  for (const save::SaveItem& item : game.items) {
-    const auto [title, color] = save::TitleOf(item);
-    Json row{{"id", item.id},
-             {"place", save::Place(item)},
-             {"title", Windows1252ToUtf8(title)},
-             {"color", ColorName(color)},
-             {"extractable", item.extractable},
-             {"recreated", item.recreated},
-             {"reason", item.reason}};
-    if (item.stash)
-      row["stash"] = {{"players", save::PlayersName(item.stash->players)},
-                      {"page", item.stash->page},
-                      {"row", item.stash->row},
-                      {"column", item.stash->column},
-                      {"width", item.stash->width},
-                      {"height", item.stash->height}};
-    if (item.packed) {
-      std::string hex;
-      for (const std::uint8_t byte : item.packed->bytes)
-        hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
-      row["packed"] = hex;
-    }
-    items.push_back(std::move(row));
+// items --json: one item of a save as JSON: its place, title and what is
+// known of it.
+Json ItemJson(const save::SaveItem& item) {
+  const auto [title, color] = save::TitleOf(item);
+  Json row{{"id", item.id},
+           {"place", save::Place(item)},
+           {"title", Windows1252ToUtf8(title)},
+           {"color", ColorName(color)},
+           {"extractable", item.extractable},
+           {"recreated", item.recreated},
+           {"reason", item.reason}};
+  if (item.stash)
+    row["stash"] = {{"players", save::PlayersName(item.stash->players)},
+                    {"page", item.stash->page},
+                    {"row", item.stash->row},
+                    {"column", item.stash->column},
+                    {"width", item.stash->width},
+                    {"height", item.stash->height}};
+  if (item.packed) {
+    std::string hex;
+    for (const std::uint8_t byte : item.packed->bytes)
+      hex.append({"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 0xF]});
+    row["packed"] = hex;
   }
+  return row;
+}
+
+// items --json: a save as JSON, its items last: its kind, the hero (or the
+// shared stash's gold).
+Json SaveJson(const save::SaveGame& game) {
   Json out{{"kind", save::KindName(game.kind)}};
   if (game.IsStash()) {
     Json stashes = Json::array();
@@ -446,44 +453,96 @@ Json SaveJson(const save::SaveGame& game) {
                    {"class", save::ClassName(game.hero.class_code)},
                    {"level", game.hero.level}};
   }
-  out["items"] = std::move(items);
   return out;
 }
+
+// The listing of a save's items, made as they are read and written once
+// the save is read whole: a damaged save shows its error alone.
+class Listing {
+ public:
+  explicit Listing(bool json) : json_(json) {}
+
+  void Add(const save::SaveItem& item) { json_ ? AddJson(item) : AddLine(item); }
+
+  // The whole listing, with `game`'s hero (or the shared stash's gold).
+  std::string Text(const save::SaveGame& game) const {
+    return json_ ? JsonText(game) : LinesText(game);
+  }
+
+ private:
+  // A line's parts in text_: the id, the place, then the title and notes.
+  struct Line {
+    std::size_t id, place, rest, end;
+  };
+
+  void AddJson(const save::SaveItem& item) {
+    // Each item as it is in the array of the whole, two levels in.
+    text_ += text_.empty() ? "[\n    " : ",\n    ";
+    for (const char c : ItemJson(item).dump(2)) {
+      text_ += c;
+      if (c == '\n') text_ += "    ";
+    }
+  }
+
+  std::string JsonText(const save::SaveGame& game) const {
+    std::string out = SaveJson(game).dump(2);
+    out.resize(out.size() - 2);  // "\n}": the items come last
+    out += ",\n  \"items\": ";
+    out += text_.empty() ? "[]" : text_ + "\n  ]";
+    return out + "\n}\n";
+  }
+
+  void AddLine(const save::SaveItem& item) {
+    Line line{.id = text_.size(), .place = 0, .rest = 0, .end = 0};
+    text_ += item.id;
+    line.place = text_.size();
+    text_ += save::Place(item);
+    line.rest = text_.size();
+    text_ += Printable(save::TitleOf(item).text);
+    if (!item.extractable) text_ += "  (not extractable: " + Printable(item.reason) + ')';
+    if (item.recreated) text_ += "  (" + Printable(item.reason) + ')';
+    line.end = text_.size();
+    // The columns are as wide as their longest text and a space.
+    id_width_ = std::max(id_width_, line.place - line.id + 1);
+    place_width_ = std::max(place_width_, line.rest - line.place + 1);
+    lines_.push_back(line);
+  }
+
+  std::string LinesText(const save::SaveGame& game) const {
+    std::string out = game.IsStash() ? save::StashLine(game)
+                                     : Printable(game.hero.name) + ", " +
+                                           save::ClassName(game.hero.class_code) + ", level " +
+                                           std::to_string(game.hero.level);
+    out += '\n' + save::GameLine(game) + '\n';
+    const std::string_view text = text_;
+    for (const Line& line : lines_) {
+      std::string id(text.substr(line.id, line.place - line.id));
+      id.resize(id_width_, ' ');
+      out += Printable(id);
+      out += text.substr(line.place, line.rest - line.place);
+      out.append(place_width_ - (line.rest - line.place), ' ');
+      out += text.substr(line.rest, line.end - line.rest);
+      out += '\n';
+    }
+    return out;
+  }
+
+  bool json_;
+  std::string text_;
+  std::vector<Line> lines_;
+  std::size_t id_width_ = 18, place_width_ = 28;
+};
 
 // items: the hero (or the shared stash's gold), the game's kind, then each
 // item with its place and title.
 int ListItems(const std::string& file, bool json) {
-  const auto loaded = LoadSave(file);
+  Listing listing(json);
+  const auto loaded = LoadSave(file, [&listing](save::SaveItem&& item) { listing.Add(item); });
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;
   }
-  const save::SaveGame& game = loaded.value();
-  if (json) {
-    std::cout << SaveJson(game).dump(2) << '\n';
-    return FlushStandardOutput();
-  }
-  if (game.IsStash())
-    std::cout << save::StashLine(game) << '\n';
-  else
-    std::cout << Printable(game.hero.name) << ", " << save::ClassName(game.hero.class_code)
-              << ", level " << game.hero.level << '\n';
-  std::cout << save::GameLine(game) << '\n';
-  // The columns are as wide as their longest text and a space.
-  std::size_t id_width = 18, place_width = 28;
-  for (const save::SaveItem& item : game.items) {
-    id_width = std::max(id_width, item.id.size() + 1);
-    place_width = std::max(place_width, save::Place(item).size() + 1);
-  }
-  for (const save::SaveItem& item : game.items) {
-    std::string id = item.id, place = save::Place(item);
-    id.resize(id_width, ' ');
-    place.resize(place_width, ' ');
-    std::cout << Printable(id) << place << Printable(save::TitleOf(item).text);
-    if (!item.extractable) std::cout << "  (not extractable: " << Printable(item.reason) << ')';
-    if (item.recreated) std::cout << "  (" << Printable(item.reason) << ')';
-    std::cout << '\n';
-  }
+  std::cout << listing.Text(loaded.value());
   return FlushStandardOutput();
 }
 

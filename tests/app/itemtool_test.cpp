@@ -1305,6 +1305,32 @@ TEST_F(ItemtoolSaves, ErrorsNameTheSaveTheItemAndTheReason) {
   EXPECT_EQ(after.st_size, before.st_size);
 }
 
+// The items are listed as they are read; a level damaged after sound ones
+// shows the error alone, in text and in JSON, never part of the list.
+TEST_F(ItemtoolSaves, ADamagedLevelListsNothingButTheError) {
+  using namespace save::testing;
+  Bytes damaged = MakeLevel(5, false, {MakeRecord(52, "Crown", 1)});
+  damaged.push_back(0);
+  WriteBytes(
+      Path("damaged.sv"),
+      WriteArchive({Encoded("hero", MakeHero("Aidan", 0, 12, {})), Encoded("game", MakeGame(game)),
+                    Encoded("perml01", MakeLevel(1, false, {MakeRecord(53, "Cap", 2)})),
+                    Encoded("perml05", damaged)}));
+  for (const bool json : {false, true}) {
+    std::vector<std::string> args = {"items", Path("damaged.sv").string()};
+    if (json) args.insert(args.begin() + 1, "--json");
+    const Outcome run = Tool(args);
+    EXPECT_EQ(run.status, 1) << json;
+    EXPECT_EQ(run.out, "") << json;
+    EXPECT_EQ(run.err, "itemtool: " + Path("damaged.sv").string() +
+                           ": the save is damaged: its level 5 cannot be read (perml05: its "
+                           "length does not fit what it holds: " +
+                           std::to_string(damaged.size()) + " bytes where the game's data takes " +
+                           std::to_string(damaged.size() - 1) + ")\n")
+        << json;
+  }
+}
+
 // The real save, when it is there: the hero, its 6 items, the 11 on the
 // ground of level 1 and Griswold's 6, and each extracted file reads back.
 TEST_F(Itemtool, RealSaveListsAndExtractsItsItems) {
