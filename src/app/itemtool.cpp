@@ -464,9 +464,10 @@ class Listing {
 
   void Add(const save::SaveItem& item) { json_ ? AddJson(item) : AddLine(item); }
 
-  // The whole listing, with `game`'s hero (or the shared stash's gold).
-  std::string Text(const save::SaveGame& game) const {
-    return json_ ? JsonText(game) : LinesText(game);
+  // Writes the whole listing, with `game`'s hero (or the shared stash's
+  // gold).
+  void Write(std::ostream& out, const save::SaveGame& game) const {
+    json_ ? WriteJson(out, game) : WriteLines(out, game);
   }
 
  private:
@@ -484,12 +485,15 @@ class Listing {
     }
   }
 
-  std::string JsonText(const save::SaveGame& game) const {
-    std::string out = SaveJson(game).dump(2);
-    out.resize(out.size() - 2);  // "\n}": the items come last
-    out += ",\n  \"items\": ";
-    out += text_.empty() ? "[]" : text_ + "\n  ]";
-    return out + "\n}\n";
+  void WriteJson(std::ostream& out, const save::SaveGame& game) const {
+    const std::string head = SaveJson(game).dump(2);
+    out << std::string_view(head).substr(0, head.size() - 2)  // "\n}": the items come last
+        << ",\n  \"items\": ";
+    if (text_.empty())
+      out << "[]";
+    else
+      out << text_ << "\n  ]";
+    out << "\n}\n";
   }
 
   void AddLine(const save::SaveItem& item) {
@@ -508,23 +512,21 @@ class Listing {
     lines_.push_back(line);
   }
 
-  std::string LinesText(const save::SaveGame& game) const {
-    std::string out = game.IsStash() ? save::StashLine(game)
-                                     : Printable(game.hero.name) + ", " +
-                                           save::ClassName(game.hero.class_code) + ", level " +
-                                           std::to_string(game.hero.level);
-    out += '\n' + save::GameLine(game) + '\n';
+  void WriteLines(std::ostream& out, const save::SaveGame& game) const {
+    if (game.IsStash())
+      out << save::StashLine(game) << '\n';
+    else
+      out << Printable(game.hero.name) << ", " << save::ClassName(game.hero.class_code)
+          << ", level " << game.hero.level << '\n';
+    out << save::GameLine(game) << '\n';
     const std::string_view text = text_;
     for (const Line& line : lines_) {
       std::string id(text.substr(line.id, line.place - line.id));
       id.resize(id_width_, ' ');
-      out += Printable(id);
-      out += text.substr(line.place, line.rest - line.place);
-      out.append(place_width_ - (line.rest - line.place), ' ');
-      out += text.substr(line.rest, line.end - line.rest);
-      out += '\n';
+      const std::string_view place = text.substr(line.place, line.rest - line.place);
+      out << Printable(id) << place << std::string(place_width_ - place.size(), ' ')
+          << text.substr(line.rest, line.end - line.rest) << '\n';
     }
-    return out;
   }
 
   bool json_;
@@ -542,7 +544,7 @@ int ListItems(const std::string& file, bool json) {
     ReportFileError(loaded.error());
     return kFileError;
   }
-  std::cout << listing.Text(loaded.value());
+  listing.Write(std::cout, loaded.value());
   return FlushStandardOutput();
 }
 
