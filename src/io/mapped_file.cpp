@@ -1,5 +1,6 @@
 #include "io/mapped_file.h"
 
+#include <cstdint>
 #include <utility>
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
@@ -47,5 +48,16 @@ std::optional<MappedFile> MappedFile::Map(const std::filesystem::path&, std::siz
 }
 
 #endif
+
+void PrepareForWriting([[maybe_unused]] void* start, [[maybe_unused]] std::size_t size) {
+#if defined(ITEMVIEW_MAPS_FILES) && defined(MADV_POPULATE_WRITE)
+  // The whole pages within; an older system refuses and nothing is done.
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+  const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) / page * page;
+  if (begin < end)
+    static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE));
+#endif
+}
 
 }  // namespace itemview

@@ -34,4 +34,10 @@ class MappedFile {
   std::size_t size_;
 };
 
+// Has the system give the `size` bytes of memory from `start` (allocated, not
+// yet written) their pages at once, in one call, where it can (Linux):
+// otherwise the first write to each page faults on its own, which costs much
+// on some virtual machines. Elsewhere, or where the system cannot, nothing.
+void PrepareForWriting(void* start, std::size_t size);
+
 }  // namespace itemview

@@ -69,6 +69,12 @@ class MpqArchive {
 
   // Whether an inner file of that name exists.
   bool Has(std::string_view name) const { return Find(name) != nullptr; }
+  // The size the block table gives the inner file, 0 when there is none;
+  // not checked against its data (Read checks it).
+  std::uint32_t StatedSize(std::string_view name) const {
+    const Block* block = Find(name);
+    return block == nullptr ? 0 : block->size;
+  }
 
   // The inner file's bytes. Errors name the inner file: "game", "hero", ...
   Result<std::vector<std::uint8_t>> Read(std::string_view name) const;

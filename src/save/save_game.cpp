@@ -8,6 +8,7 @@
 #include "game/check.h"
 #include "game/recreate.h"
 #include "game/tables.h"
+#include "io/mapped_file.h"
 #include "save/mpq.h"
 #include "save/save_layout.h"
 #include "save/stash.h"
@@ -60,12 +61,31 @@ std::string TwoDigits(int n) {
 // the archive, or why it could not be read.
 using Loaded = Result<const Bytes*>;
 
+// Room made ahead for an inner file is at most this: more than any file a
+// sound save holds, so that a damaged size claims no more.
+constexpr std::size_t kMaxRoomAhead = std::size_t{1} << 20;
+
 // How the save's inner files are read: the archive and the password that
 // opened "hero". Its buffers are reused from one call to the next.
 struct Reader {
   const MpqArchive& archive;
   std::string_view password;
   std::vector<Bytes> buffers = std::vector<Bytes>(4);
+
+  // Makes room at once for the files of `names`, all the files to be read
+  // in the order they are, four at a time: each buffer takes the largest of
+  // its files (the first of every four, the second, ...), its memory given
+  // in one call rather than a page fault at a time as it is written.
+  void MakeRoom(const std::vector<std::string>& names) {
+    std::vector<std::size_t> room(buffers.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+      room[i % room.size()] =
+          std::max<std::size_t>(room[i % room.size()], archive.StatedSize(names[i]));
+    for (std::size_t k = 0; k < buffers.size(); ++k) {
+      buffers[k].reserve(std::min(room[k], kMaxRoomAhead));
+      PrepareForWriting(buffers[k].data(), buffers[k].capacity());
+    }
+  }
 
   // The inner files of these names (at most four), decoded together.
   std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
@@ -534,8 +554,10 @@ Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
     for (const LevelFile& level : LevelFiles())
       if (reader.archive.Has(level.name)) levels.push_back(&level);
   std::vector<std::string> names = {"heroitems", "game"};
-  const std::size_t first = std::min<std::size_t>(levels.size(), 2);
-  for (std::size_t i = 0; i < first; ++i) names.push_back(levels[i]->name);
+  // Read four at a time: these, then the other levels from the third on.
+  for (const LevelFile* level : levels) names.push_back(level->name);
+  reader.MakeRoom(names);
+  names.resize(std::min<std::size_t>(names.size(), 4));
   const std::vector<Loaded> files = reader.LoadMany(names);
   const Loaded& game = files[1];
   if (!game) return game.error();
