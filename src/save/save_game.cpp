@@ -458,8 +458,6 @@ Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   walk.Skip(kPremiumItems * kRecordSize + kAutomapEnd);
   if (Status end = walk.End(); !end) return end.error();
 
-  AddHeroRecords(context, kName, game, player + kPlayerBody, kPlayerInventoryGrid);
-  AddRecord(context, kName, game, player + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
   SavedGame saved{{quest, static_cast<int>(level)}, {}, {}};
   const ItemSink to_ground = [&](SaveItem&& item) { saved.ground.push_back(std::move(item)); };
   Context aside = context;
@@ -467,6 +465,9 @@ Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   if (Status listed = walk.Ground(ground.value(), items, aside, static_cast<int>(level), quest);
       !listed)
     return listed.error();
+  // The file is sound: its hero items are listed.
+  AddHeroRecords(context, kName, game, player + kPlayerBody, kPlayerInventoryGrid);
+  AddRecord(context, kName, game, player + kPlayerCursor, Slot(Group::Cursor, "cursor", 0));
   for (std::size_t i = 0; i < kPremiumItems; ++i)
     if (auto item =
             RecordItem(context, kName, game, premium + i * kRecordSize,

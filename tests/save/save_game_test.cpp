@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -420,6 +421,17 @@ TEST_P(ReadBadSave, SaysWhichFileAndWhy) {
   EXPECT_EQ(save.error().Message(), GetParam().message);
 }
 
+// Visited, the save hands over no item of the damaged file: a file's items
+// come once it is read whole and found sound.
+TEST_P(ReadBadSave, HandsOverNoItemOfTheDamagedFile) {
+  std::vector<std::string> handed;
+  const auto save =
+      VisitSave(GetParam().make(), [&](SaveItem&& item) { handed.push_back(item.file); });
+  ASSERT_FALSE(save);
+  EXPECT_EQ(save.error().Message(), GetParam().message);
+  EXPECT_EQ(std::count(handed.begin(), handed.end(), save.error().path), 0);
+}
+
 const BadSave kBadSaves[] = {
     BadSave{"Empty", "header: the file is shorter than an MPQ header (0 bytes)",
             [] { return Bytes{}; }},
@@ -523,12 +535,17 @@ const BadSave kBadSaves[] = {
             }},
     BadSave{"ItemListsDamaged", "game: its lists of item numbers are damaged",
             [] {
-              return GameWith([](GameContents& g) { g.ground = {MakeRecord(1, "A", 1)}; },
-                              [](Bytes& g) {
-                                // The last number of the second list, before the record.
-                                g[g.size() - 5 - 6 * kRecordSize - 8 - 128 -
-                                  std::size_t{13} * 112 * 112 - 1600 - kRecordSize - 1] = 127;
-                              });
+              return GameWith(
+                  [](GameContents& g) {
+                    g.hero = {{0, MakeRecord(50, "Helm", 2)}};
+                    g.cursor = MakeRecord(138, "Short Bow", 3);
+                    g.ground = {MakeRecord(1, "A", 1)};
+                  },
+                  [](Bytes& g) {
+                    // The last number of the second list, before the record.
+                    g[g.size() - 5 - 6 * kRecordSize - 8 - 128 - std::size_t{13} * 112 * 112 -
+                      1600 - kRecordSize - 1] = 127;
+                  });
             }},
     BadSave{"MonsterCountAbove200", "game: its monster count 201 is above 200",
             [] { return GameWith([](GameContents& g) { g.monsters = 201; }); }},
