@@ -52,11 +52,11 @@ std::optional<MappedFile> MappedFile::Map(const std::filesystem::path&, std::siz
 void PrepareForWriting([[maybe_unused]] void* start, [[maybe_unused]] std::size_t size) {
 #if defined(ITEMVIEW_MAPS_FILES) && defined(MADV_POPULATE_WRITE)
   // The whole pages within; an older system refuses and nothing is done.
-  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const auto begin = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
-  const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) / page * page;
-  if (begin < end)
-    static_cast<void>(::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE));
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(start) % page) % page;
+  if (size < skip + page) return;
+  static_cast<void>(::madvise(static_cast<char*>(start) + skip, (size - skip) / page * page,
+                              MADV_POPULATE_WRITE));
 #endif
 }
 
