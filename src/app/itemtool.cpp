@@ -539,7 +539,8 @@ class Listing {
 // item with its place and title.
 int ListItems(const std::string& file, bool json) {
   Listing listing(json);
-  const auto loaded = LoadSave(file, [&listing](save::SaveItem&& item) { listing.Add(item); });
+  const auto loaded =
+      LoadSave(file, {.take = [&listing](save::SaveItem&& item) { listing.Add(item); }});
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;

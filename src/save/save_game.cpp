@@ -137,7 +137,7 @@ struct Context {
   Players players = Players::Single;
   const ItemSink* sink = nullptr;  // takes each item listed
   const Bytes* hero = nullptr;     // the packed hero
-  void Add(SaveItem&& item) const { (*sink)(std::move(item)); }
+  void Add(SaveItem&& item) const { sink->take(std::move(item)); }
 };
 
 game::Rules RulesOf(const Context& context) {
@@ -459,7 +459,8 @@ Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   if (Status end = walk.End(); !end) return end.error();
 
   SavedGame saved{{quest, static_cast<int>(level)}, {}, {}};
-  const ItemSink to_ground = [&](SaveItem&& item) { saved.ground.push_back(std::move(item)); };
+  const ItemSink to_ground{
+      .take = [&](SaveItem&& item) { saved.ground.push_back(std::move(item)); }};
   Context aside = context;
   aside.sink = &to_ground;
   if (Status listed = walk.Ground(ground.value(), items, aside, static_cast<int>(level), quest);
@@ -529,6 +530,9 @@ Result<bool> AddHeroItems(const Context& context, const Loaded& hero_items, bool
 // first of which `files` holds after "heroitems" and "game".
 Status AddGameAndLevels(const Context& context, Reader& reader, const Bytes& game,
                         std::span<const LevelFile* const> levels, std::span<const Loaded> files) {
+  // The hero's slots and cursor, every level's ground, Griswold's.
+  context.sink->expect(kBodySlots + kInventorySlots + kBeltSlots + 1 +
+                       (levels.size() + 1) * kMaxItems + kPremiumItems);
   auto saved = AddGame(context, game);
   if (!saved) return saved.error();
   if (Status added = AddLevels(context, levels.first(files.size()), files, saved.value()); !added)
@@ -624,7 +628,8 @@ Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& 
                                        archive.value().Has(StashFileName(Players::Multi)))) {
     auto stash = ReadStash(archive.value());
     if (stash) {
-      for (SaveItem& item : stash.value().items) sink(std::move(item));
+      sink.expect(stash.value().items.size());
+      for (SaveItem& item : stash.value().items) sink.take(std::move(item));
       stash.value().items.clear();
     }
     return stash;

@@ -130,8 +130,12 @@ ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition);
 Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
 
 // Takes each item of a save as it is read, in the order ReadSave lists
-// them.
-using ItemSink = std::function<void(SaveItem&& item)>;
+// them; told first, where the reader knows, how many more items at most are
+// to come, so that room for them can be made at once.
+struct ItemSink {
+  std::function<void(SaveItem&& item)> take;
+  std::function<void(std::size_t most)> expect = [](std::size_t) {};
+};
 
 // The save held in `bytes` as ReadSave reads it, its items handed to `sink`
 // one by one instead of kept: the SaveGame returned holds none. An inner
@@ -145,7 +149,9 @@ Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& 
 template <class Visit>
 Result<SaveGame> KeepingItems(const Visit& visit) {
   std::vector<SaveItem> items;
-  auto save = visit(ItemSink([&items](SaveItem&& item) { items.push_back(std::move(item)); }));
+  auto save =
+      visit(ItemSink{.take = [&items](SaveItem&& item) { items.push_back(std::move(item)); },
+                     .expect = [&items](std::size_t most) { items.reserve(items.size() + most); }});
   if (save) save.value().items = std::move(items);
   return save;
 }

@@ -426,7 +426,7 @@ TEST_P(ReadBadSave, SaysWhichFileAndWhy) {
 TEST_P(ReadBadSave, HandsOverNoItemOfTheDamagedFile) {
   std::vector<std::string> handed;
   const auto save =
-      VisitSave(GetParam().make(), [&](SaveItem&& item) { handed.push_back(item.file); });
+      VisitSave(GetParam().make(), {.take = [&](SaveItem&& item) { handed.push_back(item.file); }});
   ASSERT_FALSE(save);
   EXPECT_EQ(save.error().Message(), GetParam().message);
   EXPECT_EQ(std::count(handed.begin(), handed.end(), save.error().path), 0);
