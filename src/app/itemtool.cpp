@@ -464,6 +464,13 @@ class Listing {
 
   void Add(const save::SaveItem& item) { json_ ? AddJson(item) : AddLine(item); }
 
+  // Makes room at once for `most` more items, of the usual length (a longer
+  // text grows it).
+  void Expect(std::size_t most) {
+    if (!json_) lines_.reserve(lines_.size() + most);
+    text_.reserve(text_.size() + most * (json_ ? kJsonItemRoom : kLineRoom));
+  }
+
   // Writes the whole listing, with `game`'s hero (or the shared stash's
   // gold).
   void Write(std::ostream& out, const save::SaveGame& game) const {
@@ -529,6 +536,8 @@ class Listing {
     }
   }
 
+  static constexpr std::size_t kLineRoom = 64, kJsonItemRoom = 256;
+
   bool json_;
   std::string text_;
   std::vector<Line> lines_;
@@ -540,7 +549,8 @@ class Listing {
 int ListItems(const std::string& file, bool json) {
   Listing listing(json);
   const auto loaded =
-      LoadSave(file, {.take = [&listing](save::SaveItem&& item) { listing.Add(item); }});
+      LoadSave(file, {.take = [&listing](save::SaveItem&& item) { listing.Add(item); },
+                      .expect = [&listing](std::size_t most) { listing.Expect(most); }});
   if (!loaded) {
     ReportFileError(loaded.error());
     return kFileError;

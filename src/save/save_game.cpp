@@ -459,6 +459,8 @@ Result<SavedGame> AddGame(const Context& context, const Bytes& game) {
   if (Status end = walk.End(); !end) return end.error();
 
   SavedGame saved{{quest, static_cast<int>(level)}, {}, {}};
+  saved.ground.reserve(items);
+  saved.premium.reserve(kPremiumItems);
   const ItemSink to_ground{
       .take = [&](SaveItem&& item) { saved.ground.push_back(std::move(item)); }};
   Context aside = context;
