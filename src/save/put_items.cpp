@@ -468,14 +468,28 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   return edit;
 }
 
+Result<Edit> PlanPutItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                          const SaveGame& save, std::span<const ItemRecord> records,
+                          const PutOptions& options) {
+  auto edit =
+      save.IsStash() ? PlanStashPut(bytes, save, records, options) : PlanPut(bytes, save, records);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
+Result<Edit> PlanRemoveItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                             const SaveGame& save, std::span<const std::string> ids) {
+  auto edit = save.IsStash() ? PlanStashRemove(bytes, save, ids) : PlanRemove(bytes, save, ids);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
 Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> records,
                              const PutOptions& options) {
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashPut(read.value().bytes, read.value().save, records, options)
-                  : PlanPut(read.value().bytes, read.value().save, records);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanPutItems(path, read.value().bytes, read.value().save, records, options);
+  if (!edit) return edit.error();
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
@@ -484,10 +498,8 @@ Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> r
 Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::string> ids) {
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashRemove(read.value().bytes, read.value().save, ids)
-                  : PlanRemove(read.value().bytes, read.value().save, ids);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanRemoveItems(path, read.value().bytes, read.value().save, ids);
+  if (!edit) return edit.error();
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
