@@ -13,6 +13,7 @@
 #include "io/path_text.h"
 #include "item/describe.h"
 #include "save/codec.h"
+#include "save/game_kinds.h"
 #include "save/inventory.h"
 #include "save/mpq.h"
 #include "save/save_change.h"
@@ -161,11 +162,11 @@ struct HeroFiles {
 };
 
 Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save) {
+  const SaveKind& kind = KindOf(save.kind, save.players);
   HeroFiles files;
-  files.players = save.players;
-  files.edition = save.kind == GameKind::Shareware ? Edition::Shareware : Edition::Retail;
-  for (const Password& p : kPasswords)
-    if (p.edition == files.edition && p.players == files.players) files.password = p.text;
+  files.password = kind.password;
+  files.edition = kind.edition;
+  files.players = kind.players;
   // The hero's files, decoded together.
   const std::array<std::string_view, 3> names = {"hero", "game", "heroitems"};
   std::vector<Bytes> plain(names.size());
@@ -405,7 +406,7 @@ Error Named(const fs::path& path, const Error& error) {
 
 Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
                      std::span<const ItemRecord> records) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is put into it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
@@ -437,7 +438,7 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
 
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
                         std::span<const std::string> ids) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is taken out of it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();

@@ -8,6 +8,7 @@
 #include "io/file_io.h"
 #include "io/path_text.h"
 #include "save/codec.h"
+#include "save/game_kinds.h"
 #include "save/mpq.h"
 #include "save/save_items.h"
 
@@ -44,21 +45,21 @@ Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::ui
   if (!files) return files.error();
   const auto& read = files.value();
   if (read.empty()) return Done{};
-  const auto* first = std::find_if(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
-    return Decode(read.front(), p.text).has_value();
-  });
-  if (first == kPasswords.end())
+  const auto first = DecodeAnyKind(read.front());
+  if (!first)
     return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
+  const SaveKind& kind = *first->kind;
   // The rest together with the first's password; what fails that is tried
   // alone with the other passwords of its edition.
   std::vector<std::vector<std::uint8_t>> rest(read.begin() + 1, read.end());
-  const std::vector<bool> decoded = DecodeInPlace(rest, first->text);
+  const std::vector<bool> decoded = DecodeInPlace(rest, kind.password);
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     if (decoded[i]) continue;
-    const bool other = std::any_of(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
-      return p.edition == first->edition && p.text != first->text &&
-             Decode(read[i + 1], p.text).has_value();
-    });
+    const bool other =
+        std::any_of(kDiabloKinds.begin(), kDiabloKinds.end(), [&](const SaveKind& k) {
+          return k.edition == kind.edition && k.password != kind.password &&
+                 Decode(read[i + 1], k.password).has_value();
+        });
     if (!other)
       return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i + 1),
                    "does not decode with a password of the others' edition"};

@@ -11,6 +11,7 @@
 #include "game/recreate.h"
 #include "game/tables.h"
 #include "item/describe.h"
+#include "save/codec.h"
 #include "save/inventory.h"
 #include "save/mpq.h"
 #include "save/put_items.h"
