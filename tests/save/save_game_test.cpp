@@ -171,6 +171,25 @@ TEST(ReadSave, PasswordTellsKindAndPlayers) {
   }
 }
 
+// Every kind of save, Hellfire's on retail and shareware too, is found by
+// the password that opens it and the saved game's magic word; a
+// multiplayer save's game is not the hero's, and the hero's own flag tells
+// Hellfire.
+TEST(ReadSave, EachKindIsFoundByItsPasswordAndMagic) {
+  for (const SaveKind& kind : kSaveKinds) {
+    GameContents game;
+    game.magic = kind.magic;
+    const bool flagged = kind.kind == GameKind::Hellfire && kind.players == Players::Multi;
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 2, 3, {}, flagged), kind.password),
+                               Encoded("game", MakeGame(game), kind.password)}));
+    const std::string what = std::string(kind.password) + " " + std::string(kind.magic);
+    ASSERT_TRUE(save) << what << ": " << save.error().Message();
+    EXPECT_EQ(save.value().kind, kind.kind) << what;
+    EXPECT_EQ(save.value().players, kind.players) << what;
+  }
+}
+
 // Items that exist only packed are recreated; one the game cannot make is
 // listed with what the packed record tells, and why.
 TEST(ReadSave, PackedOnlyItemsSayWhatIsKnown) {
