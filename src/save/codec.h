@@ -1,8 +1,8 @@
 // The game's own codec over each inner file of a save: a key from a password
 // through the game's variant of SHA-1, 64-byte blocks XOR-ed with the
 // running state, and an 8-byte trailer holding a check of the decoded data,
-// an error byte and the length of the last block. Each of the game's four
-// kinds of save has its own password.
+// an error byte and the length of the last block. Each kind of save has
+// its password (game_kinds.h).
 #pragma once
 
 #include <array>
@@ -13,23 +13,6 @@
 #include <vector>
 
 namespace itemview::save {
-
-enum class Edition : std::uint8_t { Retail, Shareware };
-enum class Players : std::uint8_t { Single, Multi };
-
-struct Password {
-  Edition edition;
-  Players players;
-  std::string_view text;
-};
-
-// The game's four passwords.
-inline constexpr std::array<Password, 4> kPasswords = {{
-    {Edition::Retail, Players::Single, "xrgyrkj1"},
-    {Edition::Retail, Players::Multi, "szqnlsk1"},
-    {Edition::Shareware, Players::Single, "adslhfb1"},
-    {Edition::Shareware, Players::Multi, "lshbkfg1"},
-}};
 
 // The 20-byte state of the game's SHA-1 variant after one 64-byte block.
 using ShaState = std::array<std::uint32_t, 5>;

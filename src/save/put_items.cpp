@@ -13,6 +13,7 @@
 #include "io/path_text.h"
 #include "item/describe.h"
 #include "save/codec.h"
+#include "save/game_kinds.h"
 #include "save/inventory.h"
 #include "save/mpq.h"
 #include "save/save_change.h"
@@ -161,11 +162,11 @@ struct HeroFiles {
 };
 
 Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save) {
+  const SaveKind& kind = KindOf(save.kind, save.players);
   HeroFiles files;
-  files.players = save.players;
-  files.edition = save.kind == GameKind::Shareware ? Edition::Shareware : Edition::Retail;
-  for (const Password& p : kPasswords)
-    if (p.edition == files.edition && p.players == files.players) files.password = p.text;
+  files.password = kind.password;
+  files.edition = kind.edition;
+  files.players = kind.players;
   // The hero's files, decoded together.
   const std::array<std::string_view, 3> names = {"hero", "game", "heroitems"};
   std::vector<Bytes> plain(names.size());
@@ -405,7 +406,7 @@ Error Named(const fs::path& path, const Error& error) {
 
 Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
                      std::span<const ItemRecord> records) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is put into it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
@@ -437,7 +438,7 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
 
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
                         std::span<const std::string> ids) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is taken out of it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
@@ -468,14 +469,28 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   return edit;
 }
 
+Result<Edit> PlanPutItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                          const SaveGame& save, std::span<const ItemRecord> records,
+                          const PutOptions& options) {
+  auto edit =
+      save.IsStash() ? PlanStashPut(bytes, save, records, options) : PlanPut(bytes, save, records);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
+Result<Edit> PlanRemoveItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                             const SaveGame& save, std::span<const std::string> ids) {
+  auto edit = save.IsStash() ? PlanStashRemove(bytes, save, ids) : PlanRemove(bytes, save, ids);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
 Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> records,
                              const PutOptions& options) {
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashPut(read.value().bytes, read.value().save, records, options)
-                  : PlanPut(read.value().bytes, read.value().save, records);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanPutItems(path, read.value().bytes, read.value().save, records, options);
+  if (!edit) return edit.error();
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
@@ -484,10 +499,8 @@ Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> r
 Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::string> ids) {
   auto read = ReadWhole(path);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashRemove(read.value().bytes, read.value().save, ids)
-                  : PlanRemove(read.value().bytes, read.value().save, ids);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanRemoveItems(path, read.value().bytes, read.value().save, ids);
+  if (!edit) return edit.error();
   auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};

@@ -8,6 +8,7 @@
 #include "io/file_io.h"
 #include "io/path_text.h"
 #include "save/codec.h"
+#include "save/game_kinds.h"
 #include "save/mpq.h"
 #include "save/save_items.h"
 
@@ -44,21 +45,21 @@ Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::ui
   if (!files) return files.error();
   const auto& read = files.value();
   if (read.empty()) return Done{};
-  const auto* first = std::find_if(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
-    return Decode(read.front(), p.text).has_value();
-  });
-  if (first == kPasswords.end())
+  const auto first = DecodeAnyKind(read.front());
+  if (!first)
     return Error{ErrorCode::InvalidFormat, "block 0", "decodes with no password of the game"};
+  const SaveKind& kind = *first->kind;
   // The rest together with the first's password; what fails that is tried
   // alone with the other passwords of its edition.
   std::vector<std::vector<std::uint8_t>> rest(read.begin() + 1, read.end());
-  const std::vector<bool> decoded = DecodeInPlace(rest, first->text);
+  const std::vector<bool> decoded = DecodeInPlace(rest, kind.password);
   for (std::size_t i = 0; i < decoded.size(); ++i) {
     if (decoded[i]) continue;
-    const bool other = std::any_of(kPasswords.begin(), kPasswords.end(), [&](const Password& p) {
-      return p.edition == first->edition && p.text != first->text &&
-             Decode(read[i + 1], p.text).has_value();
-    });
+    const bool other =
+        std::any_of(kDiabloKinds.begin(), kDiabloKinds.end(), [&](const SaveKind& k) {
+          return k.edition == kind.edition && k.password != kind.password &&
+                 Decode(read[i + 1], k.password).has_value();
+        });
     if (!other)
       return Error{ErrorCode::InvalidFormat, "block " + std::to_string(i + 1),
                    "does not decode with a password of the others' edition"};
@@ -82,22 +83,27 @@ fs::path FreeBackupName(const fs::path& path) {
   }
 }
 
-Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
-                             std::span<const std::uint8_t> changed, const CheckChange& check) {
-  const std::string unchanged = "the save was not changed";
+Status CheckChangedSave(const fs::path& path, std::span<const std::uint8_t> as_read,
+                        std::span<const std::uint8_t> changed, const CheckChange& check) {
   if (Status layout = CheckGameLayout(changed); !layout)
-    return Refused(path,
-                   "the changed save would not be laid out as the game writes it; " + unchanged,
+    return Refused(path, "the changed save would not be laid out as the game writes it",
                    layout.error());
-  const auto checked = [&](std::span<const std::uint8_t> bytes) -> Status {
-    if (Status decoded = DecodesWhole(bytes, as_read); !decoded) return decoded;
-    auto read = ReadSave(bytes);
+  const auto checked = [&]() -> Status {
+    if (Status decoded = DecodesWhole(changed, as_read); !decoded) return decoded;
+    auto read = ReadSave(changed);
     if (!read) return read.error();
     return check(read.value());
   };
-  if (Status ok = checked(changed); !ok)
-    return Refused(path, "the changed save did not read back as it should; " + unchanged,
-                   ok.error());
+  if (Status ok = checked(); !ok)
+    return Refused(path, "the changed save did not read back as it should", ok.error());
+  return Done{};
+}
+
+Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
+                             std::span<const std::uint8_t> changed, const CheckChange& check) {
+  const std::string unchanged = "the save was not changed";
+  if (Status ok = CheckChangedSave(path, as_read, changed, check); !ok)
+    return Error{ok.error().code, ok.error().path, ok.error().reason + "; " + unchanged};
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {

@@ -23,9 +23,17 @@ using CheckChange = std::function<Status(const SaveGame& changed)>;
 // "single_0.sv.1.bak", "single_0.sv.2.bak", ...
 std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 
+// Whether `changed`, the save at `path` (whose bytes were `as_read`) with a
+// change made in memory, is laid out as the game requires, decodes whole
+// with the game's passwords, is read whole by ReadSave and passes `check`.
+// The error names the save, says which of these failed in a player's words,
+// then the detail.
+Status CheckChangedSave(const std::filesystem::path& path, std::span<const std::uint8_t> as_read,
+                        std::span<const std::uint8_t> changed, const CheckChange& check);
+
 // Replaces the save at `path`, whose bytes were `as_read`, with `changed`,
-// and returns where the save as it was is kept. In order: `changed` must be
-// laid out as the game requires, read whole by ReadSave and pass `check`;
+// and returns where the save as it was is kept. In order: `changed` must
+// pass CheckChangedSave;
 // the save on disk must still be `as_read` ("changed on disk since it was
 // read"); the save is copied to FreeBackupName (a new file: nothing is
 // overwritten); `changed` is written by the safe save, and its new file is

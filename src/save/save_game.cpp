@@ -398,16 +398,6 @@ Status AddLevelFile(const Context& context, std::string_view name, const Bytes& 
   return walk.Ground(ground.value(), items, context, level, quest);
 }
 
-enum class GameMagic : std::uint8_t { Diablo, Hellfire, Unknown };
-
-GameMagic MagicOf(const Bytes& game) {
-  if (game.size() < 4) return GameMagic::Unknown;
-  const std::string_view magic(reinterpret_cast<const char*>(game.data() + kGameMagic), 4);
-  if (magic == "RETL" || magic == "SHAR") return GameMagic::Diablo;
-  if (magic == "HELF" || magic == "SHLF") return GameMagic::Hellfire;
-  return GameMagic::Unknown;
-}
-
 // What the saved game holds besides the hero's items, kept aside until the
 // other levels' items are listed: the level saved, its ground items and
 // Griswold's premium items.
@@ -569,9 +559,9 @@ Status AddItems(const Context& context, Reader& reader, bool& hellfire) {
   const Loaded& game = files[1];
   if (!game) return game.error();
   if (context.players == Players::Single && game.value()) {
-    const GameMagic magic = MagicOf(*game.value());
-    if (magic == GameMagic::Unknown) return Fail("game", "unknown magic: not a saved game");
-    hellfire = hellfire || magic == GameMagic::Hellfire;
+    const SaveKind* magic = KindOfGame(*game.value());
+    if (magic == nullptr) return Fail("game", "unknown magic: not a saved game");
+    hellfire = hellfire || magic->kind == GameKind::Hellfire;
     if (!hellfire)
       return AddGameAndLevels(context, reader, *game.value(), levels, std::span(files).subspan(2));
   }
@@ -596,17 +586,7 @@ ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition) {
   return FromImage(image);
 }
 
-std::string_view KindName(GameKind kind) {
-  switch (kind) {
-    case GameKind::Retail:
-      return "retail";
-    case GameKind::Shareware:
-      return "shareware";
-    case GameKind::Hellfire:
-      return "hellfire";
-  }
-  return "";
-}
+std::string_view KindName(GameKind kind) { return KindOf(kind, Players::Single).name; }
 
 std::string_view PlayersName(Players players) {
   return players == Players::Single ? "single" : "multi";
@@ -639,28 +619,20 @@ Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& 
   auto stored = archive.value().Read("hero");
   if (!stored) return stored.error();
 
-  const Password* password = nullptr;
-  std::optional<Bytes> hero;
-  for (const Password& candidate : kPasswords) {
-    hero = Decode(stored.value(), candidate.text);
-    if (hero) {
-      password = &candidate;
-      break;
-    }
-  }
-  if (!hero) return Fail("hero", "fails the game's codec check with every password");
-  if (hero->size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
+  const auto decoded = DecodeAnyKind(stored.value());
+  if (!decoded) return Fail("hero", "fails the game's codec check with every password");
+  const SaveKind& kind = *decoded->kind;
+  const Bytes& hero = decoded->plain;
+  if (hero.size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
 
   SaveGame save;
-  save.players = password->players;
-  save.hero = HeroOf(*hero);
-  bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, password->players, &sink, &*hero};
-  Reader reader{archive.value(), password->text};
+  save.players = kind.players;
+  save.hero = HeroOf(hero);
+  bool hellfire = hero.size() > kPackedHellfire && hero[kPackedHellfire] != 0;
+  const Context context{kind.edition, kind.players, &sink, &hero};
+  Reader reader{archive.value(), kind.password};
   if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
-  save.kind =
-      hellfire ? GameKind::Hellfire
-               : (password->edition == Edition::Shareware ? GameKind::Shareware : GameKind::Retail);
+  save.kind = hellfire ? GameKind::Hellfire : kind.kind;
   return save;
 }
 

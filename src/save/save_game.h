@@ -16,14 +16,12 @@
 
 #include "io/result.h"
 #include "item/item_record.h"
-#include "save/codec.h"
+#include "save/game_kinds.h"
 
 namespace itemview::save {
 
 // Larger files are not saves; reading stops before allocating for them.
 inline constexpr std::size_t kMaxSaveSize = 64U << 20;
-
-enum class GameKind : std::uint8_t { Retail, Shareware, Hellfire };
 
 // "retail", "shareware", "hellfire"; "single", "multi".
 std::string_view KindName(GameKind kind);

@@ -17,7 +17,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kStashVersion = 0;  // the newest the port writes
-constexpr std::size_t kHellfireRecordSize = kRecordSize + 4;
 // A stash's fields: the version byte, the gold and the page count; a page:
 // its number and its cells; the item count; the current page at the end.
 constexpr std::size_t kStashGold = 1, kStashPageCount = 5, kStashFirstPage = 9;
@@ -95,16 +94,12 @@ Result<std::vector<Covered>> Cover(const Stash& stash, std::string_view name) {
 }
 
 // A stash's inner file decoded with the password of its players' games
-// that opens it, and that game's edition.
-Result<std::pair<Bytes, Edition>> DecodeStash(const MpqArchive& archive, Players players) {
+// that opens it, and that game's kind.
+Result<DecodedFile> DecodeStash(const MpqArchive& archive, Players players) {
   const std::string_view name = StashFileName(players);
   auto stored = archive.Read(name);
   if (!stored) return stored.error();
-  for (const Password& candidate : kPasswords) {
-    if (candidate.players != players) continue;
-    if (auto plain = Decode(stored.value(), candidate.text))
-      return std::pair{std::move(*plain), candidate.edition};
-  }
+  if (auto decoded = DecodeAnyKind(stored.value(), players)) return std::move(*decoded);
   return Fail(name, "fails the game's codec check with every password");
 }
 
@@ -190,12 +185,14 @@ Result<Stash> ParseStash(std::span<const std::uint8_t> plain, std::string_view n
   }
   const std::uint32_t count = Le32(plain, count_at);
   const std::size_t records = plain.size() - count_at - kStashCountSize - kStashCurrentPageSize;
-  // The records are Diablo's, or Hellfire's 4 bytes longer.
-  if (count != 0 && records == std::size_t{count} * kHellfireRecordSize)
-    stash.record_size = kHellfireRecordSize;
-  else if (records != std::size_t{count} * kRecordSize)
+  // The records are of a kind's size: Diablo's, or Hellfire's 4 bytes longer.
+  const auto* kind = std::find_if(kSaveKinds.begin(), kSaveKinds.end(), [&](const SaveKind& k) {
+    return records == std::size_t{count} * k.record_size;
+  });
+  if (kind == kSaveKinds.end())
     return Fail(name, "its length does not fit its " + std::to_string(count) +
                           " items: " + std::to_string(records) + " bytes of item records");
+  stash.record_size = kind->record_size;
   for (std::size_t i = 0; i < count; ++i) {
     const auto record =
         plain.subspan(count_at + kStashCountSize + i * stash.record_size, stash.record_size);
@@ -283,44 +280,37 @@ namespace {
 
 Error Refuse(std::string reason) { return Error{ErrorCode::InvalidValue, "", std::move(reason)}; }
 
-// One stash of a shared stash decoded for a change: its name, password and
-// edition, and the stash.
+// One stash of a shared stash decoded for a change: its kind of game, its
+// name and the stash.
 struct StashFile {
+  const SaveKind* kind = nullptr;
   std::string_view name;
-  std::string_view password;
-  Edition edition = Edition::Retail;
-  Players players = Players::Single;
   Stash stash;
 
   StoredFile Stored() const {
-    return StoreFile(std::string(name), Encode(SerializeStash(stash), password));
+    return StoreFile(std::string(name), Encode(SerializeStash(stash), kind->password));
   }
   // Its items as ReadStash lists them.
   Result<std::vector<SaveItem>> Listed() const {
     std::vector<SaveItem> items;
-    if (Status added = AddStashItems(stash, name, players, edition, items); !added)
+    if (Status added = AddStashItems(stash, name, kind->players, kind->edition, items); !added)
       return added.error();
     return items;
   }
 };
 
-// The stash of `players` in `archive`; an empty one, with the password of
-// `save`'s edition, when the archive has none.
+// The stash of `players` in `archive`; an empty one, of `save`'s kind of
+// game, when the archive has none.
 Result<StashFile> LoadStash(const MpqArchive& archive, const SaveGame& save, Players players) {
-  StashFile file;
-  file.name = StashFileName(players);
-  file.players = players;
-  file.edition = save.kind == GameKind::Shareware ? Edition::Shareware : Edition::Retail;
+  StashFile file{&KindOf(save.kind, players), StashFileName(players), {}};
   if (archive.Has(file.name)) {
-    auto plain = DecodeStash(archive, players);
-    if (!plain) return plain.error();
-    file.edition = plain.value().second;
-    auto stash = ParseStash(plain.value().first, file.name);
+    auto decoded = DecodeStash(archive, players);
+    if (!decoded) return decoded.error();
+    file.kind = decoded.value().kind;
+    auto stash = ParseStash(decoded.value().plain, file.name);
     if (!stash) return stash.error();
     file.stash = std::move(stash.value());
   }
-  for (const Password& p : kPasswords)
-    if (p.edition == file.edition && p.players == players) file.password = p.text;
   return file;
 }
 
@@ -330,7 +320,7 @@ CheckChange ListedAs(const SaveGame& save, const StashFile& changed,
                      const std::vector<SaveItem>& changed_items) {
   std::vector<std::pair<std::string, RecordImage>> expected;
   for (const Players players : {Players::Single, Players::Multi}) {
-    if (players == changed.players) {
+    if (players == changed.kind->players) {
       for (const SaveItem& item : changed_items)
         expected.emplace_back(item.id, ToImage(item.record));
       continue;
@@ -352,11 +342,12 @@ CheckChange ListedAs(const SaveGame& save, const StashFile& changed,
 // Puts `record` into the stash of `file` as the game places it, on `page`
 // (from 1) when given: its index in the list, or why it cannot go in.
 Result<std::size_t> PutOne(StashFile& file, const ItemRecord& record, std::optional<int> page) {
-  const std::string where = file.players == Players::Single ? "the stash" : "the multiplayer stash";
+  const std::string where =
+      file.kind->players == Players::Single ? "the stash" : "the multiplayer stash";
   std::string name = "\"";
   name += Describe(record).title;
   name += '"';
-  if (auto why = RemovedOnLoad(record, file.edition, file.players, where))
+  if (auto why = RemovedOnLoad(record, file.kind->edition, file.kind->players, where))
     return Refuse(name + " cannot go into " + where + ": " + *why);
   const auto size = InventorySize(record.InvGfx, false);
   if (!size)
@@ -364,7 +355,7 @@ Result<std::size_t> PutOne(StashFile& file, const ItemRecord& record, std::optio
                   ", which is not one of the game's");
   RecordImage image = ToImage(record);
   const game::Edition edition =
-      file.edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
+      file.kind->edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
   const auto index = Int32ToBytes(game::PackOf(record, edition)->base_index);
   std::copy(index.begin(), index.end(), image.begin() + 360);  // in the stash's numbering
   std::optional<std::uint32_t> number;
@@ -381,7 +372,7 @@ Result<std::size_t> PutOne(StashFile& file, const ItemRecord& record, std::optio
 
 Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
                           std::span<const ItemRecord> records, const PutOptions& options) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire stash is only read: nothing is put into it");
   if (options.page && (*options.page < 1 || *options.page > static_cast<int>(kStashPages)))
     return Refuse("page " + std::to_string(*options.page) + " is not one of the stash's " +
@@ -411,7 +402,7 @@ Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& s
 
 Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
                              std::span<const std::string> ids) {
-  if (save.kind == GameKind::Hellfire)
+  if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire stash is only read: nothing is taken out of it");
   auto found = FindEach(save, ids);
   if (!found) return found.error();
@@ -459,11 +450,11 @@ Result<SaveGame> ReadStash(const MpqArchive& archive) {
   for (const Players players : {Players::Single, Players::Multi}) {
     const std::string_view name = StashFileName(players);
     if (!archive.Has(name)) continue;
-    auto plain = DecodeStash(archive, players);
-    if (!plain) return plain.error();
-    const auto stash = ParseStash(plain.value().first, name);
+    const auto decoded = DecodeStash(archive, players);
+    if (!decoded) return decoded.error();
+    const auto stash = ParseStash(decoded.value().plain, name);
     if (!stash) return stash.error();
-    const Edition edition = plain.value().second;
+    const Edition edition = decoded.value().kind->edition;
     if (Status added = AddStashItems(stash.value(), name, players, edition, save.items); !added)
       return added.error();
     if (save.stash.empty()) save.players = players;

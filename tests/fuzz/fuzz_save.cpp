@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::vector<InnerFile> files = TheBase().files;
   Apply(files, in);
-  const Password& password = kPasswords[(data[0] >> 1) % kPasswords.size()];  // the kind
-  for (InnerFile& file : files) file.bytes = Encode(file.bytes, password.text);
+  const SaveKind& kind = kDiabloKinds[(data[0] >> 1) % kDiabloKinds.size()];
+  for (InnerFile& file : files) file.bytes = Encode(file.bytes, kind.password);
   (void)ReadSave(WriteArchive(files, /*raw=*/true));
   return 0;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/recreate.h"
+#include "save/codec.h"
 #include "save/mpq.h"
 #include "save/save_game.h"
 

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "save/game_kinds.h"
+
 namespace itemview::save {
 namespace {
 
@@ -19,16 +21,16 @@ TEST(Codec, DecodesWithItsOwnPasswordOnly) {
   for (const auto& [size, encoded_size] : sizes) {
     std::vector<std::uint8_t> plain(size);
     std::iota(plain.begin(), plain.end(), std::uint8_t{7});
-    for (const Password& password : kPasswords) {
-      const auto encoded = Encode(plain, password.text);
+    for (const SaveKind& kind : kDiabloKinds) {
+      const auto encoded = Encode(plain, kind.password);
       EXPECT_EQ(encoded.size(), encoded_size);
-      for (const Password& other : kPasswords) {
-        const auto decoded = Decode(encoded, other.text);
-        if (other.text == password.text) {
-          ASSERT_TRUE(decoded) << size << " " << password.text;
+      for (const SaveKind& other : kDiabloKinds) {
+        const auto decoded = Decode(encoded, other.password);
+        if (other.password == kind.password) {
+          ASSERT_TRUE(decoded) << size << " " << kind.password;
           EXPECT_EQ(*decoded, plain);
         } else {
-          EXPECT_FALSE(decoded) << size << " " << password.text << " opened by " << other.text;
+          EXPECT_FALSE(decoded) << size << " " << kind.password << " opened by " << other.password;
         }
       }
     }
@@ -37,32 +39,32 @@ TEST(Codec, DecodesWithItsOwnPasswordOnly) {
 
 TEST(Codec, RefusesChangedOrMisshapenData) {
   const std::vector<std::uint8_t> plain(200, 0x5A);
-  const auto encoded = Encode(plain, kPasswords[0].text);
+  const auto encoded = Encode(plain, kSaveKinds[0].password);
   for (const std::size_t at :
        {std::size_t{0}, std::size_t{100}, encoded.size() - 8, encoded.size() - 4}) {
     auto changed = encoded;
     changed[at] ^= 1;
-    EXPECT_FALSE(Decode(changed, kPasswords[0].text)) << at;
+    EXPECT_FALSE(Decode(changed, kSaveKinds[0].password)) << at;
   }
   auto last_too_long = encoded;
   last_too_long[encoded.size() - 3] = 65;  // the last block's length
-  EXPECT_FALSE(Decode(last_too_long, kPasswords[0].text));
-  EXPECT_FALSE(Decode(std::span(encoded).first(encoded.size() - 1), kPasswords[0].text));
-  EXPECT_FALSE(Decode(std::span(encoded).first(8), kPasswords[0].text));
+  EXPECT_FALSE(Decode(last_too_long, kSaveKinds[0].password));
+  EXPECT_FALSE(Decode(std::span(encoded).first(encoded.size() - 1), kSaveKinds[0].password));
+  EXPECT_FALSE(Decode(std::span(encoded).first(8), kSaveKinds[0].password));
 }
 
 // Files decoded side by side come out as each alone: lengths that differ,
 // more files than lanes, a file of another password and one of no encoded
 // length among them.
 TEST(Codec, DecodesManyAsEachAlone) {
-  const std::string_view password = kPasswords[2].text;
+  const std::string_view password = kSaveKinds[2].password;
   std::vector<std::vector<std::uint8_t>> plain, encoded;
   for (const std::size_t size : {5000U, 64U, 1U, 700U, 3000U, 200U, 9999U}) {
     plain.emplace_back(size);
     std::iota(plain.back().begin(), plain.back().end(), static_cast<std::uint8_t>(size));
     encoded.push_back(Encode(plain.back(), password));
   }
-  encoded.push_back(Encode(plain[0], kPasswords[3].text));
+  encoded.push_back(Encode(plain[0], kSaveKinds[3].password));
   encoded.push_back({1, 2, 3});
   const std::vector<bool> decoded = DecodeInPlace(encoded, password);
   ASSERT_EQ(decoded.size(), encoded.size());

@@ -145,18 +145,18 @@ TEST(ReadSave, SavedLevelIsAQuestLevelOrTheTown) {
 // The password that opens the save tells the game and the players; a
 // shareware save's base item indices come out in the retail numbering.
 TEST(ReadSave, PasswordTellsKindAndPlayers) {
-  for (const Password& password : kPasswords) {
+  for (const SaveKind& kind : kDiabloKinds) {
     GameContents game;
-    game.magic = password.edition == Edition::Shareware ? "SHAR" : "RETL";
+    game.magic = kind.magic;
     game.hero = {{7, MakeRecord(123, "Short Bow", 1)}};
     const std::map<int, Packed> packed = {{7, {.seed = 1, .base_index = 123}}};
     const auto save =
-        ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 2, 3, packed), password.text),
-                               Encoded("game", MakeGame(game), password.text)}));
-    ASSERT_TRUE(save) << password.text << ": " << save.error().Message();
-    const bool shareware = password.edition == Edition::Shareware;
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 2, 3, packed), kind.password),
+                               Encoded("game", MakeGame(game), kind.password)}));
+    ASSERT_TRUE(save) << kind.password << ": " << save.error().Message();
+    const bool shareware = kind.edition == Edition::Shareware;
     EXPECT_EQ(save.value().kind, shareware ? GameKind::Shareware : GameKind::Retail);
-    EXPECT_EQ(save.value().players, password.players);
+    EXPECT_EQ(save.value().players, kind.players);
     ASSERT_EQ(save.value().items.size(), 1U);
     const SaveItem& bow = save.value().items[0];
     // Shareware 123 is retail 138, "Short Bow"; retail 123 is "Two-Handed Sword".
@@ -168,7 +168,26 @@ TEST(ReadSave, PasswordTellsKindAndPlayers) {
     // A multiplayer save keeps no game: its items are recreated from their
     // packed form, with the base index in the retail numbering.
     EXPECT_TRUE(bow.extractable);
-    EXPECT_EQ(bow.recreated, password.players == Players::Multi);
+    EXPECT_EQ(bow.recreated, kind.players == Players::Multi);
+  }
+}
+
+// Every kind of save, Hellfire's on retail and shareware too, is found by
+// the password that opens it and the saved game's magic word; a
+// multiplayer save's game is not the hero's, and the hero's own flag tells
+// Hellfire.
+TEST(ReadSave, EachKindIsFoundByItsPasswordAndMagic) {
+  for (const SaveKind& kind : kSaveKinds) {
+    GameContents game;
+    game.magic = kind.magic;
+    const bool flagged = kind.kind == GameKind::Hellfire && kind.players == Players::Multi;
+    const auto save =
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("A", 2, 3, {}, flagged), kind.password),
+                               Encoded("game", MakeGame(game), kind.password)}));
+    const std::string what = std::string(kind.password) + " " + std::string(kind.magic);
+    ASSERT_TRUE(save) << what << ": " << save.error().Message();
+    EXPECT_EQ(save.value().kind, kind.kind) << what;
+    EXPECT_EQ(save.value().players, kind.players) << what;
   }
 }
 
@@ -251,26 +270,26 @@ Packed FromHex(std::string_view hex) {
 // not gold.
 TEST(ReadSave, PackedItemsAreRecreatedUnderTheSavesRules) {
   struct Case {
-    const Password& password;
+    const SaveKind& kind;
     std::string_view packed;
     std::string_view title;
   };
   const Case cases[] = {
-      {kPasswords[0], "0f120d290b015d000000000000000000000000", "Scroll of Town Portal"},
-      {kPasswords[1], "0f120d290b018a0000101e0000000000000000", "Short Bow"},
+      {kSaveKinds[0], "0f120d290b015d000000000000000000000000", "Scroll of Town Portal"},
+      {kSaveKinds[1], "0f120d290b018a0000101e0000000000000000", "Short Bow"},
       // Base 80 is a Potion of Full Mana in the retail numbering.
-      {kPasswords[2], "0f120d290b0150000000000000000000000000", "Scroll of Identify"},
-      {kPasswords[3], "0f120d290b0150000000000000000000000000", "Scroll of Identify"}};
+      {kSaveKinds[2], "0f120d290b0150000000000000000000000000", "Scroll of Identify"},
+      {kSaveKinds[3], "0f120d290b0150000000000000000000000000", "Scroll of Identify"}};
   for (const Case& c : cases) {
     const std::map<int, Packed> packed = {{0, FromHex(c.packed)}, {8, FromHex(c.packed)}};
     const auto save =
-        ReadSave(WriteArchive({Encoded("hero", MakeHero("P", 0, 1, packed), c.password.text)}));
-    ASSERT_TRUE(save) << c.password.text << ": " << save.error().Message();
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("P", 0, 1, packed), c.kind.password)}));
+    ASSERT_TRUE(save) << c.kind.password << ": " << save.error().Message();
     EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:head", "inventory:1"}))
-        << c.password.text;
+        << c.kind.password;
     for (const SaveItem& item : save.value().items) {
       EXPECT_TRUE(item.extractable && item.recreated) << item.id << ": " << item.reason;
-      EXPECT_EQ(Describe(item.record).title, c.title) << c.password.text << " " << item.id;
+      EXPECT_EQ(Describe(item.record).title, c.title) << c.kind.password << " " << item.id;
       ASSERT_TRUE(item.packed);
       EXPECT_EQ(item.packed->bytes, FromHexBytes(c.packed));
     }
@@ -283,14 +302,14 @@ TEST(ReadSave, HeroItemsGiveFullRecordsWithoutAGame) {
                                           {46, MakeRecord(24, "Potion of Healing", 6)}};
   const std::map<int, Packed> packed = {{6, {.seed = 5, .base_index = 58}},
                                         {46, {.seed = 6, .base_index = 24}}};
-  for (const Password& password : {kPasswords[0], kPasswords[1]}) {
+  for (const SaveKind& kind : {kSaveKinds[0], kSaveKinds[1]}) {
     const auto save =
-        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, packed), password.text),
-                               Encoded("heroitems", MakeHeroItems(hero), password.text)}));
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, packed), kind.password),
+                               Encoded("heroitems", MakeHeroItems(hero), kind.password)}));
     ASSERT_TRUE(save) << save.error().Message();
     EXPECT_EQ(Ids(save.value()), (std::vector<std::string>{"body:chest", "inventory:39"}));
     EXPECT_TRUE(save.value().items[0].extractable);
-    if (password.players == Players::Single) {
+    if (kind.players == Players::Single) {
       EXPECT_EQ(save.value().items[0].record, hero.at(6));
       EXPECT_FALSE(save.value().items[0].recreated);
     }
@@ -309,20 +328,20 @@ TEST(ReadSave, AFullRecordGivesWayToWhatTheGameLoads) {
   stored.MaxDur = 9;
   const std::map<int, ItemRecord> hero = {{6, stored}};
   struct Case {
-    const Password& password;
+    const SaveKind& kind;
     std::uint32_t packed_seed;
     bool recreated;
   };
-  for (const Case& c : {Case{kPasswords[0], 5, false}, Case{kPasswords[0], 6, true},
-                        Case{kPasswords[1], 5, true}}) {
+  for (const Case& c : {Case{kSaveKinds[0], 5, false}, Case{kSaveKinds[0], 6, true},
+                        Case{kSaveKinds[1], 5, true}}) {
     const Packed packed{.seed = c.packed_seed, .base_index = 58};
     const auto save =
-        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, {{6, packed}}), c.password.text),
-                               Encoded("heroitems", MakeHeroItems(hero), c.password.text)}));
+        ReadSave(WriteArchive({Encoded("hero", MakeHero("B", 0, 1, {{6, packed}}), c.kind.password),
+                               Encoded("heroitems", MakeHeroItems(hero), c.kind.password)}));
     ASSERT_TRUE(save) << save.error().Message();
     const SaveItem& item = save.value().items.at(0);
     const std::string what =
-        std::string(c.password.text) + " seed " + std::to_string(c.packed_seed);
+        std::string(c.kind.password) + " seed " + std::to_string(c.packed_seed);
     EXPECT_EQ(item.recreated, c.recreated) << what;
     if (!c.recreated) {
       EXPECT_EQ(item.record, stored) << what;
@@ -330,7 +349,7 @@ TEST(ReadSave, AFullRecordGivesWayToWhatTheGameLoads) {
     }
     EXPECT_EQ(Describe(item.record).title, "Quilted Armor") << what;
     EXPECT_EQ(Int32FromBytes(ToImage(item.record).data()), static_cast<int>(c.packed_seed));
-    const bool multi = c.password.players == Players::Multi;
+    const bool multi = c.kind.players == Players::Multi;
     EXPECT_EQ(item.record.CurDur == 3 && item.record.Raw56 == 1, multi) << what;
     EXPECT_TRUE(
         item.reason.starts_with("recreated from the hero's packed form; the full record "

@@ -11,12 +11,14 @@
 #include "game/recreate.h"
 #include "game/tables.h"
 #include "item/describe.h"
+#include "save/codec.h"
 #include "save/inventory.h"
 #include "save/mpq.h"
 #include "save/put_items.h"
 #include "save/save_change.h"
 #include "save/save_items.h"
 #include "save/save_writer.h"
+#include "save/stash.h"
 #include "support/cases.h"
 #include "support/real_save.h"
 #include "support/temp_folder.h"
@@ -297,8 +299,8 @@ TEST_F(ReplaceSaveTest, ChangesNothingWhenItShouldNot) {
                       return Error{ErrorCode::InvalidValue, "inventory:3", "is not listed"};
                     }),
             save.string() +
-                ": the changed save did not read back as it should; the save was "
-                "not changed (inventory:3: is not listed)");
+                ": the changed save did not read back as it should (inventory:3: is not "
+                "listed); the save was not changed");
   Bytes shifted = changed;
   shifted.push_back(0);
   EXPECT_NE(refused(original_, shifted, Accept).find("not be laid out as the game writes it"),
@@ -492,6 +494,37 @@ TEST(PlanPut, RefusesWhatTheSavesGameLacksAndHellfireSaves) {
   const auto put = PlanPut(hellfire, ReadOrFail(hellfire), std::vector{Made("Cap", 8)});
   ASSERT_FALSE(put);
   EXPECT_EQ(put.error().reason, "a Hellfire save is only read: nothing is put into it");
+}
+
+// A Hellfire save or stash, of any edition and players, is only read:
+// nothing is put in or taken out.
+TEST(PlanPut, NothingGoesIntoOrOutOfAHellfireSave) {
+  for (const SaveKind& kind : kSaveKinds) {
+    if (kind.kind != GameKind::Hellfire) continue;
+    const std::string what(kind.password);
+    const Bytes hero = WriteArchive({Encoded(
+        "hero", MakeHero("H", 0, 1, {{0, {.seed = 9, .base_index = 50}}}, true), kind.password)});
+    const auto put = PlanPut(hero, ReadOrFail(hero), std::vector{Made("Cap", 8)});
+    ASSERT_FALSE(put) << what;
+    EXPECT_EQ(put.error().reason, "a Hellfire save is only read: nothing is put into it");
+    const auto removed = PlanRemove(hero, ReadOrFail(hero), std::vector<std::string>{"body:head"});
+    ASSERT_FALSE(removed) << what;
+    EXPECT_EQ(removed.error().reason, "a Hellfire save is only read: nothing is taken out of it");
+
+    const bool multi = kind.players == Players::Multi;
+    const StashContents contents{.items = {{Made("Cap", 8)}}, .hellfire = true};
+    const Bytes stash = WriteArchive(
+        {Encoded(std::string(StashFileName(kind.players)), MakeStash(contents), kind.password)});
+    const auto stashed = PlanStashPut(stash, ReadOrFail(stash), std::vector{Made("Cap", 9)},
+                                      {.page = std::nullopt, .multiplayer = multi});
+    ASSERT_FALSE(stashed) << what;
+    EXPECT_EQ(stashed.error().reason, "a Hellfire stash is only read: nothing is put into it");
+    const auto taken =
+        PlanStashRemove(stash, ReadOrFail(stash),
+                        std::vector<std::string>{multi ? "stash:mp:1:0" : "stash:sp:1:0"});
+    ASSERT_FALSE(taken) << what;
+    EXPECT_EQ(taken.error().reason, "a Hellfire stash is only read: nothing is taken out of it");
+  }
 }
 
 TEST(PlanRemove, TakesItemsOutAsTheGameDoes) {
