@@ -310,14 +310,20 @@ StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool
   stored.name = std::move(name);
   stored.size = static_cast<std::uint32_t>(bytes.size());
   const std::size_t sectors = (bytes.size() + kSectorSize - 1) / kSectorSize;
+  // Room for every sector raw, and for the last imploded one growing past
+  // its size before it is stored raw instead.
+  stored.data.reserve((sectors + 1) * 4 + bytes.size() + kSectorSize);
   stored.data.resize((sectors + 1) * 4);
   PutLe32(stored.data, 0, static_cast<std::uint32_t>(stored.data.size()));
   for (std::size_t i = 0; i < sectors; ++i) {
     const auto sector = bytes.subspan(
         i * kSectorSize, std::min<std::size_t>(kSectorSize, bytes.size() - i * kSectorSize));
-    std::vector<std::uint8_t> packed = raw ? std::vector<std::uint8_t>{} : Implode(sector);
-    if (raw || packed.size() >= sector.size()) packed.assign(sector.begin(), sector.end());
-    stored.data.insert(stored.data.end(), packed.begin(), packed.end());
+    const std::size_t start = stored.data.size();
+    if (!raw) Implode(sector, stored.data);
+    if (raw || stored.data.size() - start >= sector.size()) {
+      stored.data.resize(start);
+      stored.data.insert(stored.data.end(), sector.begin(), sector.end());
+    }
     PutLe32(stored.data, (i + 1) * 4, static_cast<std::uint32_t>(stored.data.size()));
   }
   return stored;
@@ -390,8 +396,9 @@ struct MpqArchive::Plan {
   std::vector<std::uint8_t> Write() {
     std::size_t size = kDataOffset;
     for (const std::uint32_t block : order) size += data[block].size();
-    std::vector<std::uint8_t> archive(kDataOffset);
+    std::vector<std::uint8_t> archive;
     archive.reserve(size);
+    archive.resize(kDataOffset);
     for (const std::uint32_t block : order) {
       blocks[block].offset = static_cast<std::uint32_t>(archive.size());
       blocks[block].packed_size = static_cast<std::uint32_t>(data[block].size());
