@@ -197,7 +197,7 @@ Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) c
 }
 
 Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery(
-    const MpqArchive* before) const {
+    const MpqArchive* before, std::span<const std::string_view> skipped) const {
   const auto stored = [](const MpqArchive& archive, const Block& block) {
     return archive.bytes_.subspan(
         block.offset,
@@ -215,9 +215,15 @@ Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery(
              return std::equal(a.begin(), a.end(), b.begin(), b.end());
            });
   };
+  const auto named_skipped = [&](const Block& block) {
+    return std::any_of(skipped.begin(), skipped.end(),
+                       [&](std::string_view name) { return Find(name) == &block; });
+  };
   std::vector<std::vector<std::uint8_t>> files;
   for (std::size_t i = 0; i < blocks_.size(); ++i) {
-    if ((blocks_[i].flags & kFileExists) == 0 || carried_over(blocks_[i])) continue;
+    if ((blocks_[i].flags & kFileExists) == 0 || named_skipped(blocks_[i]) ||
+        carried_over(blocks_[i]))
+      continue;
     files.emplace_back();
     if (Status read = ReadBlock(blocks_[i], "block " + std::to_string(i), files.back()); !read)
       return read.error();

@@ -77,9 +77,10 @@ class MpqArchive {
 
   // The bytes of every file the block table holds, in its order, whatever
   // their names; with `before`, only of those not stored in it byte for byte
-  // as here (carried over unchanged). Errors name the file "block N".
+  // as here (carried over unchanged), and never of the files named in
+  // `skipped`. Errors name the file "block N".
   Result<std::vector<std::vector<std::uint8_t>>> ReadEvery(
-      const MpqArchive* before = nullptr) const;
+      const MpqArchive* before = nullptr, std::span<const std::string_view> skipped = {}) const;
 
   // This archive in the game's layout with the files of `changed` stored
   // instead of (or beside) those of their names and the files named in

@@ -35,12 +35,17 @@ bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
 // check with a password of the edition of its first: a hero's files share
 // one password, the shared stash's single-player and multiplayer stashes
 // each have their own. A file stored byte for byte as in `before` (carried
-// over unchanged) decodes as it did there and is not read again.
-Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
+// over unchanged), or one of `known`, decodes as it did there and is not
+// read again.
+Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before,
+                    const DecodedFiles* known) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto old = MpqArchive::Open(before);
-  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
+  std::vector<std::string_view> skipped;
+  if (known != nullptr)
+    for (const auto& file : known->files) skipped.push_back(file.first);
+  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr, skipped);
   if (!files) return files.error();
   const auto& read = files.value();
   if (read.empty()) return Done{};
@@ -83,15 +88,16 @@ fs::path FreeBackupName(const fs::path& path) {
 }
 
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
-                             std::span<const std::uint8_t> changed, const CheckChange& check) {
+                             std::span<const std::uint8_t> changed, const CheckChange& check,
+                             DecodedFiles* known) {
   const std::string unchanged = "the save was not changed";
   if (Status layout = CheckGameLayout(changed); !layout)
     return Refused(path,
                    "the changed save would not be laid out as the game writes it; " + unchanged,
                    layout.error());
   const auto checked = [&](std::span<const std::uint8_t> bytes) -> Status {
-    if (Status decoded = DecodesWhole(bytes, as_read); !decoded) return decoded;
-    auto read = ReadSave(bytes);
+    if (Status decoded = DecodesWhole(bytes, as_read, known); !decoded) return decoded;
+    auto read = ReadSave(bytes, known);
     if (!read) return read.error();
     return check(read.value());
   };

@@ -32,10 +32,13 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // read back from disk, compared and the save looked at once more before it
 // takes the save's name. Any failure leaves the save as it was
 // and removes what this call wrote; errors name the save, the reason in a
-// player's words, then the detail.
+// player's words, then the detail. `known`, when given, holds inner files of
+// `changed` decoded (made by the caller, or read from `as_read` where
+// `changed` stores them as it did): they are read as they are there, not
+// decoded again.
 Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,
                                           std::span<const std::uint8_t> as_read,
                                           std::span<const std::uint8_t> changed,
-                                          const CheckChange& check);
+                                          const CheckChange& check, DecodedFiles* known = nullptr);
 
 }  // namespace itemview::save

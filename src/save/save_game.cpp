@@ -66,12 +66,24 @@ using Loaded = Result<const Bytes*>;
 struct Reader {
   const MpqArchive& archive;
   std::string_view password;
+  DecodedFiles* decoded = nullptr;  // files decoded before, and where each decoded goes
   std::vector<Bytes> buffers = std::vector<Bytes>(4);
+
+  const Bytes* Known(std::string_view name) const {
+    if (decoded == nullptr) return nullptr;
+    const auto known = decoded->files.find(name);
+    return known == decoded->files.end() ? nullptr : &known->second;
+  }
 
   // The inner files of these names (at most four), decoded together.
   std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
     std::vector<Loaded> loaded;
     for (std::size_t k = 0; k < names.size(); ++k) {
+      if (const Bytes* known = Known(names[k])) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(known);
+        continue;
+      }
       // A buffer keeps its size between calls: growing it fills only the
       // bytes added.
       if (!archive.Has(names[k])) {
@@ -86,11 +98,15 @@ struct Reader {
       }
       loaded.emplace_back(&buffers[k]);
     }
-    const std::vector<bool> decoded =
+    const std::vector<bool> passed =
         DecodeInPlace(std::span(buffers).first(names.size()), password);
-    for (std::size_t k = 0; k < names.size(); ++k)
-      if (loaded[k] && loaded[k].value() != nullptr && !decoded[k])
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!loaded[k] || loaded[k].value() != &buffers[k]) continue;
+      if (!passed[k])
         loaded[k] = Fail(names[k], "fails the game's codec check");
+      else if (decoded != nullptr)
+        loaded[k] = &(decoded->files[names[k]] = std::move(buffers[k]));
+    }
     return loaded;
   }
 };
@@ -578,33 +594,54 @@ std::string ClassName(std::uint8_t class_code) {
   return "class " + std::to_string(class_code);
 }
 
-Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The hero's file decoded and the password it decodes with; from `decoded`
+// when it holds them.
+Result<std::pair<Bytes, const Password*>> DecodeHero(const MpqArchive& archive,
+                                                     DecodedFiles* decoded) {
+  if (decoded != nullptr) {
+    const auto known = decoded->files.find("hero");
+    const auto* password =
+        std::find_if(kPasswords.begin(), kPasswords.end(),
+                     [&](const Password& p) { return p.text == decoded->password; });
+    if (known != decoded->files.end() && password != kPasswords.end())
+      return std::pair{known->second, password};
+  }
+  auto stored = archive.Read("hero");
+  if (!stored) return stored.error();
+  for (const Password& candidate : kPasswords) {
+    auto hero = Decode(stored.value(), candidate.text);
+    if (!hero) continue;
+    if (decoded != nullptr) {
+      decoded->password = candidate.text;
+      decoded->files["hero"] = *hero;
+    }
+    return std::pair{std::move(*hero), &candidate};
+  }
+  return Fail("hero", "fails the game's codec check with every password");
+}
+
+}  // namespace
+
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes, DecodedFiles* decoded) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
                                        archive.value().Has(StashFileName(Players::Multi))))
     return ReadStash(archive.value());
-  auto stored = archive.value().Read("hero");
-  if (!stored) return stored.error();
-
-  const Password* password = nullptr;
-  std::optional<Bytes> hero;
-  for (const Password& candidate : kPasswords) {
-    hero = Decode(stored.value(), candidate.text);
-    if (hero) {
-      password = &candidate;
-      break;
-    }
-  }
-  if (!hero) return Fail("hero", "fails the game's codec check with every password");
-  if (hero->size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
+  auto opened = DecodeHero(archive.value(), decoded);
+  if (!opened) return opened.error();
+  const Password* password = opened.value().second;
+  const Bytes& hero = opened.value().first;
+  if (hero.size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
 
   SaveGame save;
   save.players = password->players;
-  save.hero = HeroOf(*hero);
-  bool hellfire = hero->size() > kPackedHellfire && (*hero)[kPackedHellfire] != 0;
-  const Context context{password->edition, password->players, &save.items, &*hero};
-  Reader reader{archive.value(), password->text};
+  save.hero = HeroOf(hero);
+  bool hellfire = hero.size() > kPackedHellfire && hero[kPackedHellfire] != 0;
+  const Context context{password->edition, password->players, &save.items, &hero};
+  Reader reader{archive.value(), password->text, decoded};
   if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind =
       hellfire ? GameKind::Hellfire
