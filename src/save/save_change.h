@@ -27,10 +27,11 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // and returns where the save as it was is kept. In order: `changed` must be
 // laid out as the game requires, read whole by ReadSave and pass `check`;
 // the save on disk must still be `as_read` ("changed on disk since it was
-// read"); the save is copied to FreeBackupName (a new file: nothing is
-// overwritten); `changed` is written by the safe save, and its new file is
-// read back from disk, compared and the save looked at once more before it
-// takes the save's name. Any failure leaves the save as it was
+// read"); the save as it is gets the name FreeBackupName as well (a hard
+// link, or a new copy where there can be none: nothing is overwritten);
+// `changed` is written by the safe save, and its new file is read back from
+// disk, compared and the save looked at once more before it takes the save's
+// name. Any failure leaves the save as it was
 // and removes what this call wrote; errors name the save, the reason in a
 // player's words, then the detail. `known`, when given, holds inner files of
 // `changed` decoded (made by the caller, or read from `as_read` where
