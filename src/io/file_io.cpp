@@ -647,12 +647,13 @@ Result<bool> HoldsExactly(const fs::path& path, std::span<const std::uint8_t> ex
 
 Status LinkOrWriteNew(const fs::path& existing, const fs::path& path,
                       std::span<const std::uint8_t> bytes) {
-#ifdef _WIN32
-  if (CreateHardLinkW(path.c_str(), existing.c_str(), nullptr)) return Done{};
-#else
   // The file a link leads to, not the link: the link's target is what is
   // replaced later, and a second name for the link would lead to the new
   // bytes.
+#ifdef _WIN32
+  const auto target = FollowLinks(existing);
+  if (target && CreateHardLinkW(path.c_str(), target.value().c_str(), nullptr)) return Done{};
+#else
   if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
     SyncFolder(path.parent_path());
     return Done{};
