@@ -312,18 +312,32 @@ std::vector<std::uint8_t> EmptyArchive() {
 }  // namespace
 
 StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw) {
+  std::size_t at = 0;
+  return StoreFile(
+      std::move(name), bytes.size(),
+      [&](std::span<std::uint8_t> sector) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), sector.size(), sector.begin());
+        at += sector.size();
+      },
+      raw);
+}
+
+StoredFile StoreFile(std::string name, std::size_t size,
+                     const std::function<void(std::span<std::uint8_t> sector)>& fill, bool raw) {
   StoredFile stored;
   stored.name = std::move(name);
-  stored.size = static_cast<std::uint32_t>(bytes.size());
-  const std::size_t sectors = (bytes.size() + kSectorSize - 1) / kSectorSize;
+  stored.size = static_cast<std::uint32_t>(size);
+  const std::size_t sectors = (size + kSectorSize - 1) / kSectorSize;
   // Room for every sector raw, and for the last imploded one growing past
   // its size before it is stored raw instead.
-  stored.data.reserve((sectors + 1) * 4 + bytes.size() + kSectorSize);
+  stored.data.reserve((sectors + 1) * 4 + size + kSectorSize);
   stored.data.resize((sectors + 1) * 4);
   PutLe32(stored.data, 0, static_cast<std::uint32_t>(stored.data.size()));
+  std::array<std::uint8_t, kSectorSize> bytes;
   for (std::size_t i = 0; i < sectors; ++i) {
-    const auto sector = bytes.subspan(
-        i * kSectorSize, std::min<std::size_t>(kSectorSize, bytes.size() - i * kSectorSize));
+    const auto sector =
+        std::span(bytes).first(std::min<std::size_t>(kSectorSize, size - i * kSectorSize));
+    fill(sector);
     const std::size_t start = stored.data.size();
     if (!raw) Implode(sector, stored.data);
     if (raw || stored.data.size() - start >= sector.size()) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ struct StoredFile {
 // `bytes` stored as the game stores a file: each 4096-byte sector imploded
 // unless that does not make it smaller; `raw` stores every sector raw.
 StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw = false);
+// The same for a file of `size` bytes that `fill` gives a sector at a time,
+// in order, each into the memory of the one before (no copy of the whole
+// file is made).
+StoredFile StoreFile(std::string name, std::size_t size,
+                     const std::function<void(std::span<std::uint8_t> sector)>& fill,
+                     bool raw = false);
 
 // An archive of the game's layout holding `files`, their data one after the
 // other in their order, each name in the first free entry of the hash table

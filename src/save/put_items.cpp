@@ -151,7 +151,9 @@ struct HeroFiles {
   std::vector<StoredFile> Stored() const {
     std::vector<StoredFile> files;
     const auto store = [&](std::string name, const Bytes& plain) {
-      files.push_back(StoreFile(std::move(name), Encode(plain, password)));
+      Encoder encoder(plain, password);
+      files.push_back(StoreFile(std::move(name), encoder.Size(),
+                                [&](std::span<std::uint8_t> sector) { encoder.Next(sector); }));
     };
     store("hero", hero);
     if (game) store("game", *game);
