@@ -494,15 +494,31 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   return edit;
 }
 
+Result<Edit> PlanPutItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                          const SaveGame& save, std::span<const ItemRecord> records,
+                          const PutOptions& options, DecodedFiles* decoded) {
+  auto edit = save.IsStash() ? PlanStashPut(bytes, save, records, options)
+                             : PlanPut(bytes, save, records, decoded);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
+Result<Edit> PlanRemoveItems(const fs::path& path, std::span<const std::uint8_t> bytes,
+                             const SaveGame& save, std::span<const std::string> ids,
+                             DecodedFiles* decoded) {
+  auto edit =
+      save.IsStash() ? PlanStashRemove(bytes, save, ids) : PlanRemove(bytes, save, ids, decoded);
+  if (!edit) return Named(path, edit.error());
+  return edit;
+}
+
 Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> records,
                              const PutOptions& options) {
   DecodedFiles decoded;
   auto read = ReadWhole(path, decoded);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashPut(read.value().bytes, read.value().save, records, options)
-                  : PlanPut(read.value().bytes, read.value().save, records, &decoded);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanPutItems(path, read.value().bytes, read.value().save, records, options, &decoded);
+  if (!edit) return edit.error();
   auto backup =
       ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();
@@ -513,10 +529,8 @@ Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::strin
   DecodedFiles decoded;
   auto read = ReadWhole(path, decoded);
   if (!read) return read.error();
-  auto edit = read.value().save.IsStash()
-                  ? PlanStashRemove(read.value().bytes, read.value().save, ids)
-                  : PlanRemove(read.value().bytes, read.value().save, ids, &decoded);
-  if (!edit) return Named(path, edit.error());
+  auto edit = PlanRemoveItems(path, read.value().bytes, read.value().save, ids, &decoded);
+  if (!edit) return edit.error();
   auto backup =
       ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();

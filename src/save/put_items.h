@@ -66,6 +66,17 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
 std::optional<std::string> RemovedOnLoad(const ItemRecord& record, Edition edition, Players players,
                                          std::string_view where);
 
+// The change PutItems and RemoveItems make, planned on the save `save` read
+// from `bytes`, a hero's or the shared stash: PlanPut or PlanStashPut,
+// PlanRemove or PlanStashRemove. Errors name the save `path`. `decoded` as
+// for PlanPut.
+Result<Edit> PlanPutItems(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                          const SaveGame& save, std::span<const ItemRecord> records,
+                          const PutOptions& options, DecodedFiles* decoded = nullptr);
+Result<Edit> PlanRemoveItems(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
+                             const SaveGame& save, std::span<const std::string> ids,
+                             DecodedFiles* decoded = nullptr);
+
 // Puts `records` into the save at `path`, each where the game would place
 // it; all or none. Refused with the reason, nothing written: no room, an item
 // the game would drop or rebuild otherwise, a save that cannot be read whole.

@@ -76,23 +76,29 @@ fs::path FreeBackupName(const fs::path& path) {
   }
 }
 
+Status CheckChangedSave(const fs::path& path, std::span<const std::uint8_t> as_read,
+                        std::span<const std::uint8_t> changed, const CheckChange& check,
+                        DecodedFiles* known) {
+  if (Status layout = CheckGameLayout(changed); !layout)
+    return Refused(path, "the changed save would not be laid out as the game writes it",
+                   layout.error());
+  const auto checked = [&]() -> Status {
+    if (Status decoded = DecodesWhole(changed, as_read, known); !decoded) return decoded;
+    auto read = ReadSave(changed, known);
+    if (!read) return read.error();
+    return check(read.value());
+  };
+  if (Status ok = checked(); !ok)
+    return Refused(path, "the changed save did not read back as it should", ok.error());
+  return Done{};
+}
+
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
                              std::span<const std::uint8_t> changed, const CheckChange& check,
                              DecodedFiles* known) {
   const std::string unchanged = "the save was not changed";
-  if (Status layout = CheckGameLayout(changed); !layout)
-    return Refused(path,
-                   "the changed save would not be laid out as the game writes it; " + unchanged,
-                   layout.error());
-  const auto checked = [&](std::span<const std::uint8_t> bytes) -> Status {
-    if (Status decoded = DecodesWhole(bytes, as_read, known); !decoded) return decoded;
-    auto read = ReadSave(bytes, known);
-    if (!read) return read.error();
-    return check(read.value());
-  };
-  if (Status ok = checked(changed); !ok)
-    return Refused(path, "the changed save did not read back as it should; " + unchanged,
-                   ok.error());
+  if (Status ok = CheckChangedSave(path, as_read, changed, check, known); !ok)
+    return Error{ok.error().code, ok.error().path, ok.error().reason + "; " + unchanged};
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {

@@ -70,11 +70,10 @@ class DetailsView {
 // once) and bringing it to the front, with the row `window.selected`
 // selected (choosing nothing) and `window.status` under the list. Choosing a
 // row (selecting it, or Enter) calls ItemViewPresenter::ShowSaveItem with the
-// row's id; its "Export All..." button SaveGameSession::ExportAll; for a save
-// that is `changeable`, "Put Item Into Save..."
-// ItemViewPresenter::PutIntoSave, "Remove From Save" SaveGameSession::Remove
-// with the selected row's id, and files dropped on it
-// ItemViewPresenter::DropOnSave.
+// row's id; its "Export All..." button SaveGameSession::ExportAll; "Put Item
+// Into Save..." ItemViewPresenter::PutIntoSave, "Remove From Save"
+// SaveGameSession::Remove with the selected row's id, and files dropped on
+// it ItemViewPresenter::DropOnSave.
 class SaveGameView {
  public:
   virtual ~SaveGameView() = default;

@@ -167,7 +167,7 @@ Result<ItemRecord> ItemViewPresenter::ReadItemFile(const std::filesystem::path& 
 }
 
 void ItemViewPresenter::PutIntoSave() {
-  if (!saves_.changeable()) return;
+  if (saves_.game() == nullptr) return;
   if (!document_.empty()) {
     const std::array records = {CurrentItem()};
     return saves_.Put(records);

@@ -25,13 +25,16 @@ constexpr std::string_view kNotPut = "Item Not Put Into Save";
 constexpr std::string_view kRemove = "Remove From Save";
 constexpr std::string_view kNotRemoved = "Item Not Removed";
 
-std::string KeptAs(const std::filesystem::path& backup) {
-  return "; the save as it was is kept as " + PathText(backup.filename()) + ".";
+// The text with its first letter a capital: a phrase that begins a sentence.
+std::string Capitalized(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
 }
 
 }  // namespace
 
-void SaveGameSession::Open(const std::filesystem::path& path) { Take(Read(path), path, true); }
+void SaveGameSession::Open(const std::filesystem::path& path) { Take(Read(path), path, {}); }
 
 Result<save::SaveGame> SaveGameSession::Read(const std::filesystem::path& path) {
   return save::ReadSaveFile(path, [this](const std::filesystem::path& file, std::size_t count) {
@@ -40,18 +43,38 @@ Result<save::SaveGame> SaveGameSession::Read(const std::filesystem::path& path) 
 }
 
 void SaveGameSession::Open(std::span<const std::uint8_t> bytes, std::string_view name) {
-  Take(save::ReadNamedSave(bytes, name), PathFromUtf8(name), false);
+  Take(save::ReadNamedSave(bytes, name), PathFromUtf8(name), {bytes.begin(), bytes.end()});
 }
 
 void SaveGameSession::Take(Result<save::SaveGame> read, const std::filesystem::path& path,
-                           bool file) {
+                           std::vector<std::uint8_t> bytes) {
   if (!read) return ShowError(kCannotOpenSave, read.error().Message());
-  open_ = OpenSave{path, std::move(read.value()), file};
+  open_ = OpenSave{path, std::move(read.value()), std::move(bytes)};
   Show({}, {});
 }
 
+Result<save::SaveChanged> SaveGameSession::ChangeHeld(Result<save::Edit> planned) {
+  if (!planned) return planned.error();
+  save::Edit& edit = planned.value();
+  if (Status checked = save::CheckChangedSave(open_->path, open_->bytes, edit.bytes, edit.check);
+      !checked)
+    return checked.error();
+  if (Status written = ports_.files.WriteNew(open_->path, edit.bytes); !written)
+    return written.error();
+  open_->bytes = std::move(edit.bytes);
+  return save::SaveChanged{std::move(edit.ids), {}};
+}
+
+std::string SaveGameSession::Kept(const std::filesystem::path& backup) const {
+  const std::string name = PathText(open_->path.filename());
+  if (!open_->bytes.empty())
+    return "the new save is downloaded as " + name + "; the file you opened is not changed.";
+  return "the save as it was is kept as " + PathText(backup.filename()) + ".";
+}
+
 bool SaveGameSession::Reread() {
-  auto read = Read(open_->path);
+  auto read = open_->bytes.empty() ? Read(open_->path)
+                                   : save::ReadNamedSave(open_->bytes, PathText(open_->path));
   if (!read) {
     ShowError(kCannotOpenSave, read.error().Message());
     open_.reset();  // what the list showed is no longer the file's
@@ -65,13 +88,15 @@ void SaveGameSession::Show(std::string selected, std::string status) {
   SaveWindow window = MakeSaveWindow(open_->game, PathText(open_->path.filename()));
   window.selected = std::move(selected);
   window.status = std::move(status);
-  window.changeable = open_->file;
   ports_.view.ShowSaveGame(window);
 }
 
 void SaveGameSession::Put(std::span<const ItemRecord> records) {
-  if (!changeable() || records.empty()) return;
-  const auto put = save::PutItems(open_->path, records, {});
+  if (!open_ || records.empty()) return;
+  const auto put =
+      open_->bytes.empty()
+          ? save::PutItems(open_->path, records, {})
+          : ChangeHeld(save::PlanPutItems(open_->path, open_->bytes, open_->game, records, {}));
   if (!put) return ShowError(kNotPut, put.error().Message());
   if (!Reread()) return;
   // The new items in the list's words; one is named with its place.
@@ -86,11 +111,11 @@ void SaveGameSession::Put(std::span<const ItemRecord> records) {
   if (const save::SaveItem* item = save::FindItem(open_->game, ids.front());
       ids.size() == 1 && item != nullptr)
     status += ", " + save::Place(*item);
-  Show(ids.front(), status + KeptAs(put.value().backup));
+  Show(ids.front(), status + "; " + Kept(put.value().backup));
 }
 
 void SaveGameSession::Remove(std::string_view id) {
-  if (!changeable()) return;
+  if (!open_) return;
   const std::vector<save::SaveItem>& items = open_->game.items;
   const auto item = std::find_if(items.begin(), items.end(),
                                  [id](const save::SaveItem& each) { return each.id == id; });
@@ -98,21 +123,26 @@ void SaveGameSession::Remove(std::string_view id) {
   const std::string title = Windows1252ToUtf8(save::TitleOf(*item).text);
   const std::string name = PathText(open_->path.filename());
   static constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
+  // A save held as bytes keeps no copy: its file is not changed.
+  const std::filesystem::path backup =
+      open_->bytes.empty() ? save::FreeBackupName(open_->path) : std::filesystem::path();
   if (ports_.ask.Ask(kRemove,
-                     "Remove " + title + " from " + name + "? The save as it was is kept as " +
-                         PathText(save::FreeBackupName(open_->path).filename()) + ".",
+                     "Remove " + title + " from " + name + "? " + Capitalized(Kept(backup)),
                      kYesNo) != AskPort::Answer::Yes)
     return;
   // The list's rows are the save's items in order: the row that takes the
   // removed one's place is selected.
   const auto row = static_cast<std::size_t>(item - items.begin());
   const std::array ids = {std::string(id)};
-  const auto removed = save::RemoveItems(open_->path, ids);
+  const auto removed =
+      open_->bytes.empty()
+          ? save::RemoveItems(open_->path, ids)
+          : ChangeHeld(save::PlanRemoveItems(open_->path, open_->bytes, open_->game, ids));
   if (!removed) return ShowError(kNotRemoved, removed.error().Message());
   if (!Reread()) return;
   const std::vector<save::SaveItem>& now = open_->game.items;
   Show(now.empty() ? std::string() : now[std::min(row, now.size() - 1)].id,
-       title + " removed from " + name + KeptAs(removed.value().backup));
+       title + " removed from " + name + "; " + Kept(removed.value().backup));
 }
 
 Result<const save::SaveItem*> SaveGameSession::Extractable(std::string_view id) const {

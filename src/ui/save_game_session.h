@@ -1,7 +1,7 @@
 // The save game open in the Save Game window: opening it (from a file, or from
 // bytes handed over whole), looking up its items, the names their files are
-// given, and exporting them all. The presenter keeps one and makes an item of
-// it the current item.
+// given, exporting them all, putting items in and taking them out. The
+// presenter keeps one and makes an item of it the current item.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +10,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/recreate.h"
 #include "io/result.h"
 #include "item/item_file.h"
+#include "save/put_items.h"
 #include "save/save_game.h"
 #include "ui/item_document.h"
 #include "ui/ports.h"
@@ -36,13 +38,13 @@ class SaveGameSession {
   // open before stays open.
   void Open(const std::filesystem::path& path);
   // The same for a save's bytes handed over whole (the page's file), under
-  // the name they came with.
+  // the name they came with. Put and Remove change the bytes held and write
+  // the new save as a new file of that name (the page downloads it); the file
+  // they came from is not changed.
   void Open(std::span<const std::uint8_t> bytes, std::string_view name);
 
   // The save game open, if any.
   const save::SaveGame* game() const { return open_ ? &open_->game : nullptr; }
-  // Whether Put and Remove can change it: it was read from its file.
-  bool changeable() const { return open_ && open_->file; }
   // Its file (or the name of its bytes); empty when none is open.
   std::filesystem::path path() const { return open_ ? open_->path : std::filesystem::path(); }
   // The item `id` of the open save when it can be taken out (it is not held
@@ -63,23 +65,31 @@ class SaveGameSession {
   // be written.
   void ExportAll();
 
-  // Puts `records` into the open save's file, each where the game would
-  // place it, all or none. The list is read again from the file with the
-  // first new item selected, and the status line names what went in (with
-  // its place when it is one) and where the save as it was is kept. A
-  // refusal is shown with its reason and nothing is written.
+  // Puts `records` into the open save, each where the game would place it,
+  // all or none. The list is read again from the changed save with the first
+  // new item selected, and the status line names what went in (with its
+  // place when it is one) and where the save as it was is kept. A refusal is
+  // shown with its reason and nothing is written.
   void Put(std::span<const ItemRecord> records);
   // Asks "Remove <title> from <save>?" and on Yes takes the item `id` out of
-  // the open save's file; the list is read again with the row that took its
-  // place selected, and the status line says so.
+  // the open save; the list is read again with the row that took its place
+  // selected, and the status line says so.
   void Remove(std::string_view id);
 
  private:
   Result<save::SaveGame> Read(const std::filesystem::path& path);
-  void Take(Result<save::SaveGame> read, const std::filesystem::path& path, bool file);
-  // Reads the open save's file again after a change; false when it cannot
-  // be read, which is shown.
+  void Take(Result<save::SaveGame> read, const std::filesystem::path& path,
+            std::vector<std::uint8_t> bytes);
+  // A change planned on the bytes held, checked as a changed file is, then
+  // written as a new file under the save's name and held instead.
+  Result<save::SaveChanged> ChangeHeld(Result<save::Edit> planned);
+  // Reads the open save again after a change; false when it cannot be read,
+  // which is shown.
   bool Reread();
+  // What the status line and Remove's question say of the save as it was
+  // after a change: where it is kept ("the save as it was is kept as
+  // single_0.sv.bak."), or for bytes held, that a new save is downloaded.
+  std::string Kept(const std::filesystem::path& backup) const;
   // The Save Game window for the open save, with `selected` selected and
   // `status` under the list.
   void Show(std::string selected, std::string status);
@@ -88,7 +98,9 @@ class SaveGameSession {
   struct OpenSave {
     std::filesystem::path path;  // the file, or the name of the bytes
     save::SaveGame game;
-    bool file = false;  // read from the file `path`, which Put and Remove change
+    // The save's bytes when they were handed over whole; empty for a save
+    // read from its file `path`, which Put and Remove change.
+    std::vector<std::uint8_t> bytes;
   };
 
   Ports ports_;

@@ -6,8 +6,9 @@
 // the game does and say so, and those the game cannot make are greyed and
 // say why. Selecting a row shows that item in the main window; "Export
 // All..." writes every item that can be taken out; "Put Item Into Save..."
-// and "Remove From Save" change the save's file. A front-end only draws
-// what MakeSaveWindow says. Texts are UTF-8, sizes in twips.
+// and "Remove From Save" change the save's file (the page's save: a new save
+// to download). A front-end only draws what MakeSaveWindow says. Texts are
+// UTF-8, sizes in twips.
 #pragma once
 
 #include <array>
@@ -87,9 +88,8 @@ struct SaveWindow {
   std::string hero;   // "Aidan, Warrior, level 12"; the shared stash: "Shared stash, 1200 gold"
   std::string game;   // "shareware, single player"
   std::vector<SaveGroup> groups;
-  std::string selected;     // the row selected when shown; the first when empty
-  std::string status;       // under the list: what was done to the save last
-  bool changeable = false;  // Put and Remove: a save read from a file
+  std::string selected;  // the row selected when shown; the first when empty
+  std::string status;    // under the list: what was done to the save last
 };
 
 // Where the Save Game window opens: as DetailsPlace places the Details

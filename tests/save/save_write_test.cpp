@@ -325,8 +325,8 @@ TEST_F(ReplaceSaveTest, ChangesNothingWhenItShouldNot) {
                       return Error{ErrorCode::InvalidValue, "inventory:3", "is not listed"};
                     }),
             save.string() +
-                ": the changed save did not read back as it should; the save was "
-                "not changed (inventory:3: is not listed)");
+                ": the changed save did not read back as it should (inventory:3: is not "
+                "listed); the save was not changed");
   Bytes shifted = changed;
   shifted.push_back(0);
   EXPECT_NE(refused(original_, shifted, Accept).find("not be laid out as the game writes it"),

@@ -99,7 +99,6 @@ TEST_F(PresenterPutTest, TheItemOnScreenGoesInAsShown) {
   ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "9"));
   const ItemRecord shown = presenter.CurrentItem();
   presenter.Saves().Open(single);
-  ASSERT_TRUE(view.save_window->changeable);
   EXPECT_EQ(view.save_window->selected, "");  // the first row
 
   presenter.PutIntoSave();
@@ -117,23 +116,65 @@ TEST_F(PresenterPutTest, TheItemOnScreenGoesInAsShown) {
   EXPECT_TRUE(presenter.Document().modified());  // the item file is not written
 }
 
-// A save from bytes (the page's) has no file to change: Put asks for
-// nothing and changes nothing, with an item on screen or none.
-TEST_F(PresenterPutTest, ASaveFromBytesIsNotChanged) {
-  presenter.Saves().Open(testing::ReadBytes(single), "single_0.sv");
-  EXPECT_FALSE(view.save_window->changeable);
-  const std::size_t shown = view.log.size();
-  presenter.PutIntoSave();
-  presenter.LoadByLastThree(PathText(WriteItem("bow.itm", Made("Short Bow", 7))));
-  const std::size_t loaded = view.log.size();
-  presenter.PutIntoSave();
-  ask.answers = {AskPort::Answer::Yes};
-  presenter.Saves().Remove("inventory:0");
+// A save handed over as bytes (the page's): a put and a remove change the
+// bytes held and write the new save as a new file under its name (the page
+// downloads it), and the list shows the new save; the file it came from is
+// not touched. A refusal writes nothing.
+TEST_F(PresenterPutTest, ASaveFromBytesIsWrittenAsANewFile) {
+  FakeFiles page_files;
+  page_files.folders.insert(fs::path());  // a download is named by its name alone
+  page_files.files["/items/bow.itm"] = FileImage(ItemFormat::ITM, Made("Short Bow", 7));
+  ItemViewPresenter page{PortsOf(view, dialog, messages, ask, page_files)};
+  page.LoadByLastThree("/items/bow.itm");
+  page.Saves().Open(testing::ReadBytes(single), "single_0.sv");
+  const auto written = [&page_files]() -> Result<save::SaveGame> {
+    const auto file = page_files.files.extract("single_0.sv");
+    if (file.empty()) return Error{ErrorCode::Io, "single_0.sv", "not written"};
+    return save::ReadNamedSave(file.mapped(), "single_0.sv");
+  };
+
+  page.PutIntoSave();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
   EXPECT_TRUE(dialog.shown.empty());
-  EXPECT_TRUE(ask.asked.empty());
-  EXPECT_GT(loaded, shown);
-  EXPECT_EQ(view.log.size(), loaded);
-  EXPECT_EQ(Listing(), (std::vector<std::string>{"bow.itm", "multi_0.sv", "single_0.sv"}));
+  const auto put = written();
+  ASSERT_TRUE(put) << put.error().Message();
+  const save::SaveItem* bow = save::FindItem(put.value(), "inventory:2");
+  ASSERT_NE(bow, nullptr);
+  EXPECT_TRUE(bow->record == page.CurrentItem());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"inventory:0 Club", "inventory:1 Cap",
+                                              "inventory:2 Short Bow"}));
+  EXPECT_EQ(view.save_window->selected, "inventory:2");
+  EXPECT_EQ(view.save_window->status,
+            "Short Bow put into single_0.sv, inventory, 3rd item; the new save is downloaded as "
+            "single_0.sv; the file you opened is not changed.");
+
+  // Remove asks in the page's words; after Yes the new save lacks the club,
+  // whose place the last item takes.
+  ask.answers = {AskPort::Answer::Yes};
+  page.Saves().Remove("inventory:0");
+  ASSERT_EQ(ask.asked.size(), 1u);
+  EXPECT_EQ(ask.asked[0].text,
+            "Remove Club from single_0.sv? The new save is downloaded as single_0.sv; the file "
+            "you opened is not changed.");
+  const auto removed = written();
+  ASSERT_TRUE(removed) << removed.error().Message();
+  EXPECT_EQ(save::FindItem(removed.value(), "inventory:2"), nullptr);
+  EXPECT_TRUE(save::FindItem(removed.value(), "inventory:0")->record == bow->record);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"inventory:0 Short Bow", "inventory:1 Cap"}));
+  EXPECT_EQ(view.save_window->selected, "inventory:0");
+
+  // A multiplayer hero keeps only what an item's seed makes: the edited bow
+  // is refused, and nothing is written.
+  page.Run(Command::EditMode);
+  ASSERT_TRUE(page.EditBox(BoxId("tbMaxDam"), "9"));
+  page.Saves().Open(testing::ReadBytes(multi), "multi_0.sv");
+  const std::size_t shown = view.log.size();
+  page.PutIntoSave();
+  ASSERT_EQ(messages.titles, std::vector<std::string>{"Item Not Put Into Save"});
+  EXPECT_EQ(messages.shown[0].rfind("multi_0.sv: ", 0), 0u) << messages.shown[0];
+  EXPECT_EQ(page_files.files.size(), 1u);  // the bow's file alone
+  EXPECT_EQ(view.log.size(), shown);
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"multi_0.sv", "single_0.sv"}));
 }
 
 // With no item on screen the Open dialog asks for one beside the save; a

@@ -21,6 +21,7 @@ const json = (...args) => JSON.parse(execFileSync(itemtool, [...args, "--json"],
 let browser;
 let page;
 let cdp;
+let downloads = 0;  // begun so far
 const requests = [];
 before(async () => {
   browser = await launch();
@@ -29,6 +30,7 @@ before(async () => {
   cdp = await browser.target().createCDPSession();
   await cdp.send("Browser.setDownloadBehavior",
     { behavior: "allowAndName", downloadPath: path.join(work, "downloads"), eventsEnabled: true });
+  cdp.on("Browser.downloadWillBegin", () => ++downloads);
 });
 after(async () => {
   await browser.close();
@@ -82,6 +84,28 @@ const boxSizes = () => page.evaluate(() => [...document.querySelectorAll(".gameb
 // download link pass without a download, as a person sees a click do
 // nothing: the button is clicked again, three times at most.
 async function download(button) {
+  const { beginning, done } = nextDownload();
+  for (let clicks = 1; ; ++clicks) {
+    await page.click(button);
+    const waited = new Promise((resolve) => setTimeout(resolve, 2000, false));
+    if (await Promise.race([beginning, waited])) break;
+    if (clicks === 3) throw new Error(button + ": three clicks and no download");
+  }
+  return done;
+}
+
+// Runs `act` once (a change to a save, which a second click would make
+// again) and gives the download it starts, as download does.
+async function downloadAfter(act) {
+  const { beginning, done } = nextDownload();
+  await act();
+  const waited = new Promise((resolve) => setTimeout(resolve, 10000, false));
+  if (!(await Promise.race([beginning, waited]))) throw new Error("no download");
+  return done;
+}
+
+// The next download: whether it began, and its name and bytes once done.
+function nextDownload() {
   let begun;
   const beginning = new Promise((resolve) => (begun = resolve));
   const done = new Promise((resolve, reject) => {
@@ -104,13 +128,7 @@ async function download(button) {
     cdp.on("Browser.downloadWillBegin", begin);
     cdp.on("Browser.downloadProgress", progress);
   });
-  for (let clicks = 1; ; ++clicks) {
-    await page.click(button);
-    const waited = new Promise((resolve) => setTimeout(resolve, 2000, false));
-    if (await Promise.race([beginning, waited])) break;
-    if (clicks === 3) throw new Error(button + ": three clicks and no download");
-  }
-  return done;
+  return { beginning, done };
 }
 
 test("every box has its caption's label, in the window's tab order", async () => {
@@ -676,4 +694,141 @@ test("edit mode checks values, undoes, saves, and asks before another item", asy
   assert.equal(seen.title, json("show", other).title, "the other item, unmarked");
   await key("e");
   expectItem(await shown(), other);
+});
+
+// Put Item Into Save and Remove From Save on the page: the page cannot
+// change the file it was given, so the changed save is downloaded under the
+// save's name and listed with the new row selected; opened again, it holds
+// what was done, as itemtool lists it. A refusal says why and downloads
+// nothing; item files dropped on the Save Game box go in together.
+test("a put or a remove downloads the changed save; a refusal downloads nothing", async () => {
+  execFileSync(writeSaves, [work]);
+  const full = path.join(work, "full.sv");
+  const sword = path.join(root, "samples", "BrutalLongSwordOfGore.ITM");
+  const saved = (bytes, folder) => {
+    const file = path.join(work, folder, "full.sv");
+    fs.mkdirSync(path.dirname(file), { recursive: true });
+    fs.writeFileSync(file, bytes);
+    return file;
+  };
+  const state = () => page.evaluate(() => ({
+    ids: [...document.querySelectorAll("#saveItems button")].map((b) => b.dataset.id),
+    current: document.querySelector("#saveItems button[aria-current=true]")?.dataset.id,
+    focused: document.activeElement.dataset.id,
+    status: document.getElementById("saveStatus").textContent,
+    message: document.getElementById("message").textContent,
+    remove: document.getElementById("btnRemove").disabled,
+  }));
+  const nothingDownloaded = async (act) => {
+    const before = [downloads, await page.evaluate(() => Number(document.body.dataset.loads))];
+    await act();
+    await page.waitForFunction((n) => Number(document.body.dataset.loads) > n, {}, before[1]);
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    assert.equal(downloads, before[0], "nothing downloaded");
+  };
+  const kept = "the new save is downloaded as full.sv; the file you opened is not changed.";
+
+  // The item on screen into the save; the button's caption is the windows'.
+  await pick(page, sword);
+  await pick(page, full);
+  assert.deepEqual(await page.evaluate(() => ["btnPut", "btnRemove"].map((id) =>
+    [document.getElementById(id).textContent, document.getElementById(id).accessKey])),
+  [["Put Item Into Save...", "p"], ["Remove From Save", ""]]);
+  assert.equal((await state()).remove, true, "no row chosen: nothing to remove");
+  const put = await downloadAfter(() => page.click("#btnPut"));
+  assert.equal(put.name, "full.sv");
+  const title = json("describe", sword).title;
+  assert.deepEqual(await state(), {
+    ids: ["body:head", "inventory:0", "belt:0", "ground:2:0", "premium:1"],
+    current: "inventory:0",
+    focused: "inventory:0",
+    status: title + " put into full.sv, inventory, 1st item; " + kept,
+    message: "",
+    remove: false,
+  });
+  const withSword = saved(put.bytes, "put");
+  assert.deepEqual(json("items", withSword).items.map((item) => item.id), (await state()).ids);
+  await pick(page, withSword);
+  await page.click('#saveItems button[data-id="inventory:0"]');
+  await page.waitForFunction(() => document.title.includes("(full.sv, inventory"));
+  const seen = await shown();
+  expectItem(seen, withSword, "inventory:0");
+  assert.deepEqual(seen.boxes, json("show", sword).boxes, "the item put, as its file holds it");
+
+  // Remove asks first; No downloads nothing; after Yes (Alt+R in the box,
+  // the window's key) the downloaded save lacks the item.
+  await page.click('#saveItems button[data-id="body:head"]');
+  await page.waitForFunction(() => document.title.includes("(full.sv, head)"));
+  await nothingDownloaded(async () => {
+    await page.click("#btnRemove");
+    await page.waitForSelector("#askRemove[open]");
+    assert.equal(await page.$eval("#removeText", (p) => p.textContent),
+      "Remove Helm from full.sv? The new save is downloaded as full.sv; the file you opened is not changed.");
+    await page.click("#removeNo");
+  });
+  assert.equal((await state()).ids.length, 5);
+  const removed = await downloadAfter(async () => {
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("r");
+    await page.keyboard.up("Alt");
+    await page.waitForSelector("#askRemove[open]");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "removeYes");
+    await page.keyboard.press("Enter");
+  });
+  assert.equal(removed.name, "full.sv");
+  const after = await state();
+  assert.deepEqual(after.ids, ["inventory:0", "belt:0", "ground:2:0", "premium:1"]);
+  assert.equal(after.current, "inventory:0");
+  assert.equal(after.status, "Helm removed from full.sv; " + kept);
+  const withoutHelm = saved(removed.bytes, "removed");
+  await pick(page, withoutHelm);
+  assert.deepEqual((await state()).ids, after.ids);
+  assert.deepEqual(json("items", withoutHelm).items.map((item) => item.id), after.ids);
+
+  // Tab reaches both buttons from the list's last row, chosen, past the
+  // game's box.
+  await page.click('#saveItems button[data-id="premium:1"]');
+  await page.waitForFunction(() => document.title.includes("(full.sv, Griswold"));
+  const reached = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.keyboard.press("Tab");
+    reached.push(await page.evaluate(() => document.activeElement.id));
+  }
+  assert.deepEqual(reached, ["game", "btnPut", "btnRemove"]);
+
+  // A Hellfire item: Diablo would remove it, and the put says so.
+  const hellfire = path.join(work, "Hellfire.ITM");
+  execFileSync(itemtool, ["set", path.join(root, "samples", "ShortSword.ITM"), "offs016C=1", "--out", hellfire]);
+  await pick(page, hellfire);
+  await pick(page, full);
+  await nothingDownloaded(() => page.click("#btnPut"));
+  assert.equal((await state()).message, 'full.sv: "Short Sword" cannot go into this hero: it is a Hellfire item, ' +
+    "which Diablo removes when it loads the hero");
+  assert.deepEqual((await state()).ids, ["body:head", "belt:0", "ground:2:0", "premium:1"], "the list stays");
+
+  // Item files dropped on the Save Game box go in together; the other file
+  // is named.
+  const ring = path.join(root, "samples", "SapphireRingOfWizardry.DIE");
+  const dropped = await downloadAfter(() => page.evaluate((files) => {
+    const transfer = new DataTransfer();
+    for (const [name, bytes] of files) transfer.items.add(new File([new Uint8Array(bytes)], name));
+    document.getElementById("saveItems").dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true }));
+  }, [[path.basename(sword), [...fs.readFileSync(sword)]], ["notes.txt", [...Buffer.from("words")]],
+    [path.basename(ring), [...fs.readFileSync(ring)]]]));
+  assert.deepEqual(json("items", saved(dropped.bytes, "dropped")).items.map((item) => item.id),
+    ["body:head", "inventory:0", "inventory:1", "belt:0", "ground:2:0", "premium:1"]);
+  assert.equal((await state()).message,
+    "These are not item files (.ITM, .DIE, .MIF) and were not put into the save:\nnotes.txt");
+
+  // With no item on screen, Put asks for item files.
+  const fresh = await openPage(browser);
+  await pick(fresh, full);
+  const [chooser] = await Promise.all([fresh.waitForFileChooser(), fresh.click("#btnPut")]);
+  assert.equal(chooser.isMultiple(), true);
+  const before = downloads;
+  await chooser.accept([ring]);
+  await fresh.waitForFunction(() => document.getElementById("saveStatus").textContent !== "");
+  assert.match(await fresh.$eval("#saveStatus", (p) => p.textContent), / put into full\.sv, inventory, 1st item; /);
+  await fresh.close();
+  assert.ok(downloads > before, "the changed save downloaded");
 });

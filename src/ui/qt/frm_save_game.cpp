@@ -152,8 +152,6 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
   }
   tree_->expandAll();
   export_->setEnabled(exportable);  // nothing to export: nothing to ask
-  changeable_ = window.changeable;
-  put_->setEnabled(changeable_);
   // The row asked for (after a change, the new one) selected; else the
   // first is current.
   QTreeWidgetItem* selected = nullptr;
@@ -170,7 +168,7 @@ void frmSaveGame::SetWindow(const ui::SaveWindow& window) {
 
 void frmSaveGame::EnableRemove() {
   const QTreeWidgetItem* row = tree_->currentItem();
-  remove_->setEnabled(changeable_ && row && !row->data(0, kIdRole).toString().isEmpty());
+  remove_->setEnabled(row && !row->data(0, kIdRole).toString().isEmpty());
 }
 
 void frmSaveGame::Select(const std::string& id) {
@@ -218,7 +216,7 @@ void frmSaveGame::ShowAgain() {
 
 void frmSaveGame::dragEnterEvent(QDragEnterEvent* event) {
   const auto files = frmItemView::DroppedFiles(*event->mimeData());
-  if (changeable_ && std::any_of(files.begin(), files.end(), [](const std::filesystem::path& file) {
+  if (std::any_of(files.begin(), files.end(), [](const std::filesystem::path& file) {
         return FormatFromPath(file).has_value();
       }))
     event->acceptProposedAction();

@@ -62,7 +62,6 @@ class frmSaveGame final : public QWidget {
   QPushButton* put_;
   QPushButton* remove_;
   QPushButton* export_;
-  bool changeable_ = false;
   bool shown_ = false;
 };
 

@@ -79,14 +79,18 @@ class PageView final : public ItemView, public DetailsView, public SaveGameView 
   SaveWindow save{};
 };
 
-// The page picks files to open itself. A save is a download: it is named
-// by the item's base name and the format's extension, the format the one
-// the page chose (its Save as buttons) or else the item's own.
+// The page picks files to open itself: an Open dialog asked for is kept, for
+// the page to show its own. A save is a download: it is named by the item's
+// base name and the format's extension, the format the one the page chose
+// (its Save as buttons) or else the item's own.
 class DownloadDialog final : public FileDialog {
  public:
   Choice Show(Form form, const std::filesystem::path&, const std::filesystem::path&,
               int filter_index) override {
-    if (form == Form::Open) return {};
+    if (form == Form::Open) {
+      open_asked = true;
+      return {};
+    }
     const auto filter = FilterAt(form, filter_index);
     const auto format = chosen ? chosen : filter ? filter->format : std::nullopt;
     if (!format) return {};
@@ -95,17 +99,20 @@ class DownloadDialog final : public FileDialog {
   }
   std::string base = "item";
   std::optional<ItemFormat> chosen;
+  bool open_asked = false;
 };
 
 // The page asks no question in a box: each is answered as closing the box
 // would (No, Cancel), and kept to be asked in the page. A question whether
 // to open a file in another format is shown with a button for Yes; the one
 // about changes with Save, Discard and Cancel, whose answer the page gives
-// when it tries again; the browser's own question whether to leave takes
-// its place when the page is left.
+// when it tries again, as it gives Yes to Remove From Save's; the browser's
+// own question whether to leave takes its place when the page is left.
 class InlineQuestions final : public AskPort {
  public:
   Answer Ask(std::string_view, std::string_view text, std::span<const Answer> buttons) override {
+    if (yes && std::find(buttons.begin(), buttons.end(), Answer::Yes) != buttons.end())
+      return Answer::Yes;
     if (Closed(buttons) == Answer::No) question = text;
     if (std::find(buttons.begin(), buttons.end(), Answer::Discard) != buttons.end()) {
       changes = text;
@@ -116,14 +123,23 @@ class InlineQuestions final : public AskPort {
   std::string question;
   std::string changes;
   Answer changes_answer = Answer::Cancel;
+  bool yes = false;  // a question with Yes is answered Yes
 };
 
 // The page reads no files: it hands the presenter the bytes of the one it
-// was given. A file written is kept, to be downloaded under its name.
+// was given, and those of item files dropped on the Save Game box are
+// handed over by name, to be read as those files by the next call. A file
+// written is kept, to be downloaded under its name.
 class DownloadFiles final : public Files {
  public:
-  Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path, std::size_t) override {
-    return Error{ErrorCode::Io, PathText(path), "the page reads no files"};
+  Result<std::vector<std::uint8_t>> Read(const std::filesystem::path& path,
+                                         std::size_t count) override {
+    const auto file = handed.find(PathText(path));
+    if (file == handed.end())
+      return Error{ErrorCode::Io, PathText(path), "the page reads no files"};
+    const std::vector<std::uint8_t>& bytes = file->second;
+    return std::vector<std::uint8_t>(
+        bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size())));
   }
   Status WriteSafely(const std::filesystem::path& path,
                      std::span<const std::uint8_t> bytes) override {
@@ -136,6 +152,7 @@ class DownloadFiles final : public Files {
   }
   std::vector<std::uint8_t> written;
   std::string name;  // of the last file written; empty when there is none to download
+  std::map<std::string, std::vector<std::uint8_t>> handed;
 };
 
 // The message the desktop shows in a box, kept to be shown in the page.
@@ -153,6 +170,7 @@ struct Page {
   DownloadFiles files;
   ItemViewPresenter presenter{
       MainPorts{view, view, view, nullptr, nullptr, dialog, messages, ask, files, {}}};
+  SaveWindowHandlers save_handlers = presenter.SaveHandlers();
   std::string reply;
 };
 
@@ -226,7 +244,8 @@ Json ItemJson(Page& page) {
 }
 
 // The Save Game window as the page draws it: the hero, then each group's
-// rows with their ids, places, titles and colours.
+// rows with their ids, places, titles and colours; the row selected after a
+// change and the line under the list that says what it did.
 Json SaveJson(const SaveWindow& window) {
   Json groups = Json::array();
   for (const SaveGroup& group : window.groups) {
@@ -241,8 +260,42 @@ Json SaveJson(const SaveWindow& window) {
                           {"name", row.AccessibleName(group.caption)}});
     groups.push_back(Json{{"caption", group.caption}, {"rows", rows}});
   }
-  return Json{
-      {"title", window.title}, {"hero", window.hero}, {"game", window.game}, {"groups", groups}};
+  return Json{{"title", window.title}, {"hero", window.hero},         {"game", window.game},
+              {"groups", groups},      {"selected", window.selected}, {"status", window.status}};
+}
+
+// The files of a text that names them one a line.
+std::vector<std::filesystem::path> NameLines(std::string_view text) {
+  std::vector<std::filesystem::path> files;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    files.push_back(PathFromUtf8(text.substr(0, end)));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return files;
+}
+
+// A change to the save open, made through the Save Game window's handlers:
+// `change` runs with what the page shows cleared, then the reply says what
+// it did: the list ("save") as it is now, the message it gave, Remove's
+// question ("ask") when it was not answered yet, "choose" when it asked for
+// an item file, "download" with the new save's name.
+template <typename Change>
+const char* ChangeSave(Change change) {
+  Page& page = ThePage();
+  page.messages.message.clear();
+  page.ask.question.clear();
+  page.files.name.clear();
+  page.dialog.open_asked = false;
+  change(page);
+  page.ask.yes = false;
+  page.files.handed.clear();
+  Json reply{{"save", SaveJson(page.view.save)}};
+  if (!page.messages.message.empty()) reply["message"] = page.messages.message;
+  if (!page.ask.question.empty()) reply["ask"] = page.ask.question;
+  if (page.dialog.open_asked) reply["choose"] = true;
+  if (!page.files.name.empty()) reply["download"] = page.files.name;
+  return Reply(reply);
 }
 
 // The longest file name the page takes, in UTF-8 bytes: far more than any
@@ -320,6 +373,8 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_page() {
                     {"read_limit", read_limit},
                     {"save_limit", save::kMaxSaveSize + 1},
                     {"save_list", kSaveListName},
+                    {"save_put", Caption(kPutCaption)},
+                    {"save_remove", Caption(kRemoveCaption)},
                     {"name_limit", kNameLimit}});
 }
 
@@ -417,14 +472,7 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_show_save_item(const char* id) {
 // windows: {"open": the position of the one to open, or null, "warning":
 // the text that names the others, or ""}.
 EMSCRIPTEN_KEEPALIVE const char* itemview_plan_drop(const char* names) {
-  std::vector<std::filesystem::path> files;
-  std::string_view rest(names);
-  while (!rest.empty()) {
-    const std::size_t end = std::min(rest.find('\n'), rest.size());
-    files.push_back(PathFromUtf8(rest.substr(0, end)));
-    rest.remove_prefix(std::min(end + 1, rest.size()));
-  }
-  const ItemViewPresenter::DropPlan plan = ItemViewPresenter::PlanDrop(files);
+  const ItemViewPresenter::DropPlan plan = ItemViewPresenter::PlanDrop(NameLines(names));
   return Reply(
       Json{{"open", plan.open ? Json(*plan.open) : Json(nullptr)}, {"warning", plan.warning}});
 }
@@ -490,6 +538,36 @@ EMSCRIPTEN_KEEPALIVE const char* itemview_edit(const char* box, int row, const c
   }
   if (!taken) return Reply(Json{{"reason", taken.error().reason}});
   return Reply(ItemJson(page));
+}
+
+// "Put Item Into Save...": the item on screen into the save opened last, or
+// with none {"choose": true}, for the page to ask for item files. The reply
+// is ChangeSave's.
+EMSCRIPTEN_KEEPALIVE const char* itemview_save_put() {
+  return ChangeSave([](Page& page) { page.save_handlers.put(); });
+}
+
+// "Remove From Save" for the item `id`: with `yes` 0 the reply asks Remove's
+// question ("ask"); with `yes` 1 it is answered Yes and the item taken out.
+EMSCRIPTEN_KEEPALIVE const char* itemview_save_remove(const char* id, int yes) {
+  return ChangeSave([id, yes](Page& page) {
+    page.ask.yes = yes == 1;
+    page.save_handlers.remove(id);
+  });
+}
+
+// Hands over the `size` bytes of the file called `name` (`name_size` bytes
+// of UTF-8) for the next itemview_save_drop, which reads them as that file.
+EMSCRIPTEN_KEEPALIVE void itemview_hand_over(const char* name, std::size_t name_size,
+                                             const std::uint8_t* bytes, std::size_t size) {
+  ThePage().files.handed[std::string(name, name_size)].assign(bytes, bytes + size);
+}
+
+// Files dropped on the Save Game box (their names UTF-8, one a line, their
+// bytes handed over first): the item files among them go into the save
+// together, as on the windows' Save Game window. The reply is ChangeSave's.
+EMSCRIPTEN_KEEPALIVE const char* itemview_save_drop(const char* names) {
+  return ChangeSave([files = NameLines(names)](Page& page) { page.save_handlers.drop(files); });
 }
 
 // Whether the page may be left: 0 when the presenter keeps it open, and

@@ -82,7 +82,6 @@ void frmSaveGame::Fill() {
   const bool exportable = std::any_of(rows_.begin(), rows_.end(),
                                       [](const ListRow& at) { return at.row && !at.row->greyed; });
   EnableWindow(export_, exportable ? TRUE : FALSE);
-  EnableWindow(put_, window_.changeable ? TRUE : FALSE);
   // After a change, its row selected and what was done under the list.
   if (!window_.selected.empty()) Select(window_.selected);
   EnableRemove();
@@ -95,15 +94,13 @@ const ui::SaveRow* frmSaveGame::Selected() const {
   return index < rows_.size() ? rows_[index].row : nullptr;
 }
 
-void frmSaveGame::EnableRemove() {
-  EnableWindow(remove_, window_.changeable && Selected() != nullptr ? TRUE : FALSE);
-}
+void frmSaveGame::EnableRemove() { EnableWindow(remove_, Selected() != nullptr ? TRUE : FALSE); }
 
 void frmSaveGame::OnDropFiles(HDROP drop) {
   using Finish = void(WINAPI*)(HDROP);
   const std::vector<std::filesystem::path> files = DroppedNames(drop);
   if (const auto finish = LateFunction<Finish>(L"shell32.dll", "DragFinish")) finish(drop);
-  if (window_.changeable && handlers_.drop) handlers_.drop(files);
+  if (handlers_.drop) handlers_.drop(files);
 }
 
 void frmSaveGame::Choose(int index) {
