@@ -66,12 +66,24 @@ using Loaded = Result<const Bytes*>;
 struct Reader {
   const MpqArchive& archive;
   std::string_view password;
+  DecodedFiles* decoded = nullptr;  // files decoded before, and where each decoded goes
   std::vector<Bytes> buffers = std::vector<Bytes>(4);
+
+  const Bytes* Known(std::string_view name) const {
+    if (decoded == nullptr) return nullptr;
+    const auto known = decoded->files.find(name);
+    return known == decoded->files.end() ? nullptr : &known->second;
+  }
 
   // The inner files of these names (at most four), decoded together.
   std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
     std::vector<Loaded> loaded;
     for (std::size_t k = 0; k < names.size(); ++k) {
+      if (const Bytes* known = Known(names[k])) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(known);
+        continue;
+      }
       // A buffer keeps its size between calls: growing it fills only the
       // bytes added.
       if (!archive.Has(names[k])) {
@@ -86,11 +98,15 @@ struct Reader {
       }
       loaded.emplace_back(&buffers[k]);
     }
-    const std::vector<bool> decoded =
+    const std::vector<bool> passed =
         DecodeInPlace(std::span(buffers).first(names.size()), password);
-    for (std::size_t k = 0; k < names.size(); ++k)
-      if (loaded[k] && loaded[k].value() != nullptr && !decoded[k])
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!loaded[k] || loaded[k].value() != &buffers[k]) continue;
+      if (!passed[k])
         loaded[k] = Fail(names[k], "fails the game's codec check");
+      else if (decoded != nullptr)
+        loaded[k] = &(decoded->files[names[k]] = std::move(buffers[k]));
+    }
     return loaded;
   }
 };
@@ -558,19 +574,42 @@ std::string ClassName(std::uint8_t class_code) {
   return "class " + std::to_string(class_code);
 }
 
-Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
+namespace {
+
+// The hero's file decoded and the kind whose password decodes it; from
+// `decoded` when it holds them.
+Result<DecodedFile> DecodeHero(const MpqArchive& archive, DecodedFiles* decoded) {
+  if (decoded != nullptr) {
+    const auto known = decoded->files.find("hero");
+    const auto kind =
+        std::find_if(kDiabloKinds.begin(), kDiabloKinds.end(),
+                     [&](const SaveKind& k) { return k.password == decoded->password; });
+    if (known != decoded->files.end() && kind != kDiabloKinds.end())
+      return DecodedFile{&*kind, known->second};
+  }
+  auto stored = archive.Read("hero");
+  if (!stored) return stored.error();
+  auto hero = DecodeAnyKind(stored.value());
+  if (!hero) return Fail("hero", "fails the game's codec check with every password");
+  if (decoded != nullptr) {
+    decoded->password = hero->kind->password;
+    decoded->files["hero"] = hero->plain;
+  }
+  return std::move(*hero);
+}
+
+}  // namespace
+
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes, DecodedFiles* decoded) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
                                        archive.value().Has(StashFileName(Players::Multi))))
     return ReadStash(archive.value());
-  auto stored = archive.value().Read("hero");
-  if (!stored) return stored.error();
-
-  const auto decoded = DecodeAnyKind(stored.value());
-  if (!decoded) return Fail("hero", "fails the game's codec check with every password");
-  const SaveKind& kind = *decoded->kind;
-  const Bytes& hero = decoded->plain;
+  auto opened = DecodeHero(archive.value(), decoded);
+  if (!opened) return opened.error();
+  const SaveKind& kind = *opened.value().kind;
+  const Bytes& hero = opened.value().plain;
   if (hero.size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
 
   SaveGame save;
@@ -578,7 +617,7 @@ Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
   save.hero = HeroOf(hero);
   bool hellfire = hero.size() > kPackedHellfire && hero[kPackedHellfire] != 0;
   const Context context{kind.edition, kind.players, &save.items, &hero};
-  Reader reader{archive.value(), kind.password};
+  Reader reader{archive.value(), kind.password, decoded};
   if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind = hellfire ? GameKind::Hellfire : kind.kind;
   return save;

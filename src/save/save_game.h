@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -121,9 +123,18 @@ struct SaveGame {
 // base index in the retail numbering.
 ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition);
 
+// Inner files of a hero's save decoded, by name, and the password of the
+// hero's files: what one read decoded, for the next look at the same files.
+struct DecodedFiles {
+  std::string_view password;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+};
+
 // The save held in `bytes`. Errors name the inner file and the reason
 // ("game: its item count 128 is above 127"); the caller adds the save's
-// path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
-Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
+// path and refuses more bytes than kMaxSaveSize (ReadNamedSave). With
+// `decoded`, a file it holds is taken as it is there instead of being
+// decoded from `bytes`, and each file decoded is added to it.
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes, DecodedFiles* decoded = nullptr);
 
 }  // namespace itemview::save
