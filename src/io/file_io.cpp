@@ -408,35 +408,44 @@ Status FillTemporary(int fd, const fs::path& path, const fs::path& target,
   return Done{};
 }
 
-// The temporary file's bytes as they are on disk now: one byte more than
-// were written is asked for, so that a longer file shows too.
-Result<std::vector<std::uint8_t>> ReadBack(int fd, const fs::path& path, std::size_t written) {
+// Whether the open file, from where it is read next, holds `expected` and
+// nothing more, read in pieces of one small buffer; false also when a read
+// fails, with `err` its errno.
+bool ReadsAs(int fd, std::span<const std::uint8_t> expected, int& err) {
+  std::vector<std::uint8_t> piece(std::size_t{64} << 10);
+  std::size_t done = 0;
+  for (;;) {
+    const long long n = ReadSome(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      return false;
+    }
+    if (n == 0) return done == expected.size();
+    const auto got = static_cast<std::size_t>(n);
+    if (got > expected.size() - done ||
+        !std::equal(piece.data(), piece.data() + got, expected.data() + done))
+      return false;
+    done += got;
+  }
+}
+
+// Compares the temporary file as it is on disk with the bytes written to
+// it, then runs `check`; nothing without a check.
+Status CheckTemporary(int fd, const fs::path& path, std::span<const std::uint8_t> written,
+                      const CheckWritten& check) {
+  if (!check) return Done{};
 #ifdef _WIN32
   const bool rewound = _lseeki64(fd, 0, SEEK_SET) == 0;
 #else
   const bool rewound = ::lseek(fd, 0, SEEK_SET) == 0;
 #endif
-  if (!rewound) return SystemError(path, "cannot be read back", errno);
-  std::vector<std::uint8_t> bytes(written + 1);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const long long n = ReadSome(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return SystemError(path, "cannot be read back", errno);
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
-// Runs `check`, if any, on the temporary file's bytes read back from disk.
-Status CheckTemporary(int fd, const fs::path& path, std::size_t written,
-                      const CheckWritten& check) {
-  if (!check) return Done{};
-  auto on_disk = ReadBack(fd, path, written);
-  if (!on_disk) return on_disk.error();
-  return check(on_disk.value());
+  int err = rewound ? 0 : errno;
+  if (rewound && !ReadsAs(fd, written, err) && err == 0)
+    return Error{ErrorCode::Io, PathText(path),
+                 "cannot be written: it reads back differently from what was written"};
+  if (err != 0) return SystemError(path, "cannot be read back", err);
+  return check();
 }
 
 // Why a save does not write over what is there: a folder, or another file
@@ -574,7 +583,7 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
           FillTemporary(temporary.fd, path, target, bytes, exists ? &old : nullptr, flush);
       !filled)
     return abandon(filled);
-  if (Status checked = CheckTemporary(temporary.fd, path, bytes.size(), check); !checked)
+  if (Status checked = CheckTemporary(temporary.fd, path, bytes, check); !checked)
     return abandon(checked);
   // A named file is closed before the rename (Windows moves no open file);
   // an unnamed one must stay open until it has its name.
@@ -620,6 +629,37 @@ Status WriteNewFileSafely(const fs::path& path, std::span<const std::uint8_t> by
 #endif
   if (err != 0) return SystemError(path, "cannot be written", err);
   return Done{};
+}
+
+Result<bool> HoldsExactly(const fs::path& path, std::span<const std::uint8_t> expected) {
+  const int fd = Open(path, kRead);
+  if (fd < 0) return SystemError(path, "", errno);
+  if (Status regular = CheckRegular(fd, path); !regular) {
+    Close(fd);
+    return regular.error();
+  }
+  int err = 0;
+  const bool same = ReadsAs(fd, expected, err);
+  Close(fd);
+  if (err != 0) return SystemError(path, "", err);
+  return same;
+}
+
+Status LinkOrWriteNew(const fs::path& existing, const fs::path& path,
+                      std::span<const std::uint8_t> bytes) {
+  // The file a link leads to, not the link: the link's target is what is
+  // replaced later, and a second name for the link would lead to the new
+  // bytes.
+#ifdef _WIN32
+  const auto target = FollowLinks(existing);
+  if (target && CreateHardLinkW(path.c_str(), target.value().c_str(), nullptr)) return Done{};
+#else
+  if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    SyncFolder(path.parent_path());
+    return Done{};
+  }
+#endif
+  return WriteNewFileSafely(path, bytes);
 }
 
 FolderLock::FolderLock(const fs::path& folder) {

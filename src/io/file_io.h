@@ -47,11 +47,12 @@ Result<std::vector<std::uint8_t>> ReadPrefix(const std::filesystem::path& path, 
 // ACL) as it is created: no one can open it before it has its name. On
 // Windows every file is flushed as in a single save.
 //
-// Outside a batch, `check` (when given) is run on the new file's bytes as read
-// back from disk once they are flushed, just before the file takes the
+// Outside a batch, with `check` the new file, once flushed, is read back from
+// disk and compared with `bytes` (a difference fails the save: "it reads back
+// differently"), and then `check` runs, just before the file takes the
 // target's name; its error is the save's, and leaves the old file as it was.
 class SaveBatch;
-using CheckWritten = std::function<Status(std::span<const std::uint8_t> on_disk)>;
+using CheckWritten = std::function<Status()>;
 Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                        SaveBatch* batch = nullptr, const CheckWritten& check = {});
 
@@ -61,6 +62,20 @@ Status WriteFileSafely(const std::filesystem::path& path, std::span<const std::u
 // is kept as it is"). Nothing there is opened or followed, and a name taken
 // while the bytes are written is not replaced either.
 Status WriteNewFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Whether the file at `path` holds `expected` and nothing more: read in
+// pieces and compared, no copy of the whole file is made. Errors as
+// ReadPrefix's.
+Result<bool> HoldsExactly(const std::filesystem::path& path,
+                          std::span<const std::uint8_t> expected);
+
+// Gives the file at `existing` (a link followed) the free name `path` as
+// well, a hard link (flushed to disk with its folder): no byte is copied, and
+// the file keeps its bytes when another takes the name `existing`. Where that cannot be (a file
+// system without hard links, another file system), `bytes`, the file's content, are written to
+// `path` by WriteNewFileSafely. A name taken is kept as it is and refused as there.
+Status LinkOrWriteNew(const std::filesystem::path& existing, const std::filesystem::path& path,
+                      std::span<const std::uint8_t> bytes);
 
 // An exclusive lock on a folder, held while it lives: read-change-write runs
 // on files in it that take it follow one another instead of losing each

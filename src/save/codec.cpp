@@ -215,22 +215,39 @@ std::optional<std::vector<std::uint8_t>> Decode(std::span<const std::uint8_t> en
   return file;
 }
 
-std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> plain, std::string_view password) {
-  const std::size_t blocks =
-      std::max<std::size_t>(1, (plain.size() + kBlockBytes - 1) / kBlockBytes);
-  std::vector<std::uint8_t> out(blocks * kBlockBytes + kTrailerBytes);
-  std::copy(plain.begin(), plain.end(), out.begin());
-  ShaState state = InitialState(password);
-  for (std::size_t at = 0; at < blocks * kBlockBytes; at += kBlockBytes) {
-    Block block = LoadBlock(out.data() + at);
-    const ShaState key = state;
-    state = ShaBlock(state, block);
+Encoder::Encoder(std::span<const std::uint8_t> plain, std::string_view password)
+    : plain_(plain),
+      state_(InitialState(password)),
+      blocks_(std::max<std::size_t>(1, (plain.size() + kBlockBytes - 1) / kBlockBytes)) {}
+
+std::size_t Encoder::Size() const { return blocks_ * kBlockBytes + kTrailerBytes; }
+
+void Encoder::Next(std::span<std::uint8_t> out) {
+  std::size_t at = 0;
+  for (; at + kBlockBytes <= out.size() && done_ < blocks_; at += kBlockBytes, ++done_) {
+    // The last block is the plain bytes left, then zeros.
+    std::array<std::uint8_t, kBlockBytes> bytes{};
+    const std::size_t from = done_ * kBlockBytes;
+    std::copy_n(plain_.begin() + static_cast<std::ptrdiff_t>(from),
+                std::min(kBlockBytes, plain_.size() - std::min(from, plain_.size())),
+                bytes.begin());
+    const Block block = LoadBlock(bytes.data());
+    const ShaState key = state_;
+    state_ = ShaBlock(state_, block);
     for (std::size_t i = 0; i < block.size(); ++i)
       PutLe32(out.data() + at + i * 4, block[i] ^ key[i % key.size()]);
   }
-  std::uint8_t* trailer = out.data() + blocks * kBlockBytes;
-  PutLe32(trailer, state[0]);
-  trailer[5] = static_cast<std::uint8_t>(plain.size() - (blocks - 1) * kBlockBytes);
+  if (done_ < blocks_ || at + kTrailerBytes > out.size()) return;
+  std::uint8_t* trailer = out.data() + at;
+  std::fill_n(trailer, kTrailerBytes, 0);
+  PutLe32(trailer, state_[0]);
+  trailer[5] = static_cast<std::uint8_t>(plain_.size() - (blocks_ - 1) * kBlockBytes);
+}
+
+std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> plain, std::string_view password) {
+  Encoder encoder(plain, password);
+  std::vector<std::uint8_t> out(encoder.Size());
+  encoder.Next(out);
   return out;
 }
 

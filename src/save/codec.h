@@ -33,4 +33,20 @@ std::vector<bool> DecodeInPlace(std::span<std::vector<std::uint8_t>> files,
 // Encodes as the game does (for tests and tools that write saves).
 std::vector<std::uint8_t> Encode(std::span<const std::uint8_t> plain, std::string_view password);
 
+// The same encoding made a piece at a time, into memory the caller reuses:
+// the encoded file has Size() bytes, and each Next fills the bytes that
+// follow. `plain` must outlive it.
+class Encoder {
+ public:
+  Encoder(std::span<const std::uint8_t> plain, std::string_view password);
+  std::size_t Size() const;
+  // `out`: a multiple of 64 bytes, or all that are left.
+  void Next(std::span<std::uint8_t> out);
+
+ private:
+  std::span<const std::uint8_t> plain_;
+  ShaState state_;
+  std::size_t blocks_, done_ = 0;  // blocks in all, blocks encoded
+};
+
 }  // namespace itemview::save

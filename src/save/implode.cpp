@@ -9,6 +9,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kDictionarySize = 4096;
+constexpr std::size_t kLongest = 518;  // the longest match a length code holds
+constexpr int kChain = 64;             // earlier places tried for a match
 
 // The code of each symbol as stream bits, least significant first.
 struct Code {
@@ -41,6 +43,9 @@ constexpr std::array<unsigned, 16> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2,
 
 class BitWriter {
  public:
+  // Uncoded literals, a 4096-byte dictionary.
+  explicit BitWriter(Bytes& out) : out_(out) { out_.insert(out_.end(), {0, 6}); }
+
   // At most 24 bits at a time, as every code and extra field is.
   void Put(unsigned value, unsigned count) {
     pending_ |= (value & ((1U << count) - 1)) << held_;
@@ -49,13 +54,12 @@ class BitWriter {
       out_.push_back(static_cast<std::uint8_t>(pending_));
   }
   void Put(const Code& code) { Put(code.bits, code.length); }
-  Bytes Finish() {
+  void Finish() {
     if (held_ > 0) out_.push_back(static_cast<std::uint8_t>(pending_));
-    return std::move(out_);
   }
 
  private:
-  Bytes out_ = {0, 6};               // uncoded literals, 4096-byte dictionary
+  Bytes& out_;
   unsigned pending_ = 0, held_ = 0;  // bits not yet in out_, the first lowest
 };
 
@@ -87,20 +91,21 @@ class MatchFinder {
   std::pair<std::size_t, std::size_t> Longest(std::size_t pos) const {
     std::size_t best_length = 1, best_distance = 0;
     if (pos + 1 >= data_.size()) return {best_length, best_distance};
+    const std::size_t longest = std::min<std::size_t>(kLongest, data_.size() - pos);
     int candidate = head_[Key(pos)];
-    for (int chain = 0; candidate >= 0 && chain < 64; ++chain) {
+    for (int chain = 0; candidate >= 0 && chain < kChain && best_length < longest; ++chain) {
       const auto from = static_cast<std::size_t>(candidate);
+      candidate = previous_[from];
       const std::size_t distance = pos - from;
       if (distance > kDictionarySize) break;
+      // A match no longer than the best differs from it at the best's end.
+      if (best_length > 1 && data_[from + best_length] != data_[pos + best_length]) continue;
       std::size_t length = 0;
-      while (pos + length < data_.size() && length < 518 &&
-             data_[from + length] == data_[pos + length])
-        ++length;
+      while (length < longest && data_[from + length] == data_[pos + length]) ++length;
       if (length > best_length && (length > 2 || distance <= 256)) {
         best_length = length;
         best_distance = distance;
       }
-      candidate = previous_[from];
     }
     return {best_length, best_distance};
   }
@@ -121,8 +126,8 @@ class MatchFinder {
 
 }  // namespace
 
-Bytes Implode(std::span<const std::uint8_t> data) {
-  BitWriter out;
+void Implode(std::span<const std::uint8_t> data, Bytes& bytes) {
+  BitWriter out(bytes);
   MatchFinder finder(data);
   std::size_t pos = 0;
   while (pos < data.size()) {
@@ -141,7 +146,7 @@ Bytes Implode(std::span<const std::uint8_t> data) {
     for (std::size_t i = 0; i < length; ++i) finder.Insert(pos++);
   }
   PutLength(out, 519);
-  return out.Finish();
+  out.Finish();
 }
 
 }  // namespace itemview::save

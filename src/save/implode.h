@@ -9,7 +9,8 @@
 
 namespace itemview::save {
 
-// The imploded stream of `data`, ending on the end-of-stream length.
-std::vector<std::uint8_t> Implode(std::span<const std::uint8_t> data);
+// Appends the imploded stream of `data` to `out`, ending on the
+// end-of-stream length.
+void Implode(std::span<const std::uint8_t> data, std::vector<std::uint8_t>& out);
 
 }  // namespace itemview::save

@@ -197,7 +197,7 @@ Status MpqArchive::Read(std::string_view name, std::vector<std::uint8_t>& out) c
 }
 
 Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery(
-    const MpqArchive* before) const {
+    const MpqArchive* before, std::span<const std::string_view> skipped) const {
   const auto stored = [](const MpqArchive& archive, const Block& block) {
     return archive.bytes_.subspan(
         block.offset,
@@ -215,9 +215,15 @@ Result<std::vector<std::vector<std::uint8_t>>> MpqArchive::ReadEvery(
              return std::equal(a.begin(), a.end(), b.begin(), b.end());
            });
   };
+  const auto named_skipped = [&](const Block& block) {
+    return std::any_of(skipped.begin(), skipped.end(),
+                       [&](std::string_view name) { return Find(name) == &block; });
+  };
   std::vector<std::vector<std::uint8_t>> files;
   for (std::size_t i = 0; i < blocks_.size(); ++i) {
-    if ((blocks_[i].flags & kFileExists) == 0 || carried_over(blocks_[i])) continue;
+    if ((blocks_[i].flags & kFileExists) == 0 || named_skipped(blocks_[i]) ||
+        carried_over(blocks_[i]))
+      continue;
     files.emplace_back();
     if (Status read = ReadBlock(blocks_[i], "block " + std::to_string(i), files.back()); !read)
       return read.error();
@@ -306,18 +312,38 @@ std::vector<std::uint8_t> EmptyArchive() {
 }  // namespace
 
 StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw) {
+  std::size_t at = 0;
+  return StoreFile(
+      std::move(name), bytes.size(),
+      [&](std::span<std::uint8_t> sector) {
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), sector.size(), sector.begin());
+        at += sector.size();
+      },
+      raw);
+}
+
+StoredFile StoreFile(std::string name, std::size_t size,
+                     const std::function<void(std::span<std::uint8_t> sector)>& fill, bool raw) {
   StoredFile stored;
   stored.name = std::move(name);
-  stored.size = static_cast<std::uint32_t>(bytes.size());
-  const std::size_t sectors = (bytes.size() + kSectorSize - 1) / kSectorSize;
+  stored.size = static_cast<std::uint32_t>(size);
+  const std::size_t sectors = (size + kSectorSize - 1) / kSectorSize;
+  // Room for every sector raw, and for the last imploded one growing past
+  // its size before it is stored raw instead.
+  stored.data.reserve((sectors + 1) * 4 + size + kSectorSize);
   stored.data.resize((sectors + 1) * 4);
   PutLe32(stored.data, 0, static_cast<std::uint32_t>(stored.data.size()));
+  std::array<std::uint8_t, kSectorSize> bytes;
   for (std::size_t i = 0; i < sectors; ++i) {
-    const auto sector = bytes.subspan(
-        i * kSectorSize, std::min<std::size_t>(kSectorSize, bytes.size() - i * kSectorSize));
-    std::vector<std::uint8_t> packed = raw ? std::vector<std::uint8_t>{} : Implode(sector);
-    if (raw || packed.size() >= sector.size()) packed.assign(sector.begin(), sector.end());
-    stored.data.insert(stored.data.end(), packed.begin(), packed.end());
+    const auto sector =
+        std::span(bytes).first(std::min<std::size_t>(kSectorSize, size - i * kSectorSize));
+    fill(sector);
+    const std::size_t start = stored.data.size();
+    if (!raw) Implode(sector, stored.data);
+    if (raw || stored.data.size() - start >= sector.size()) {
+      stored.data.resize(start);
+      stored.data.insert(stored.data.end(), sector.begin(), sector.end());
+    }
     PutLe32(stored.data, (i + 1) * 4, static_cast<std::uint32_t>(stored.data.size()));
   }
   return stored;
@@ -390,8 +416,9 @@ struct MpqArchive::Plan {
   std::vector<std::uint8_t> Write() {
     std::size_t size = kDataOffset;
     for (const std::uint32_t block : order) size += data[block].size();
-    std::vector<std::uint8_t> archive(kDataOffset);
+    std::vector<std::uint8_t> archive;
     archive.reserve(size);
+    archive.resize(kDataOffset);
     for (const std::uint32_t block : order) {
       blocks[block].offset = static_cast<std::uint32_t>(archive.size());
       blocks[block].packed_size = static_cast<std::uint32_t>(data[block].size());

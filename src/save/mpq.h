@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,12 @@ struct StoredFile {
 // `bytes` stored as the game stores a file: each 4096-byte sector imploded
 // unless that does not make it smaller; `raw` stores every sector raw.
 StoredFile StoreFile(std::string name, std::span<const std::uint8_t> bytes, bool raw = false);
+// The same for a file of `size` bytes that `fill` gives a sector at a time,
+// in order, each into the memory of the one before (no copy of the whole
+// file is made).
+StoredFile StoreFile(std::string name, std::size_t size,
+                     const std::function<void(std::span<std::uint8_t> sector)>& fill,
+                     bool raw = false);
 
 // An archive of the game's layout holding `files`, their data one after the
 // other in their order, each name in the first free entry of the hash table
@@ -83,9 +90,10 @@ class MpqArchive {
 
   // The bytes of every file the block table holds, in its order, whatever
   // their names; with `before`, only of those not stored in it byte for byte
-  // as here (carried over unchanged). Errors name the file "block N".
+  // as here (carried over unchanged), and never of the files named in
+  // `skipped`. Errors name the file "block N".
   Result<std::vector<std::vector<std::uint8_t>>> ReadEvery(
-      const MpqArchive* before = nullptr) const;
+      const MpqArchive* before = nullptr, std::span<const std::string_view> skipped = {}) const;
 
   // This archive in the game's layout with the files of `changed` stored
   // instead of (or beside) those of their names and the files named in

@@ -152,35 +152,62 @@ struct HeroFiles {
   std::vector<StoredFile> Stored() const {
     std::vector<StoredFile> files;
     const auto store = [&](std::string name, const Bytes& plain) {
-      files.push_back(StoreFile(std::move(name), Encode(plain, password)));
+      Encoder encoder(plain, password);
+      files.push_back(StoreFile(std::move(name), encoder.Size(),
+                                [&](std::span<std::uint8_t> sector) { encoder.Next(sector); }));
     };
     store("hero", hero);
     if (game) store("game", *game);
     if (hero_items) store("heroitems", *hero_items);
     return files;
   }
+
+  // Hands the files over to `decoded`, as the new archive holds them.
+  void MoveInto(DecodedFiles& decoded) && {
+    decoded.files["hero"] = std::move(hero);
+    if (game) decoded.files["game"] = std::move(*game);
+    if (hero_items) decoded.files["heroitems"] = std::move(*hero_items);
+  }
 };
 
-Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save) {
+// Moves the file `name` out of `decoded` into `out` if it holds it, decoded
+// with `password`.
+bool TakeKnown(DecodedFiles* decoded, std::string_view password, std::string_view name,
+               Bytes& out) {
+  if (decoded == nullptr || decoded->password != password) return false;
+  const auto file = decoded->files.find(name);
+  if (file == decoded->files.end()) return false;
+  out = std::move(file->second);
+  return true;
+}
+
+// The hero's files, taken out of `decoded` where it holds them.
+Result<HeroFiles> LoadHero(const MpqArchive& archive, const SaveGame& save, DecodedFiles* decoded) {
   const SaveKind& kind = KindOf(save.kind, save.players);
   HeroFiles files;
   files.password = kind.password;
   files.edition = kind.edition;
   files.players = kind.players;
-  // The hero's files, decoded together.
+  // The hero's files; those not known decoded together.
   const std::array<std::string_view, 3> names = {"hero", "game", "heroitems"};
-  std::vector<Bytes> plain(names.size());
+  std::vector<Bytes> plain(names.size()), encoded;
+  std::vector<std::size_t> read;  // which of `names` each of `encoded` is
   std::array<bool, 3> present{};
   for (std::size_t k = 0; k < names.size(); ++k) {
     // A multiplayer hero's saved game is not the hero's: it is not changed.
     present[k] = archive.Has(names[k]) && (names[k] != "game" || save.players == Players::Single);
-    if (!present[k]) continue;
-    if (Status read = archive.Read(names[k], plain[k]); !read) return read.error();
+    if (!present[k] || TakeKnown(decoded, files.password, names[k], plain[k])) continue;
+    if (Status stored = archive.Read(names[k], encoded.emplace_back()); !stored)
+      return stored.error();
+    read.push_back(k);
   }
-  const std::vector<bool> decoded = DecodeInPlace(plain, files.password);
-  for (std::size_t k = 0; k < names.size(); ++k)
-    if (present[k] && !decoded[k])
-      return Error{ErrorCode::InvalidFormat, std::string(names[k]), "fails the game's codec check"};
+  const std::vector<bool> passed = DecodeInPlace(encoded, files.password);
+  for (std::size_t e = 0; e < read.size(); ++e) {
+    if (!passed[e])
+      return Error{ErrorCode::InvalidFormat, std::string(names[read[e]]),
+                   "fails the game's codec check"};
+    plain[read[e]] = std::move(encoded[e]);
+  }
   if (!present[0]) return Error{ErrorCode::InvalidFormat, "hero", "is not in the save"};
   files.hero = std::move(plain[0]);
   if (present[1]) files.game = std::move(plain[1]);
@@ -383,14 +410,11 @@ struct Read {
   SaveGame save;
 };
 
-// The save's bytes and what they hold, read as ReadSaveFile reads them.
-Result<Read> ReadWhole(const fs::path& path) {
+// The save's bytes and what they hold, read as ReadSaveFile reads them;
+// the files decoded go to `decoded`.
+Result<Read> ReadWhole(const fs::path& path, DecodedFiles& decoded) {
   Bytes bytes;
-  auto save = ReadSaveFile(path, [&](const fs::path& file, std::size_t count) {
-    auto read = ReadPrefix(file, count);
-    if (read) bytes = read.value();
-    return read;
-  });
+  auto save = ReadSaveFile(path, ReadPrefix, &decoded, &bytes);
   if (!save) return save.error();
   return Read{std::move(bytes), std::move(save.value())};
 }
@@ -405,17 +429,18 @@ Error Named(const fs::path& path, const Error& error) {
 }  // namespace
 
 Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
-                     std::span<const ItemRecord> records) {
+                     std::span<const ItemRecord> records, DecodedFiles* decoded) {
   if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is put into it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
-  auto files = LoadHero(archive.value(), save);
+  auto files = LoadHero(archive.value(), save, decoded);
   if (!files) return files.error();
   auto spots = Place(files.value(), records);
   if (!spots) return spots.error();
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
+  if (decoded != nullptr) std::move(files.value()).MoveInto(*decoded);
   auto expected = Records(save);
   std::vector<std::string> ids;
   for (const auto& [id, record] : spots.value()) {
@@ -437,12 +462,12 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
 }
 
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
-                        std::span<const std::string> ids) {
+                        std::span<const std::string> ids, DecodedFiles* decoded) {
   if (!KindOf(save.kind, save.players).written)
     return Refuse("a Hellfire save is only read: nothing is taken out of it");
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
-  auto files = LoadHero(archive.value(), save);
+  auto files = LoadHero(archive.value(), save, decoded);
   if (!files) return files.error();
   auto expected = Records(save);
   // The inventory's last items first, so that each list number taken is
@@ -459,6 +484,7 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   }
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
+  if (decoded != nullptr) std::move(files.value()).MoveInto(*decoded);
   Edit edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()), {}};
   edit.check = [expected](const SaveGame& changed) -> Status {
     if (Records(changed) != expected)
@@ -471,37 +497,43 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
 
 Result<Edit> PlanPutItems(const fs::path& path, std::span<const std::uint8_t> bytes,
                           const SaveGame& save, std::span<const ItemRecord> records,
-                          const PutOptions& options) {
-  auto edit =
-      save.IsStash() ? PlanStashPut(bytes, save, records, options) : PlanPut(bytes, save, records);
+                          const PutOptions& options, DecodedFiles* decoded) {
+  auto edit = save.IsStash() ? PlanStashPut(bytes, save, records, options)
+                             : PlanPut(bytes, save, records, decoded);
   if (!edit) return Named(path, edit.error());
   return edit;
 }
 
 Result<Edit> PlanRemoveItems(const fs::path& path, std::span<const std::uint8_t> bytes,
-                             const SaveGame& save, std::span<const std::string> ids) {
-  auto edit = save.IsStash() ? PlanStashRemove(bytes, save, ids) : PlanRemove(bytes, save, ids);
+                             const SaveGame& save, std::span<const std::string> ids,
+                             DecodedFiles* decoded) {
+  auto edit =
+      save.IsStash() ? PlanStashRemove(bytes, save, ids) : PlanRemove(bytes, save, ids, decoded);
   if (!edit) return Named(path, edit.error());
   return edit;
 }
 
 Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> records,
                              const PutOptions& options) {
-  auto read = ReadWhole(path);
+  DecodedFiles decoded;
+  auto read = ReadWhole(path, decoded);
   if (!read) return read.error();
-  auto edit = PlanPutItems(path, read.value().bytes, read.value().save, records, options);
+  auto edit = PlanPutItems(path, read.value().bytes, read.value().save, records, options, &decoded);
   if (!edit) return edit.error();
-  auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
+  auto backup =
+      ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
 }
 
 Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::string> ids) {
-  auto read = ReadWhole(path);
+  DecodedFiles decoded;
+  auto read = ReadWhole(path, decoded);
   if (!read) return read.error();
-  auto edit = PlanRemoveItems(path, read.value().bytes, read.value().save, ids);
+  auto edit = PlanRemoveItems(path, read.value().bytes, read.value().save, ids, &decoded);
   if (!edit) return edit.error();
-  auto backup = ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check);
+  auto backup =
+      ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();
   return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
 }

@@ -47,15 +47,17 @@ struct Edit {
 // loads the hero (a base item the edition lacks, a Hellfire item), and for
 // multiplayer or a hero without a saved game, where only the packed copy
 // lasts, an item that is not what its seed makes, or that breaks the port's
-// multiplayer rules.
+// multiplayer rules. With `decoded` (what the read of `bytes` decoded), the
+// hero's files are taken out of it instead of decoded again, and when the
+// plan succeeds it holds the files of the new archive decoded.
 Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
-                     std::span<const ItemRecord> records);
+                     std::span<const ItemRecord> records, DecodedFiles* decoded = nullptr);
 
 // The hero's items `ids` taken out of every place that holds them; an
 // inventory item's place in the list is taken by the last one, as the game
-// does.
+// does. `decoded` as for PlanPut.
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
-                        std::span<const std::string> ids);
+                        std::span<const std::string> ids, DecodedFiles* decoded = nullptr);
 
 // Why the game would remove `record` when it loads it into `where` ("the
 // hero", "the stash") of a game of `edition` and `players`: a Hellfire item
@@ -66,12 +68,14 @@ std::optional<std::string> RemovedOnLoad(const ItemRecord& record, Edition editi
 
 // The change PutItems and RemoveItems make, planned on the save `save` read
 // from `bytes`, a hero's or the shared stash: PlanPut or PlanStashPut,
-// PlanRemove or PlanStashRemove. Errors name the save `path`.
+// PlanRemove or PlanStashRemove. Errors name the save `path`. `decoded` as
+// for PlanPut.
 Result<Edit> PlanPutItems(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                           const SaveGame& save, std::span<const ItemRecord> records,
-                          const PutOptions& options);
+                          const PutOptions& options, DecodedFiles* decoded = nullptr);
 Result<Edit> PlanRemoveItems(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
-                             const SaveGame& save, std::span<const std::string> ids);
+                             const SaveGame& save, std::span<const std::string> ids,
+                             DecodedFiles* decoded = nullptr);
 
 // Puts `records` into the save at `path`, each where the game would place
 // it; all or none. Refused with the reason, nothing written: no room, an item

@@ -21,27 +21,21 @@ Error Refused(const fs::path& path, std::string reason, const Error& detail) {
   return Error{detail.code, PathText(path), std::move(reason) + " (" + detail.Message() + ")"};
 }
 
-// The file's bytes on disk now, to compare with `expected`: one byte more
-// than it, so that a longer file differs too.
-Result<std::vector<std::uint8_t>> OnDisk(const fs::path& path,
-                                         std::span<const std::uint8_t> expected) {
-  return ReadPrefix(path, expected.size() + 1);
-}
-
-bool Same(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end());
-}
-
 // Whether every inner file of the archive, named or not, passes the codec's
 // check with a password of the edition of its first: a hero's files share
 // one password, the shared stash's single-player and multiplayer stashes
 // each have their own. A file stored byte for byte as in `before` (carried
-// over unchanged) decodes as it did there and is not read again.
-Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before) {
+// over unchanged), or one of `known`, decodes as it did there and is not
+// read again.
+Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> before,
+                    const DecodedFiles* known) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   auto old = MpqArchive::Open(before);
-  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr);
+  std::vector<std::string_view> skipped;
+  if (known != nullptr)
+    for (const auto& file : known->files) skipped.push_back(file.first);
+  auto files = archive.value().ReadEvery(old ? &old.value() : nullptr, skipped);
   if (!files) return files.error();
   const auto& read = files.value();
   if (read.empty()) return Done{};
@@ -84,13 +78,14 @@ fs::path FreeBackupName(const fs::path& path) {
 }
 
 Status CheckChangedSave(const fs::path& path, std::span<const std::uint8_t> as_read,
-                        std::span<const std::uint8_t> changed, const CheckChange& check) {
+                        std::span<const std::uint8_t> changed, const CheckChange& check,
+                        DecodedFiles* known) {
   if (Status layout = CheckGameLayout(changed); !layout)
     return Refused(path, "the changed save would not be laid out as the game writes it",
                    layout.error());
   const auto checked = [&]() -> Status {
-    if (Status decoded = DecodesWhole(changed, as_read); !decoded) return decoded;
-    auto read = ReadSave(changed);
+    if (Status decoded = DecodesWhole(changed, as_read, known); !decoded) return decoded;
+    auto read = ReadSave(changed, known);
     if (!read) return read.error();
     return check(read.value());
   };
@@ -100,35 +95,34 @@ Status CheckChangedSave(const fs::path& path, std::span<const std::uint8_t> as_r
 }
 
 Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t> as_read,
-                             std::span<const std::uint8_t> changed, const CheckChange& check) {
+                             std::span<const std::uint8_t> changed, const CheckChange& check,
+                             DecodedFiles* known) {
   const std::string unchanged = "the save was not changed";
-  if (Status ok = CheckChangedSave(path, as_read, changed, check); !ok)
+  if (Status ok = CheckChangedSave(path, as_read, changed, check, known); !ok)
     return Error{ok.error().code, ok.error().path, ok.error().reason + "; " + unchanged};
 
   const FolderLock lock(path.parent_path());
   const auto still_as_read = [&]() -> Status {
-    auto now = OnDisk(path, as_read);
-    if (!now) return now.error();
-    if (!Same(now.value(), as_read))
+    auto same = HoldsExactly(path, as_read);
+    if (!same) return same.error();
+    if (!same.value())
       return Error{ErrorCode::Io, PathText(path),
                    "changed on disk since it was read (is the game running?); " + unchanged};
     return Done{};
   };
   if (Status same = still_as_read(); !same) return same.error();
 
+  // The save as it was keeps its bytes under the backup's name: a second
+  // name for the file the new save takes the place of, else a copy.
   const fs::path backup = FreeBackupName(path);
-  if (Status kept = WriteNewFileSafely(backup, as_read); !kept)
+  if (Status kept = LinkOrWriteNew(path, backup, as_read); !kept)
     return Refused(path, "its backup could not be written; " + unchanged, kept.error());
 
-  // The new save is read back from disk and the save looked at once more
-  // just before the new one takes its name.
+  // The new save is read back from disk and compared, and the save looked at
+  // once more just before the new one takes its name.
   bool refused_back = false;  // a refusal of the check below is worded already
-  const auto written = [&](std::span<const std::uint8_t> on_disk) -> Status {
-    Status same =
-        Same(on_disk, changed)
-            ? still_as_read()
-            : Error{ErrorCode::Io, PathText(path),
-                    "the changed save read back differs from what was written; " + unchanged};
+  const auto written = [&]() -> Status {
+    Status same = still_as_read();
     refused_back = !same;
     return same;
   };

@@ -27,23 +27,27 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // change made in memory, is laid out as the game requires, decodes whole
 // with the game's passwords, is read whole by ReadSave and passes `check`.
 // The error names the save, says which of these failed in a player's words,
-// then the detail.
+// then the detail. `known`, when given, holds inner files of `changed`
+// decoded (made by the caller, or read from `as_read` where `changed` stores
+// them as it did): they are read as they are there, not decoded again.
 Status CheckChangedSave(const std::filesystem::path& path, std::span<const std::uint8_t> as_read,
-                        std::span<const std::uint8_t> changed, const CheckChange& check);
+                        std::span<const std::uint8_t> changed, const CheckChange& check,
+                        DecodedFiles* known = nullptr);
 
 // Replaces the save at `path`, whose bytes were `as_read`, with `changed`,
 // and returns where the save as it was is kept. In order: `changed` must
 // pass CheckChangedSave;
 // the save on disk must still be `as_read` ("changed on disk since it was
-// read"); the save is copied to FreeBackupName (a new file: nothing is
-// overwritten); `changed` is written by the safe save, and its new file is
-// read back from disk, compared and the save looked at once more before it
-// takes the save's name. Any failure leaves the save as it was
+// read"); the save as it is gets the name FreeBackupName as well (a hard
+// link, or a new copy where there can be none: nothing is overwritten);
+// `changed` is written by the safe save, and its new file is read back from
+// disk, compared and the save looked at once more before it takes the save's
+// name. Any failure leaves the save as it was
 // and removes what this call wrote; errors name the save, the reason in a
-// player's words, then the detail.
+// player's words, then the detail. `known` as for CheckChangedSave.
 Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,
                                           std::span<const std::uint8_t> as_read,
                                           std::span<const std::uint8_t> changed,
-                                          const CheckChange& check);
+                                          const CheckChange& check, DecodedFiles* known = nullptr);
 
 }  // namespace itemview::save

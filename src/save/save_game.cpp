@@ -70,6 +70,7 @@ constexpr std::size_t kMaxRoomAhead = std::size_t{1} << 20;
 struct Reader {
   const MpqArchive& archive;
   std::string_view password;
+  DecodedFiles* decoded = nullptr;  // files decoded before, and where each decoded goes
   std::vector<Bytes> buffers = std::vector<Bytes>(4);
 
   // Makes room at once for the files of `names`, all the files to be read
@@ -79,18 +80,30 @@ struct Reader {
   void MakeRoom(const std::vector<std::string>& names) {
     std::vector<std::size_t> room(buffers.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-      room[i % room.size()] =
-          std::max<std::size_t>(room[i % room.size()], archive.StatedSize(names[i]));
+      if (Known(names[i]) == nullptr)
+        room[i % room.size()] =
+            std::max<std::size_t>(room[i % room.size()], archive.StatedSize(names[i]));
     for (std::size_t k = 0; k < buffers.size(); ++k) {
       buffers[k].reserve(std::min(room[k], kMaxRoomAhead));
       PrepareForWriting(buffers[k].data(), buffers[k].capacity());
     }
   }
 
+  const Bytes* Known(std::string_view name) const {
+    if (decoded == nullptr) return nullptr;
+    const auto known = decoded->files.find(name);
+    return known == decoded->files.end() ? nullptr : &known->second;
+  }
+
   // The inner files of these names (at most four), decoded together.
   std::vector<Loaded> LoadMany(const std::vector<std::string>& names) {
     std::vector<Loaded> loaded;
     for (std::size_t k = 0; k < names.size(); ++k) {
+      if (const Bytes* known = Known(names[k])) {
+        buffers[k].clear();  // not decoded below
+        loaded.emplace_back(known);
+        continue;
+      }
       // A buffer keeps its size between calls: growing it fills only the
       // bytes added.
       if (!archive.Has(names[k])) {
@@ -105,11 +118,15 @@ struct Reader {
       }
       loaded.emplace_back(&buffers[k]);
     }
-    const std::vector<bool> decoded =
+    const std::vector<bool> passed =
         DecodeInPlace(std::span(buffers).first(names.size()), password);
-    for (std::size_t k = 0; k < names.size(); ++k)
-      if (loaded[k] && loaded[k].value() != nullptr && !decoded[k])
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      if (!loaded[k] || loaded[k].value() != &buffers[k]) continue;
+      if (!passed[k])
         loaded[k] = Fail(names[k], "fails the game's codec check");
+      else if (decoded != nullptr)
+        loaded[k] = &(decoded->files[names[k]] = std::move(buffers[k]));
+    }
     return loaded;
   }
 };
@@ -599,11 +616,38 @@ std::string ClassName(std::uint8_t class_code) {
   return "class " + std::to_string(class_code);
 }
 
-Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes) {
-  return KeepingItems([&](const ItemSink& sink) { return VisitSave(bytes, sink); });
+namespace {
+
+// The hero's file decoded and the kind whose password decodes it; from
+// `decoded` when it holds them.
+Result<DecodedFile> DecodeHero(const MpqArchive& archive, DecodedFiles* decoded) {
+  if (decoded != nullptr) {
+    const auto known = decoded->files.find("hero");
+    const auto kind =
+        std::find_if(kDiabloKinds.begin(), kDiabloKinds.end(),
+                     [&](const SaveKind& k) { return k.password == decoded->password; });
+    if (known != decoded->files.end() && kind != kDiabloKinds.end())
+      return DecodedFile{&*kind, known->second};
+  }
+  auto stored = archive.Read("hero");
+  if (!stored) return stored.error();
+  auto hero = DecodeAnyKind(stored.value());
+  if (!hero) return Fail("hero", "fails the game's codec check with every password");
+  if (decoded != nullptr) {
+    decoded->password = hero->kind->password;
+    decoded->files["hero"] = hero->plain;
+  }
+  return std::move(*hero);
 }
 
-Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink) {
+}  // namespace
+
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes, DecodedFiles* decoded) {
+  return KeepingItems([&](const ItemSink& sink) { return VisitSave(bytes, sink, decoded); });
+}
+
+Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink,
+                           DecodedFiles* decoded) {
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   if (!archive.value().Has("hero") && (archive.value().Has(StashFileName(Players::Single)) ||
@@ -616,13 +660,10 @@ Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& 
     }
     return stash;
   }
-  auto stored = archive.value().Read("hero");
-  if (!stored) return stored.error();
-
-  const auto decoded = DecodeAnyKind(stored.value());
-  if (!decoded) return Fail("hero", "fails the game's codec check with every password");
-  const SaveKind& kind = *decoded->kind;
-  const Bytes& hero = decoded->plain;
+  auto opened = DecodeHero(archive.value(), decoded);
+  if (!opened) return opened.error();
+  const SaveKind& kind = *opened.value().kind;
+  const Bytes& hero = opened.value().plain;
   if (hero.size() < kPackedMinSize) return Fail("hero", "the file is too short for a packed hero");
 
   SaveGame save;
@@ -630,7 +671,7 @@ Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& 
   save.hero = HeroOf(hero);
   bool hellfire = hero.size() > kPackedHellfire && hero[kPackedHellfire] != 0;
   const Context context{kind.edition, kind.players, &sink, &hero};
-  Reader reader{archive.value(), kind.password};
+  Reader reader{archive.value(), kind.password, decoded};
   if (Status added = AddItems(context, reader, hellfire); !added) return added.error();
   save.kind = hellfire ? GameKind::Hellfire : kind.kind;
   return save;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -122,10 +123,19 @@ struct SaveGame {
 // base index in the retail numbering.
 ItemRecord RecordAt(std::span<const std::uint8_t> stored, Edition edition);
 
+// Inner files of a hero's save decoded, by name, and the password of the
+// hero's files: what one read decoded, for the next look at the same files.
+struct DecodedFiles {
+  std::string_view password;
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+};
+
 // The save held in `bytes`. Errors name the inner file and the reason
 // ("game: its item count 128 is above 127"); the caller adds the save's
-// path and refuses more bytes than kMaxSaveSize (ReadNamedSave).
-Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes);
+// path and refuses more bytes than kMaxSaveSize (ReadNamedSave). With
+// `decoded`, a file it holds is taken as it is there instead of being
+// decoded from `bytes`, and each file decoded is added to it.
+Result<SaveGame> ReadSave(std::span<const std::uint8_t> bytes, DecodedFiles* decoded = nullptr);
 
 // Takes each item of a save as it is read, in the order ReadSave lists
 // them; told first, where the reader knows, how many more items at most are
@@ -139,8 +149,9 @@ struct ItemSink {
 // one by one instead of kept: the SaveGame returned holds none. An inner
 // file's items are handed over once the whole file is read and found sound,
 // so after an error `sink` may have had the items of the files before the
-// damaged one.
-Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink);
+// damaged one. `decoded` as for ReadSave.
+Result<SaveGame> VisitSave(std::span<const std::uint8_t> bytes, const ItemSink& sink,
+                           DecodedFiles* decoded = nullptr);
 
 // What `visit` reads (a save read through an ItemSink it is given), with the
 // items it handed over kept in it.

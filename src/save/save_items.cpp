@@ -65,35 +65,42 @@ std::string InWords(const Error& inner) {
 
 }  // namespace
 
-Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name) {
-  return KeepingItems([&](const ItemSink& sink) { return ReadNamedSave(bytes, name, sink); });
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
+                               DecodedFiles* decoded) {
+  return KeepingItems(
+      [&](const ItemSink& sink) { return ReadNamedSave(bytes, name, sink, decoded); });
 }
 
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
-                               const ItemSink& sink) {
+                               const ItemSink& sink, DecodedFiles* decoded) {
   if (bytes.size() > kMaxSaveSize) return TooLarge(name, bytes.size());
-  auto read = VisitSave(bytes, sink);
+  auto read = VisitSave(bytes, sink, decoded);
   if (!read) return Error{read.error().code, std::string(name), InWords(read.error())};
   // Only its records tell a Hellfire stash; an empty one, its name.
   if (read.value().IsStash() && EndsInAnyCase(name, ".hsv")) read.value().kind = GameKind::Hellfire;
   return read;
 }
 
-Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read) {
-  return KeepingItems([&](const ItemSink& sink) { return ReadSaveFile(path, read, sink); });
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
+                              DecodedFiles* decoded, std::vector<std::uint8_t>* bytes_read) {
+  return KeepingItems(
+      [&](const ItemSink& sink) { return ReadSaveFile(path, read, sink, decoded, bytes_read); });
 }
 
 Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
-                              const ItemSink& sink) {
+                              const ItemSink& sink, DecodedFiles* decoded,
+                              std::vector<std::uint8_t>* bytes_read) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (!ec && size > kMaxSaveSize) return TooLarge(PathText(path), size);
   // One byte more than the file held (or than any save), so that a file
   // grown since past any save's size is refused too, and no more room is
   // made than the file needs.
-  const auto bytes = read(path, (ec ? kMaxSaveSize : static_cast<std::size_t>(size)) + 1);
+  auto bytes = read(path, (ec ? kMaxSaveSize : static_cast<std::size_t>(size)) + 1);
   if (!bytes) return bytes.error();
-  return ReadNamedSave(bytes.value(), PathText(path), sink);
+  auto save = ReadNamedSave(bytes.value(), PathText(path), sink, decoded);
+  if (bytes_read != nullptr) *bytes_read = std::move(bytes.value());
+  return save;
 }
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id) {

@@ -26,11 +26,13 @@ bool IsSaveName(std::string_view name);
 // reason: "a.sv: the save is damaged: its saved game cannot be read (game:
 // sector 9: ...)", "b.sv: not a Diablo save game (header: not an MPQ
 // archive)". More bytes than any save holds
-// are refused unread: "big.sv: larger than any save game".
-Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name);
+// are refused unread: "big.sv: larger than any save game". `decoded` as for
+// ReadSave.
+Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
+                               DecodedFiles* decoded = nullptr);
 // The same, its items handed to `sink` as VisitSave hands them.
 Result<SaveGame> ReadNamedSave(std::span<const std::uint8_t> bytes, std::string_view name,
-                               const ItemSink& sink);
+                               const ItemSink& sink, DecodedFiles* decoded = nullptr);
 
 // Reads at most `count` bytes of the file at `path`.
 using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::filesystem::path& path,
@@ -38,11 +40,15 @@ using ReadBytes = std::function<Result<std::vector<std::uint8_t>>(const std::fil
 
 // The save at `path`, read through `read`; a file larger than any save is
 // refused before its bytes are read, or once it yields more than any save
-// holds (it may grow while it is read).
-Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read);
+// holds (it may grow while it is read). `decoded` as for ReadSave; with
+// `bytes`, the bytes read are handed over there.
+Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
+                              DecodedFiles* decoded = nullptr,
+                              std::vector<std::uint8_t>* bytes = nullptr);
 // The same, its items handed to `sink` as VisitSave hands them.
 Result<SaveGame> ReadSaveFile(const std::filesystem::path& path, const ReadBytes& read,
-                              const ItemSink& sink);
+                              const ItemSink& sink, DecodedFiles* decoded = nullptr,
+                              std::vector<std::uint8_t>* bytes = nullptr);
 
 const SaveItem* FindItem(const SaveGame& game, std::string_view id);
 

@@ -1575,15 +1575,27 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
     EXPECT_EQ(ReadBytes(save), original_);
     EXPECT_EQ(Listing(), std::vector<std::string>{"spawn_0.sv"});
   }
-  // Room for the save alone; for the save and its backup.
-  for (const auto& [size, reason] : std::vector<std::pair<std::string, std::string>>{
-           {"size=400k", "its backup could not be written"},
-           {"size=700k", "the save could not be replaced"}}) {
+  // Room for the save alone: its backup, a second name for it, takes none,
+  // the new save does not fit. A save reached through a link from another
+  // file system is kept as a copy, which does not fit either.
+  struct Full {
+    std::string size, reason;
+    bool linked;
+  };
+  for (const auto& [size, reason, linked] :
+       std::vector<Full>{{"size=400k", "the save could not be replaced", false},
+                         {"size=100k", "its backup could not be written", true}}) {
     const std::filesystem::path mounted = Path("tmpfs");
     std::filesystem::create_directory(mounted);
     if (mount("tmpfs", mounted.c_str(), "tmpfs", 0, size.c_str()) != 0)
       GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    const std::string save = Copy(mounted);
+    const std::string save = (mounted / "spawn_0.sv").string();
+    if (linked) {
+      std::filesystem::create_directory(Path("real"));
+      std::filesystem::create_symlink(Copy(Path("real")), save);
+    } else {
+      Copy(mounted);
+    }
     const Outcome run = Tool({"put", save, item});
     const Bytes after = ReadBytes(save);
     std::vector<std::string> names;

@@ -112,25 +112,24 @@ TEST_F(SafeSave, AProcessKilledInTheMiddleOfASaveLeavesTheOldFileWhole) {
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"}) << "the unfinished file has no name";
 }
 
-// A check of the written bytes runs while the old file still has the name,
-// on what is on disk; its refusal is the save's and leaves the old file.
+// A check runs once the written bytes read back as written, while the old
+// file still has the name; its refusal is the save's and leaves the old file.
 TEST_F(SafeSave, ACheckOfTheWrittenBytesRunsBeforeTheyTakeTheName) {
   const Bytes next(300, 0x33);
-  Bytes seen;
-  const auto look = [&](std::span<const std::uint8_t> on_disk) -> Status {
-    seen.assign(on_disk.begin(), on_disk.end());
+  int looks = 0;
+  const auto look = [&]() -> Status {
+    ++looks;
     ExpectOldFileWhole();
     return Error{ErrorCode::Io, "item.ITM", "refused"};
   };
   const Status refused = WriteFileSafely(Path("item.ITM"), next, nullptr, look);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().reason, "refused");
-  EXPECT_EQ(seen, next);
+  EXPECT_EQ(looks, 1);
   ExpectOldFileWhole();
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 
-  ASSERT_TRUE(
-      WriteFileSafely(Path("item.ITM"), next, nullptr, [](auto) { return Status{Done{}}; }));
+  ASSERT_TRUE(WriteFileSafely(Path("item.ITM"), next, nullptr, [] { return Status{Done{}}; }));
   EXPECT_EQ(ReadBytes(Path("item.ITM")), next);
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 }

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <numeric>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,6 +36,21 @@ TEST(Codec, DecodesWithItsOwnPasswordOnly) {
         }
       }
     }
+  }
+}
+
+// Made a sector of 4096 bytes at a time, as the archive stores it, the
+// encoding is the whole one: the trailer alone may be the last piece.
+TEST(Codec, EncodesInPiecesAsWhole) {
+  for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{4096},
+                                 std::size_t{4097}, std::size_t{8192}, std::size_t{10000}}) {
+    std::vector<std::uint8_t> plain(size);
+    std::iota(plain.begin(), plain.end(), std::uint8_t{3});
+    Encoder encoder(plain, kDiabloKinds[2].password);
+    std::vector<std::uint8_t> pieces(encoder.Size(), 0xEE);
+    for (std::size_t at = 0; at < pieces.size(); at += 4096)
+      encoder.Next(std::span(pieces).subspan(at, std::min<std::size_t>(4096, pieces.size() - at)));
+    EXPECT_EQ(pieces, Encode(plain, kDiabloKinds[2].password)) << size;
   }
 }
 

@@ -27,6 +27,13 @@ Bytes Mixed(std::size_t size, unsigned seed) {
   return bytes;
 }
 
+Bytes Imploded(const Bytes& data) {
+  Bytes packed = {0xAA};  // what is there already stays
+  Implode(data, packed);
+  EXPECT_EQ(packed.front(), 0xAA);
+  return {packed.begin() + 1, packed.end()};
+}
+
 TEST(MpqArchive, ReadsWhatWasStored) {
   std::vector<InnerFile> files = {{"empty", {}},
                                   {"one", {42}},
@@ -52,7 +59,7 @@ TEST(MpqArchive, ReadsWhatWasStored) {
 
 TEST(Explode, ImplodedDataComesBack) {
   for (const Bytes& data : {Bytes(4096, 0), Mixed(4096, 4), Mixed(517, 5), Bytes{1, 2}}) {
-    const Bytes packed = Implode(data);
+    const Bytes packed = Imploded(data);
     Bytes out(data.size());
     EXPECT_EQ(Explode(packed, out), "");
     EXPECT_EQ(out, data);
@@ -92,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 7, 0},
                   1,
                   "the compressed data has an unknown dictionary size"},
-        BadStream{"EndsEarly", Cut(Implode(Mixed(4096, 6)), 2), 4096,
+        BadStream{"EndsEarly", Cut(Imploded(Mixed(4096, 6)), 2), 4096,
                   "the compressed data ends before its end mark"},
-        BadStream{"PastSize", Implode(Mixed(4096, 7)), 4095,
+        BadStream{"PastSize", Imploded(Mixed(4096, 7)), 4095,
                   "the compressed data decompresses past its size"},
-        BadStream{"LiteralPastSize", Implode(Bytes{1, 2, 3}), 2,
+        BadStream{"LiteralPastSize", Imploded(Bytes{1, 2, 3}), 2,
                   "the compressed data decompresses past its size"},
-        BadStream{"ShortOfSize", Implode(Mixed(4096, 8)), 4097,
+        BadStream{"ShortOfSize", Imploded(Mixed(4096, 8)), 4097,
                   "the compressed data decompresses to fewer bytes than its size"},
         // A match of length 3 at distance 1 before any byte.
         BadStream{

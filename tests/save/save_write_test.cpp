@@ -279,6 +279,34 @@ TEST_F(ReplaceSaveTest, KeepsEachSaveAsItWasUnderTheNextFreeName) {
             (std::vector<std::string>{"single_0.sv", "single_0.sv.1.bak", "single_0.sv.bak"}));
 }
 
+// The backup is the replaced file itself under a second name, not a copy;
+// for a save that is a link, the file the link leads to, which the link
+// still leads to, now with the new bytes.
+TEST_F(ReplaceSaveTest, KeepsTheReplacedFileItselfAsTheBackup) {
+  const Bytes changed = Changed(original_, 2);
+  fs::create_directory(Path("real"));
+  fs::rename(Path("single_0.sv"), Path("real/single_0.sv"));
+  std::vector<std::string> saves = {"real/single_0.sv"};
+#ifndef _WIN32
+  fs::create_symlink(Path("real/single_0.sv"), Path("linked.sv"));
+  saves.emplace_back("linked.sv");
+#endif
+  for (const std::string& save : saves) {
+    WriteBytes(Path("real/single_0.sv"), original_);
+    fs::remove(Path("real/was"));
+    fs::create_hard_link(Path("real/single_0.sv"), Path("real/was"));
+    const auto backup = ReplaceSave(Path(save), original_, changed, Accept);
+    ASSERT_TRUE(backup) << backup.error().Message();
+    EXPECT_TRUE(fs::equivalent(backup.value(), Path("real/was"))) << save;
+    EXPECT_EQ(itemview::testing::ReadBytes(backup.value()), original_) << save;
+    EXPECT_EQ(itemview::testing::ReadBytes(Path("real/single_0.sv")), changed) << save;
+  }
+#ifndef _WIN32
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Path("linked.sv"))));
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"linked.sv", "linked.sv.bak", "real"}));
+#endif
+}
+
 TEST_F(ReplaceSaveTest, ChangesNothingWhenItShouldNot) {
   const fs::path save = Path("single_0.sv");
   const Bytes changed = Changed(original_, 2);
