@@ -161,13 +161,6 @@ struct HeroFiles {
     if (hero_items) store("heroitems", *hero_items);
     return files;
   }
-
-  // Hands the files over to `decoded`, as the new archive holds them.
-  void MoveInto(DecodedFiles& decoded) && {
-    decoded.files["hero"] = std::move(hero);
-    if (game) decoded.files["game"] = std::move(*game);
-    if (hero_items) decoded.files["heroitems"] = std::move(*hero_items);
-  }
 };
 
 // Moves the file `name` out of `decoded` into `out` if it holds it, decoded
@@ -178,6 +171,7 @@ bool TakeKnown(DecodedFiles* decoded, std::string_view password, std::string_vie
   const auto file = decoded->files.find(name);
   if (file == decoded->files.end()) return false;
   out = std::move(file->second);
+  decoded->files.erase(file);
   return true;
 }
 
@@ -440,7 +434,6 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
   if (!spots) return spots.error();
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
-  if (decoded != nullptr) std::move(files.value()).MoveInto(*decoded);
   auto expected = Records(save);
   std::vector<std::string> ids;
   for (const auto& [id, record] : spots.value()) {
@@ -484,7 +477,6 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   }
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
-  if (decoded != nullptr) std::move(files.value()).MoveInto(*decoded);
   Edit edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()), {}};
   edit.check = [expected](const SaveGame& changed) -> Status {
     if (Records(changed) != expected)

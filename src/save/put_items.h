@@ -48,8 +48,9 @@ struct Edit {
 // multiplayer or a hero without a saved game, where only the packed copy
 // lasts, an item that is not what its seed makes, or that breaks the port's
 // multiplayer rules. With `decoded` (what the read of `bytes` decoded), the
-// hero's files are taken out of it instead of decoded again, and when the
-// plan succeeds it holds the files of the new archive decoded.
+// hero's files are taken out of it instead of decoded again; what it keeps
+// is what the new archive carries over unchanged, so that the new archive's
+// check decodes only the files the plan wrote.
 Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
                      std::span<const ItemRecord> records, DecodedFiles* decoded = nullptr);
 

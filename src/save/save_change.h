@@ -27,9 +27,10 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // change made in memory, is laid out as the game requires, decodes whole
 // with the game's passwords, is read whole by ReadSave and passes `check`.
 // The error names the save, says which of these failed in a player's words,
-// then the detail. `known`, when given, holds inner files of `changed`
-// decoded (made by the caller, or read from `as_read` where `changed` stores
-// them as it did): they are read as they are there, not decoded again.
+// then the detail. `known`, when given, holds inner files that `changed`
+// stores byte for byte as `as_read` does, decoded from `as_read`: they are
+// read as they are there, not decoded again; every other file of `changed`
+// is decoded from it.
 Status CheckChangedSave(const std::filesystem::path& path, std::span<const std::uint8_t> as_read,
                         std::span<const std::uint8_t> changed, const CheckChange& check,
                         DecodedFiles* known = nullptr);
