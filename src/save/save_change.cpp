@@ -83,10 +83,15 @@ Status CheckChangedSave(const fs::path& path, std::span<const std::uint8_t> as_r
   if (Status layout = CheckGameLayout(changed); !layout)
     return Refused(path, "the changed save would not be laid out as the game writes it",
                    layout.error());
+  // The reader decodes the files it reads from `changed` (those `known`
+  // lacks) and adds them to `known`; the rest of the archive is decoded
+  // after it, so that no file is decoded twice.
+  DecodedFiles own;
+  if (known == nullptr) known = &own;
   const auto checked = [&]() -> Status {
-    if (Status decoded = DecodesWhole(changed, as_read, known); !decoded) return decoded;
     auto read = ReadSave(changed, known);
     if (!read) return read.error();
+    if (Status decoded = DecodesWhole(changed, as_read, known); !decoded) return decoded;
     return check(read.value());
   };
   if (Status ok = checked(); !ok)

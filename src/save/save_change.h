@@ -30,7 +30,7 @@ std::filesystem::path FreeBackupName(const std::filesystem::path& path);
 // then the detail. `known`, when given, holds inner files that `changed`
 // stores byte for byte as `as_read` does, decoded from `as_read`: they are
 // read as they are there, not decoded again; every other file of `changed`
-// is decoded from it.
+// is decoded from it, once, and the hero's files added to `known`.
 Status CheckChangedSave(const std::filesystem::path& path, std::span<const std::uint8_t> as_read,
                         std::span<const std::uint8_t> changed, const CheckChange& check,
                         DecodedFiles* known = nullptr);

@@ -337,6 +337,17 @@ TEST_F(ReplaceSaveTest, ChangesNothingWhenItShouldNot) {
   damaged.resize(damaged.size() - 20);
   damaged[8] = static_cast<std::uint8_t>(damaged[8] - 20);  // the archive size the file's
   EXPECT_NE(refused(original_, damaged, Accept).find("did not read back"), std::string::npos);
+  // A file written that fails the codec's check, one the reader reads and
+  // one it does not.
+  for (const std::string name : {"game", "hotkeys"}) {
+    Bytes garbled = Encode(Bytes(66, 3), "xrgyrkj1");
+    garbled[10] ^= 1;
+    const Bytes bad = MpqArchive::Open(original_)
+                          .value()
+                          .Rewrite(std::vector{StoreFile(name, garbled)}, {})
+                          .value();
+    EXPECT_NE(refused(original_, bad, Accept).find("did not read back"), std::string::npos) << name;
+  }
 }
 
 // An item as the game makes it from a seed, level 1: what its seed makes.
