@@ -1,12 +1,15 @@
 #include "save/save_change.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "io/file_io.h"
 #include "io/path_text.h"
+#include "save/beside.h"
 #include "save/codec.h"
 #include "save/game_kinds.h"
 #include "save/mpq.h"
@@ -61,6 +64,48 @@ Status DecodesWhole(std::span<const std::uint8_t> bytes, std::span<const std::ui
   return Done{};
 }
 
+// Writes `changed` in place of the save at `path` once `check_passed`
+// says so, keeping the save as it was (see ReplaceSave).
+Result<fs::path> WriteChangedSave(const fs::path& path, std::span<const std::uint8_t> as_read,
+                                  std::span<const std::uint8_t> changed,
+                                  const std::function<Status()>& check_passed,
+                                  const std::string& unchanged) {
+  const FolderLock lock(path.parent_path());
+  const auto still_as_read = [&]() -> Status {
+    auto same = HoldsExactly(path, as_read);
+    if (!same) return same.error();
+    if (!same.value())
+      return Error{ErrorCode::Io, PathText(path),
+                   "changed on disk since it was read (is the game running?); " + unchanged};
+    return Done{};
+  };
+  if (Status same = still_as_read(); !same) return same.error();
+
+  // The save as it was keeps its bytes under the backup's name: a second
+  // name for the file the new save takes the place of, else a copy.
+  const fs::path backup = FreeBackupName(path);
+  if (Status kept = LinkOrWriteNew(path, backup, as_read); !kept)
+    return Refused(path, "its backup could not be written; " + unchanged, kept.error());
+
+  // The new save is read back from disk and compared, and the save looked at
+  // once more just before the new one takes its name.
+  bool refused_back = false;  // a refusal of the check below is worded already
+  const auto written = [&]() -> Status {
+    Status same = check_passed();
+    if (same) same = still_as_read();
+    refused_back = !same;
+    return same;
+  };
+  Status replaced = WriteFileSafely(path, changed, nullptr, written);
+  if (!replaced && !refused_back)
+    replaced = Refused(path, "the save could not be replaced; " + unchanged, replaced.error());
+  // The save is as it was: its copy would only be a stray file.
+  std::error_code ec;
+  if (!replaced) fs::remove(backup, ec);
+  if (!replaced) return replaced.error();
+  return backup;
+}
+
 }  // namespace
 
 fs::path FreeBackupName(const fs::path& path) {
@@ -103,42 +148,21 @@ Result<fs::path> ReplaceSave(const fs::path& path, std::span<const std::uint8_t>
                              std::span<const std::uint8_t> changed, const CheckChange& check,
                              DecodedFiles* known) {
   const std::string unchanged = "the save was not changed";
-  if (Status ok = CheckChangedSave(path, as_read, changed, check, known); !ok)
-    return Error{ok.error().code, ok.error().path, ok.error().reason + "; " + unchanged};
-
-  const FolderLock lock(path.parent_path());
-  const auto still_as_read = [&]() -> Status {
-    auto same = HoldsExactly(path, as_read);
-    if (!same) return same.error();
-    if (!same.value())
-      return Error{ErrorCode::Io, PathText(path),
-                   "changed on disk since it was read (is the game running?); " + unchanged};
+  // The changed save is checked beside the writing of it. The new file takes
+  // the save's name only once the check has passed, and a refusal of the
+  // check is what is reported, whatever else failed.
+  auto checking = Beside([&] { return CheckChangedSave(path, as_read, changed, check, known); });
+  std::optional<Status> checked;
+  const auto check_passed = [&]() -> Status {
+    if (!checked) checked = checking.get();
+    if (!*checked)
+      return Error{checked->error().code, checked->error().path,
+                   checked->error().reason + "; " + unchanged};
     return Done{};
   };
-  if (Status same = still_as_read(); !same) return same.error();
-
-  // The save as it was keeps its bytes under the backup's name: a second
-  // name for the file the new save takes the place of, else a copy.
-  const fs::path backup = FreeBackupName(path);
-  if (Status kept = LinkOrWriteNew(path, backup, as_read); !kept)
-    return Refused(path, "its backup could not be written; " + unchanged, kept.error());
-
-  // The new save is read back from disk and compared, and the save looked at
-  // once more just before the new one takes its name.
-  bool refused_back = false;  // a refusal of the check below is worded already
-  const auto written = [&]() -> Status {
-    Status same = still_as_read();
-    refused_back = !same;
-    return same;
-  };
-  Status replaced = WriteFileSafely(path, changed, nullptr, written);
-  if (!replaced && !refused_back)
-    replaced = Refused(path, "the save could not be replaced; " + unchanged, replaced.error());
-  // The save is as it was: its copy would only be a stray file.
-  std::error_code ec;
-  if (!replaced) fs::remove(backup, ec);
-  if (!replaced) return replaced.error();
-  return backup;
+  auto replaced = WriteChangedSave(path, as_read, changed, check_passed, unchanged);
+  if (Status ok = check_passed(); !ok) return ok.error();
+  return replaced;
 }
 
 }  // namespace itemview::save

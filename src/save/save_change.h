@@ -36,16 +36,17 @@ Status CheckChangedSave(const std::filesystem::path& path, std::span<const std::
                         DecodedFiles* known = nullptr);
 
 // Replaces the save at `path`, whose bytes were `as_read`, with `changed`,
-// and returns where the save as it was is kept. In order: `changed` must
-// pass CheckChangedSave;
+// and returns where the save as it was is kept. `changed` must pass
+// CheckChangedSave, which runs on a second thread while the rest is done:
 // the save on disk must still be `as_read` ("changed on disk since it was
 // read"); the save as it is gets the name FreeBackupName as well (a hard
 // link, or a new copy where there can be none: nothing is overwritten);
 // `changed` is written by the safe save, and its new file is read back from
-// disk, compared and the save looked at once more before it takes the save's
-// name. Any failure leaves the save as it was
-// and removes what this call wrote; errors name the save, the reason in a
-// player's words, then the detail. `known` as for CheckChangedSave.
+// disk and compared; then, once the check has passed and the save is looked
+// at once more, it takes the save's name. Any failure leaves the save as it
+// was and removes what this call wrote; a refusal of the check is the error
+// told whatever else failed. Errors name the save, the reason in a player's
+// words, then the detail. `known` as for CheckChangedSave.
 Result<std::filesystem::path> ReplaceSave(const std::filesystem::path& path,
                                           std::span<const std::uint8_t> as_read,
                                           std::span<const std::uint8_t> changed,

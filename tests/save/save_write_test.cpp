@@ -322,13 +322,15 @@ TEST_F(ReplaceSaveTest, ChangesNothingWhenItShouldNot) {
             save.string() +
                 ": changed on disk since it was read (is the game running?); the "
                 "save was not changed");
-  EXPECT_EQ(refused(original_, changed,
-                    [](const SaveGame&) -> Status {
-                      return Error{ErrorCode::InvalidValue, "inventory:3", "is not listed"};
-                    }),
-            save.string() +
-                ": the changed save did not read back as it should (inventory:3: is not "
-                "listed); the save was not changed");
+  const CheckChange unlisted = [](const SaveGame&) -> Status {
+    return Error{ErrorCode::InvalidValue, "inventory:3", "is not listed"};
+  };
+  const std::string not_listed = save.string() +
+                                 ": the changed save did not read back as it should "
+                                 "(inventory:3: is not listed); the save was not changed";
+  EXPECT_EQ(refused(original_, changed, unlisted), not_listed);
+  // The check's refusal is what is told, whatever else failed beside it.
+  EXPECT_EQ(refused(Changed(original_, 9), changed, unlisted), not_listed);
   Bytes shifted = changed;
   shifted.push_back(0);
   EXPECT_NE(refused(original_, shifted, Accept).find("not be laid out as the game writes it"),
