@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     sectors.push_back(file.subspan(at, std::min<std::size_t>(kSectorSize, file.size() - at)));
 
   std::vector<Bytes> imploded(sectors.size());
-  for (Bytes& sector : imploded) sector.reserve(2 * kSectorSize);
+  for (Bytes& sector : imploded) sector.reserve(std::size_t{2} * kSectorSize);
   Bytes exploded(kSectorSize);
   constexpr int kRuns = 30;
   const double imploding = BestSeconds(kRuns, [&] {
