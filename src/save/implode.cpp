@@ -78,14 +78,24 @@ class BitWriter {
  public:
   explicit BitWriter(std::uint8_t* out) : start_(out), out_(out) {}
 
-  // At most 32 bits at a time.
-  void Put(Code code) {
-    pending_ |= std::uint64_t{code.bits} << held_;
-    held_ += code.length;
+  // At most 56 bits at a time.
+  void Put(std::uint64_t bits, unsigned length) {
+    pending_ |= bits << held_;
+    held_ += length;
     for (unsigned i = 0; i < 8; ++i) out_[i] = static_cast<std::uint8_t>(pending_ >> (8 * i));
     out_ += held_ / 8;
     pending_ >>= held_ & ~7U;
     held_ &= 7;
+  }
+  void Put(Code code) { Put(code.bits, code.length); }
+  // Uncoded literals, each a 0 bit and the byte: six at a time.
+  void PutLiterals(std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 6) {
+      const std::size_t n = std::min<std::size_t>(6, bytes.size() - i);
+      std::uint64_t bits = 0;
+      for (std::size_t k = 0; k < n; ++k) bits |= std::uint64_t{bytes[i + k]} << (9 * k + 1);
+      Put(bits, static_cast<unsigned>(9 * n));
+    }
   }
   // The bytes written, the last one partly.
   std::size_t Size() const { return static_cast<std::size_t>(out_ - start_) + (held_ > 0); }
@@ -205,18 +215,20 @@ void Implode(std::span<const std::uint8_t> data, Bytes& bytes) {
   bytes[start + 1] = 6;  // a 4096-byte dictionary
   BitWriter out(bytes.data() + start + 2);
   const auto finder = std::make_unique<MatchFinder>(data);
-  std::size_t pos = 0;
+  std::size_t pos = 0, literals = 0;  // where the literals not yet written start
   while (pos + 1 < data.size()) {
     const Match match = finder->Next(pos);
     if (match.length < 2) {
-      out.Put({std::uint32_t{data[pos++]} << 1, 9});
+      ++pos;
       continue;
     }
+    out.PutLiterals(data.subspan(literals, pos - literals));
     out.Put(MatchSymbol(match.length, match.distance));
     finder->Skip(pos, match.length);
     pos += match.length;
+    literals = pos;
   }
-  if (pos < data.size()) out.Put({std::uint32_t{data[pos]} << 1, 9});
+  out.PutLiterals(data.subspan(literals));
   out.Put(kLengthSymbols[kEndOfStream]);
   bytes.resize(start + 2 + out.Size());
 }
