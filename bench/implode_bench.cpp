@@ -63,16 +63,16 @@ int main(int argc, char** argv) {
       Implode(sectors[i], imploded[i]);
     }
   });
-  bool same = true;
   const double exploding = BestSeconds(kRuns, [&] {
-    for (std::size_t i = 0; i < sectors.size(); ++i) {
-      const std::span out = std::span(exploded).first(sectors[i].size());
-      same = Explode(imploded[i], out).empty() && std::ranges::equal(out, sectors[i]) && same;
-    }
+    for (std::size_t i = 0; i < sectors.size(); ++i)
+      (void)Explode(imploded[i], std::span(exploded).first(sectors[i].size()));
   });
-  if (!same) {
-    std::fprintf(stderr, "implode_bench: a sector of game did not come back as it was\n");
-    return 1;
+  for (std::size_t i = 0; i < sectors.size(); ++i) {
+    const std::span out = std::span(exploded).first(sectors[i].size());
+    if (!Explode(imploded[i], out).empty() || !std::ranges::equal(out, sectors[i])) {
+      std::fprintf(stderr, "implode_bench: sector %zu of game did not come back as it was\n", i);
+      return 1;
+    }
   }
   // As the archive stores them: a sector that does not shrink is stored raw.
   std::size_t size = 0;
