@@ -1,6 +1,7 @@
 // PKWARE Data Compression Library "imploded" data, compressed as the game's
 // saves hold it: uncoded literals and a 4096-byte dictionary, back references
-// to the longest earlier match.
+// to the longest earlier match found (a match may start at any earlier place
+// but those inside a long match past its first eight bytes).
 #pragma once
 
 #include <cstdint>

@@ -2,18 +2,22 @@
 // the rest of the input is:
 // - even: a save file as it is on disk, read whole (the archive's header,
 //   tables, sector offsets and PKWARE DCL sectors); the same bytes are also
-//   exploded on their own, so the decompressor is reached without an archive;
+//   exploded on their own, so the decompressor is reached without an archive,
+//   and imploded, which must explode back to them;
 // - odd: changes to a valid synthetic save's decoded inner files, which the
 //   target then encodes and stores in raw sectors before reading: the
 //   game's and levels' own layouts (counts, magic, levels, item lists and
 //   records), which no fuzzer could reach through the codec's check.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "save/codec.h"
 #include "save/explode.h"
+#include "save/implode.h"
 #include "save/save_game.h"
 #include "save/save_writer.h"
 
@@ -91,6 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ReadSave(in);
     std::vector<std::uint8_t> out(std::size_t{data[0]} * 64);
     (void)Explode(in, out);
+    Bytes packed;
+    Implode(in, packed);
+    Bytes back(in.size());
+    if (!Explode(packed, back).empty() || !std::ranges::equal(back, in)) std::abort();
     return 0;
   }
   std::vector<InnerFile> files = TheBase().files;
