@@ -62,7 +62,7 @@ Result<save::SaveChanged> SaveGameSession::ChangeHeld(Result<save::Edit> planned
   if (Status written = ports_.files.WriteNew(open_->path, edit.bytes); !written)
     return written.error();
   open_->bytes = std::move(edit.bytes);
-  return save::SaveChanged{std::move(edit.ids), {}};
+  return save::SaveChanged{std::move(edit.ids), std::move(edit.moved), {}};
 }
 
 std::string SaveGameSession::Kept(const std::filesystem::path& backup) const {
