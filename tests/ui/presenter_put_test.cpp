@@ -19,6 +19,7 @@
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
+#include "support/real_save.h"
 #include "support/temp_folder.h"
 #include "ui/presenter.h"
 
@@ -413,6 +414,29 @@ TEST_F(PresenterPutTest, AStashItemOnScreenFollowsItsNumber) {
   EXPECT_EQ(presenter.Document().source(),
             ItemSource(SaveItemSource{stash, "stash:sp:1:1", place}));
   EXPECT_EQ(view.title, "Quib's Item Viewer - Potion of Healing (stash.sv, " + place + ")");
+}
+
+// On a copy of the real save: the gold on screen follows the club's removal
+// into its place, and taken out itself keeps the shareware rules of its save.
+TEST_F(PresenterPutTest, TheRealSavesGoldFollowsAndLeaves) {
+  const auto real = testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const fs::path copy = Path("spawn_0.sv");
+  testing::WriteBytes(copy, testing::ReadBytes(*real));
+  presenter.Saves().Open(copy);
+  presenter.ShowSaveItem("inventory:1");
+  const std::string gold = view.boxes["tbIname"];
+  ask.answers = {AskPort::Answer::Yes, AskPort::Answer::Yes};
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{copy, "inventory:0", "inventory, 1st item"}));
+  EXPECT_EQ(view.title, "Quib's Item Viewer - " + gold + " (spawn_0.sv, inventory, 1st item)");
+
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - " + gold + " (removed from spawn_0.sv)");
+  EXPECT_EQ(presenter.Saves().RulesOf(presenter.Document().source()).edition,
+            game::Edition::Shareware);
 }
 }  // namespace
 }  // namespace itemview::ui
