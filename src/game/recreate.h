@@ -21,6 +21,7 @@ enum class Edition : std::uint8_t { Retail, Shareware };
 struct Rules {
   Edition edition = Edition::Retail;
   bool multiplayer = false;
+  bool operator==(const Rules&) const = default;
 };
 
 inline constexpr std::size_t kPackedSize = 19;

@@ -264,6 +264,9 @@ Grid InventoryGrid(const HeroFiles& files) {
   return grid;
 }
 
+// The id of the inventory's list entry `k`.
+std::string InventoryId(std::size_t k) { return "inventory:" + std::to_string(k); }
+
 // Puts the item into the first free place of the inventory that fits it,
 // as the game does: the list's next entry, its bottom left cell holding the
 // entry's number and its other cells the number negated. Its id, or nothing
@@ -284,7 +287,7 @@ std::optional<std::string> PutInInventory(HeroFiles& files, Grid& grid, CellSize
     }
   files.SetSlot(kBodySlots + static_cast<std::size_t>(count), image, packed);
   files.SetCount(count + 1);
-  return "inventory:" + std::to_string(count);
+  return InventoryId(static_cast<std::size_t>(count));
 }
 
 // Puts the item into the belt's first empty slot: its id, or nothing.
@@ -337,8 +340,10 @@ Result<std::vector<std::pair<std::string, ItemRecord>>> Place(HeroFiles& files,
   return placed;
 }
 
-// Takes the hero's item `item` out of every file that holds it.
-Status Take(HeroFiles& files, const SaveItem& item) {
+// Takes the hero's item `item` out of every file that holds it. `held` is
+// the id each entry of the inventory's list had in the save read, and
+// follows the entries as they move.
+Status Take(HeroFiles& files, const SaveItem& item, std::vector<std::string>& held) {
   std::size_t n = 0;
   switch (item.group) {
     case Group::Body:
@@ -384,7 +389,9 @@ Status Take(HeroFiles& files, const SaveItem& item) {
       if (value == -last) files.SetCell(cell, static_cast<std::int8_t>(-list));
     }
     files.SetSlot(n, files.RecordAt(last_slot), files.PackedAt(last_slot));
+    held[static_cast<std::size_t>(item.slot)] = std::move(held.back());
   }
+  held.pop_back();
   files.SetSlot(last_slot, std::nullopt, std::nullopt);
   files.SetCount(count - 1);
   return Done{};
@@ -440,7 +447,7 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
     expected.insert(ToImage(record));
     ids.push_back(id);
   }
-  Edit edit{std::move(rewritten.value()), std::move(ids), {}};
+  Edit edit{std::move(rewritten.value()), std::move(ids), {}, {}};
   edit.check = [expected, placed = std::move(spots.value())](const SaveGame& changed) -> Status {
     for (const auto& [id, record] : placed) {
       const SaveItem* item = FindItem(changed, id);
@@ -471,13 +478,18 @@ Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& sav
   std::sort(items.begin(), items.end(), [](const SaveItem* a, const SaveItem* b) {
     return std::pair(a->group, a->slot) > std::pair(b->group, b->slot);
   });
+  std::vector<std::string> held;
+  for (int k = 0; k < files.value().Count(); ++k)
+    held.push_back(InventoryId(static_cast<std::size_t>(k)));
   for (const SaveItem* item : items) {
-    if (Status taken = Take(files.value(), *item); !taken) return taken.error();
+    if (Status taken = Take(files.value(), *item, held); !taken) return taken.error();
     expected.erase(expected.find(ToImage(item->record)));
   }
   auto rewritten = archive.value().Rewrite(files.value().Stored(), {});
   if (!rewritten) return rewritten.error();
-  Edit edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()), {}};
+  Edit edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()), {}, {}};
+  for (std::size_t k = 0; k < held.size(); ++k)
+    if (held[k] != InventoryId(k)) edit.moved.push_back({held[k], InventoryId(k)});
   edit.check = [expected](const SaveGame& changed) -> Status {
     if (Records(changed) != expected)
       return Error{ErrorCode::InvalidFormat, "",
@@ -515,7 +527,8 @@ Result<SaveChanged> PutItems(const fs::path& path, std::span<const ItemRecord> r
   auto backup =
       ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();
-  return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
+  return SaveChanged{std::move(edit.value().ids), std::move(edit.value().moved),
+                     std::move(backup.value())};
 }
 
 Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::string> ids) {
@@ -527,7 +540,8 @@ Result<SaveChanged> RemoveItems(const fs::path& path, std::span<const std::strin
   auto backup =
       ReplaceSave(path, read.value().bytes, edit.value().bytes, edit.value().check, &decoded);
   if (!backup) return backup.error();
-  return SaveChanged{std::move(edit.value().ids), std::move(backup.value())};
+  return SaveChanged{std::move(edit.value().ids), std::move(edit.value().moved),
+                     std::move(backup.value())};
 }
 
 }  // namespace itemview::save

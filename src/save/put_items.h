@@ -23,19 +23,31 @@ struct PutOptions {
   bool multiplayer = false;  // the stash: its multiplayer part
 };
 
+// An item of the save that a change gave another id, as the game moves an
+// item into the place in its list that a removed one leaves: the id it had
+// and the one it has now.
+struct Moved {
+  std::string from, to;
+  bool operator==(const Moved&) const = default;
+};
+
 // What a change did: the ids the items have now (put) or had (removed), as
-// the save's list names them, and where the save as it was is kept.
+// the save's list names them, the other items whose id changed, and where
+// the save as it was is kept.
 struct SaveChanged {
   std::vector<std::string> ids;
+  std::vector<Moved> moved;
   std::filesystem::path backup;
 };
 
 // A change planned in memory: the new archive, the ids the items have (put)
-// or had (removed), and the check of the save read back.
+// or had (removed), the check of the save read back, and the other items
+// whose id changed.
 struct Edit {
   std::vector<std::uint8_t> bytes;
   std::vector<std::string> ids;
   CheckChange check;
+  std::vector<Moved> moved;
 };
 
 // The hero of `save` (read from `bytes`) with `records` put in, each into
@@ -56,7 +68,7 @@ Result<Edit> PlanPut(std::span<const std::uint8_t> bytes, const SaveGame& save,
 
 // The hero's items `ids` taken out of every place that holds them; an
 // inventory item's place in the list is taken by the last one, as the game
-// does. `decoded` as for PlanPut.
+// does, and the edit says so in `moved`. `decoded` as for PlanPut.
 Result<Edit> PlanRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
                         std::span<const std::string> ids, DecodedFiles* decoded = nullptr);
 

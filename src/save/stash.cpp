@@ -263,6 +263,18 @@ std::optional<StashSpot> PutIntoStash(Stash& stash, std::span<const std::uint8_t
   return std::nullopt;
 }
 
+namespace {
+
+// Takes entry `index` out of `list` as the game takes an item out of a
+// stash's list: the last entry takes its index.
+template <class T>
+void TakeFromList(std::vector<T>& list, std::size_t index) {
+  if (index + 1 != list.size()) list[index] = std::move(list.back());
+  list.pop_back();
+}
+
+}  // namespace
+
 void RemoveFromStash(Stash& stash, std::size_t index) {
   const auto last = static_cast<std::uint16_t>(stash.records.size());
   for (StashPage& page : stash.pages)
@@ -272,8 +284,7 @@ void RemoveFromStash(Stash& stash, std::size_t index) {
       else if (cell == last)
         cell = static_cast<std::uint16_t>(index + 1);
     }
-  if (index + 1 != stash.records.size()) stash.records[index] = std::move(stash.records.back());
-  stash.records.pop_back();
+  TakeFromList(stash.records, index);
 }
 
 namespace {
@@ -297,7 +308,26 @@ struct StashFile {
       return added.error();
     return items;
   }
+  // The id each entry of its list has in `save`, the save it was read from.
+  std::vector<std::string> IdsIn(const SaveGame& save) const {
+    std::vector<std::string> ids(stash.records.size());
+    for (const SaveItem& item : save.items)
+      if (item.stash && item.stash->players == kind->players && item.stash->index < ids.size())
+        ids[item.stash->index] = item.id;
+    return ids;
+  }
 };
+
+// The items of `listed` (a stash's items after a change) whose id is not
+// the one `held` says their entry of the list had before it.
+std::vector<Moved> MovedIds(const std::vector<std::string>& held,
+                            const std::vector<SaveItem>& listed) {
+  std::vector<Moved> moved;
+  for (const SaveItem& item : listed)
+    if (item.stash->index < held.size() && held[item.stash->index] != item.id)
+      moved.push_back({held[item.stash->index], item.id});
+  return moved;
+}
 
 // The stash of `players` in `archive`; an empty one, of `save`'s kind of
 // game, when the archive has none.
@@ -382,6 +412,7 @@ Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& s
   const Players players = options.multiplayer ? Players::Multi : Players::Single;
   auto file = LoadStash(archive.value(), save, players);
   if (!file) return file.error();
+  const std::vector<std::string> held = file.value().IdsIn(save);
   std::vector<std::size_t> put;
   for (const ItemRecord& record : records) {
     auto index = PutOne(file.value(), record, options.page);
@@ -397,7 +428,7 @@ Result<Edit> PlanStashPut(std::span<const std::uint8_t> bytes, const SaveGame& s
   auto rewritten = archive.value().Rewrite(std::vector{file.value().Stored()}, {});
   if (!rewritten) return rewritten.error();
   return Edit{std::move(rewritten.value()), std::move(ids),
-              ListedAs(save, file.value(), listed.value())};
+              ListedAs(save, file.value(), listed.value()), MovedIds(held, listed.value())};
 }
 
 Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame& save,
@@ -416,14 +447,23 @@ Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame
   auto archive = MpqArchive::Open(bytes);
   if (!archive) return archive.error();
   std::vector<StoredFile> stored;
+  std::vector<Moved> moved;
   for (const Players players : {Players::Multi, Players::Single}) {
     if (std::none_of(items.begin(), items.end(),
                      [&](const SaveItem* item) { return item->stash->players == players; }))
       continue;
     auto file = LoadStash(archive.value(), save, players);
     if (!file) return file.error();
-    for (const SaveItem* item : items)
-      if (item->stash->players == players) RemoveFromStash(file.value().stash, item->stash->index);
+    std::vector<std::string> held = file.value().IdsIn(save);
+    for (const SaveItem* item : items) {
+      if (item->stash->players != players) continue;
+      RemoveFromStash(file.value().stash, item->stash->index);
+      TakeFromList(held, item->stash->index);
+    }
+    auto listed = file.value().Listed();
+    if (!listed) return listed.error();
+    const std::vector<Moved> these = MovedIds(held, listed.value());
+    moved.insert(moved.end(), these.begin(), these.end());
     stored.push_back(file.value().Stored());
   }
   auto rewritten = archive.value().Rewrite(stored, {});
@@ -441,7 +481,7 @@ Result<Edit> PlanStashRemove(std::span<const std::uint8_t> bytes, const SaveGame
     return Done{};
   };
   return Edit{std::move(rewritten.value()), std::vector<std::string>(ids.begin(), ids.end()),
-              std::move(check)};
+              std::move(check), std::move(moved)};
 }
 
 Result<SaveGame> ReadStash(const MpqArchive& archive) {

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "game/recreate.h"
 #include "item/edit.h"
 #include "item/item_file.h"
 #include "item/item_record.h"
@@ -43,8 +44,19 @@ struct SaveItemSource {
   bool operator==(const SaveItemSource&) const = default;
 };
 
+// An item of a save taken out of it while on screen: the save it was in,
+// the name Save As suggests for it (as `itemtool extract` named it there),
+// and the rules of that save. It is in no file, and no longer in the save.
+struct RemovedItemSource {
+  std::filesystem::path save;
+  std::filesystem::path name;
+  game::Rules rules;
+  bool operator==(const RemovedItemSource&) const = default;
+};
+
 // Where the item came from; nothing before the first item.
-using ItemSource = std::variant<std::monostate, FileSource, BytesSource, SaveItemSource>;
+using ItemSource =
+    std::variant<std::monostate, FileSource, BytesSource, SaveItemSource, RemovedItemSource>;
 
 class ItemDocument {
  public:
@@ -65,6 +77,9 @@ class ItemDocument {
   // The item was written to this file as `on_disk`: it is its source now,
   // unmodified.
   void Saved(FileSource file, std::vector<std::uint8_t> on_disk);
+  // The item is known by `source` now (its save moved it, or took it out):
+  // the record, its edits and whether it has changes stay as they are.
+  void MovedTo(ItemSource source) { source_ = std::move(source); }
   // What the item's file held when it was read or written last; empty when
   // that is not known, and for any other source.
   const std::vector<std::uint8_t>& on_disk() const { return on_disk_; }

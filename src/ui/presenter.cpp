@@ -1,5 +1,6 @@
 #include "ui/presenter.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -170,7 +171,7 @@ void ItemViewPresenter::PutIntoSave() {
   if (saves_.game() == nullptr) return;
   if (!document_.empty()) {
     const std::array records = {CurrentItem()};
-    return saves_.Put(records);
+    return Follow(saves_.Put(records), std::nullopt);
   }
   const FileDialog::Choice choice =
       ports_.dialog.Show(FileDialog::Form::Open, saves_.path().parent_path(), {}, 0);
@@ -181,7 +182,7 @@ SaveWindowHandlers ItemViewPresenter::SaveHandlers() {
   return {.choose = [this](const std::string& id) { return ShowSaveItem(id); },
           .export_all = [this] { saves_.ExportAll(); },
           .put = [this] { PutIntoSave(); },
-          .remove = [this](const std::string& id) { saves_.Remove(id); },
+          .remove = [this](const std::string& id) { RemoveFromSave(id); },
           .drop = [this](const std::vector<std::filesystem::path>& files) { DropOnSave(files); }};
 }
 
@@ -198,11 +199,41 @@ void ItemViewPresenter::DropOnSave(const std::vector<std::filesystem::path>& fil
     if (!record) return ShowError(kNotPut, record.error().Message());
     records.push_back(record.value());
   }
-  if (!records.empty()) saves_.Put(records);
+  if (!records.empty()) Follow(saves_.Put(records), std::nullopt);
   if (!others.empty())
     ports_.messages.ShowMessage(MessageBoxPort::Kind::Warning, kNotOpened,
                                 "These are not item files (" + ExtensionList(".", ", ", ", ") +
                                     ") and were not put into the save:" + others);
+}
+
+void ItemViewPresenter::RemoveFromSave(std::string_view id) {
+  // What the item on screen becomes if it is the one taken out, known while
+  // it is still in the save.
+  std::optional<RemovedItemSource> taken_out;
+  if (const auto* shown = std::get_if<SaveItemSource>(&document_.source());
+      shown && shown->id == id)
+    taken_out = RemovedItemSource{shown->save, saves_.SuggestedName(*shown, ItemFormat::ITM),
+                                  saves_.RulesOf(document_.source())};
+  Follow(saves_.Remove(id), taken_out);
+}
+
+void ItemViewPresenter::Follow(const std::optional<save::SaveChanged>& changed,
+                               const std::optional<RemovedItemSource>& taken_out) {
+  const auto* shown = std::get_if<SaveItemSource>(&document_.source());
+  if (!changed || shown == nullptr || shown->save != saves_.path()) return;
+  const std::vector<std::string>& ids = changed->ids;
+  if (taken_out && std::find(ids.begin(), ids.end(), shown->id) != ids.end()) {
+    document_.MovedTo(*taken_out);
+    return ShowItem();
+  }
+  const auto move =
+      std::find_if(changed->moved.begin(), changed->moved.end(),
+                   [shown](const save::Moved& each) { return each.from == shown->id; });
+  const save::SaveItem* item =
+      move != changed->moved.end() ? save::FindItem(*saves_.game(), move->to) : nullptr;
+  if (item == nullptr) return;
+  document_.MovedTo(SaveItemSource{shown->save, item->id, save::Place(*item)});
+  ShowItem();
 }
 
 void ItemViewPresenter::mnLoad_Click() {
@@ -253,12 +284,16 @@ std::string ItemViewPresenter::ShowSaveItem(std::string_view id) {
 std::filesystem::path ItemViewPresenter::ItemFolder() const {
   if (const auto* item = std::get_if<SaveItemSource>(&document_.source()))
     return item->save.parent_path();
+  if (const auto* removed = std::get_if<RemovedItemSource>(&document_.source()))
+    return removed->save.parent_path();
   return document_.file().parent_path();
 }
 
 std::filesystem::path ItemViewPresenter::SuggestedName(ItemFormat format) const {
   if (const auto* source = std::get_if<SaveItemSource>(&document_.source()))
     return saves_.SuggestedName(*source, format);
+  if (const auto* removed = std::get_if<RemovedItemSource>(&document_.source()))
+    return removed->name;  // in ITM, the format an item of no file is saved in first
   return document_.file().filename();
 }
 
@@ -380,7 +415,8 @@ bool ItemViewPresenter::Write(const FileSource& target) {
     ShowError(kCannotSave, saved.error().Message());
     return false;
   }
-  const bool from_save = std::holds_alternative<SaveItemSource>(document_.source());
+  const bool from_save = std::holds_alternative<SaveItemSource>(document_.source()) ||
+                         std::holds_alternative<RemovedItemSource>(document_.source());
   document_.Saved(target, std::move(image));
   // The title named the save and the place; now the item is the file's.
   if (from_save) ShowItem();
@@ -503,6 +539,9 @@ void ItemViewPresenter::ShowItem() {
         .append(PathText(source->save.filename()))
         .append(", ")
         .append(source->place) += ')';
+  // One taken out of its save says so, with no place.
+  if (const auto* removed = std::get_if<RemovedItemSource>(&document_.source()))
+    title.append(" (removed from ").append(PathText(removed->save.filename())) += ')';
   ports_.view.SetTitle(title);
   for (const BoxId box : kShowItemOrder)
     ports_.view.SetBoxText(box, Windows1252ToUtf8(DisplayText(item, box.field())));

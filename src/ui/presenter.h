@@ -109,6 +109,10 @@ class ItemViewPresenter {
   // Files dropped on the Save Game window: the item files among them are put
   // into the open save together, all or none; one warning names the others.
   void DropOnSave(const std::vector<std::filesystem::path>& files);
+  // The Save Game window's "Remove From Save" (SaveGameSession::Remove). The
+  // item on screen, taken out, stays on screen as an item removed from the
+  // save; moved in the save's list, it is known by its new id and place.
+  void RemoveFromSave(std::string_view id);
   // The Save Game window's controls, each calling the presenter.
   SaveWindowHandlers SaveHandlers();
 
@@ -117,6 +121,12 @@ class ItemViewPresenter {
   const ItemDocument& Document() const { return document_; }
 
  private:
+  // The item on screen after a change of the open save (nothing when none
+  // was made): known by its new id and place when the change moved it, as
+  // `taken_out` when the change took it out; shown again when it changed.
+  void Follow(const std::optional<save::SaveChanged>& changed,
+              const std::optional<RemovedItemSource>& taken_out);
+
   // The commands of the menus, run by Run.
   void mnLoad_Click();
   void mnOpenSaveGame_Click();

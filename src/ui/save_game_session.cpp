@@ -62,7 +62,7 @@ Result<save::SaveChanged> SaveGameSession::ChangeHeld(Result<save::Edit> planned
   if (Status written = ports_.files.WriteNew(open_->path, edit.bytes); !written)
     return written.error();
   open_->bytes = std::move(edit.bytes);
-  return save::SaveChanged{std::move(edit.ids), {}};
+  return save::SaveChanged{std::move(edit.ids), std::move(edit.moved), {}};
 }
 
 std::string SaveGameSession::Kept(const std::filesystem::path& backup) const {
@@ -91,14 +91,17 @@ void SaveGameSession::Show(std::string selected, std::string status) {
   ports_.view.ShowSaveGame(window);
 }
 
-void SaveGameSession::Put(std::span<const ItemRecord> records) {
-  if (!open_ || records.empty()) return;
-  const auto put =
+std::optional<save::SaveChanged> SaveGameSession::Put(std::span<const ItemRecord> records) {
+  if (!open_ || records.empty()) return std::nullopt;
+  auto put =
       open_->bytes.empty()
           ? save::PutItems(open_->path, records, {})
           : ChangeHeld(save::PlanPutItems(open_->path, open_->bytes, open_->game, records, {}));
-  if (!put) return ShowError(kNotPut, put.error().Message());
-  if (!Reread()) return;
+  if (!put) {
+    ShowError(kNotPut, put.error().Message());
+    return std::nullopt;
+  }
+  if (!Reread()) return std::nullopt;
   // The new items in the list's words; one is named with its place.
   const std::vector<std::string>& ids = put.value().ids;
   std::string status;
@@ -112,14 +115,15 @@ void SaveGameSession::Put(std::span<const ItemRecord> records) {
       ids.size() == 1 && item != nullptr)
     status += ", " + save::Place(*item);
   Show(ids.front(), status + "; " + Kept(put.value().backup));
+  return std::move(put.value());
 }
 
-void SaveGameSession::Remove(std::string_view id) {
-  if (!open_) return;
+std::optional<save::SaveChanged> SaveGameSession::Remove(std::string_view id) {
+  if (!open_) return std::nullopt;
   const std::vector<save::SaveItem>& items = open_->game.items;
   const auto item = std::find_if(items.begin(), items.end(),
                                  [id](const save::SaveItem& each) { return each.id == id; });
-  if (item == items.end()) return;
+  if (item == items.end()) return std::nullopt;
   const std::string title = Windows1252ToUtf8(save::TitleOf(*item).text);
   const std::string name = PathText(open_->path.filename());
   static constexpr std::array kYesNo = {AskPort::Answer::Yes, AskPort::Answer::No};
@@ -129,20 +133,24 @@ void SaveGameSession::Remove(std::string_view id) {
   if (ports_.ask.Ask(kRemove,
                      "Remove " + title + " from " + name + "? " + Capitalized(Kept(backup)),
                      kYesNo) != AskPort::Answer::Yes)
-    return;
+    return std::nullopt;
   // The list's rows are the save's items in order: the row that takes the
   // removed one's place is selected.
   const auto row = static_cast<std::size_t>(item - items.begin());
   const std::array ids = {std::string(id)};
-  const auto removed =
+  auto removed =
       open_->bytes.empty()
           ? save::RemoveItems(open_->path, ids)
           : ChangeHeld(save::PlanRemoveItems(open_->path, open_->bytes, open_->game, ids));
-  if (!removed) return ShowError(kNotRemoved, removed.error().Message());
-  if (!Reread()) return;
+  if (!removed) {
+    ShowError(kNotRemoved, removed.error().Message());
+    return std::nullopt;
+  }
+  if (!Reread()) return std::nullopt;
   const std::vector<save::SaveItem>& now = open_->game.items;
   Show(now.empty() ? std::string() : now[std::min(row, now.size() - 1)].id,
        title + " removed from " + name + "; " + Kept(removed.value().backup));
+  return std::move(removed.value());
 }
 
 Result<const save::SaveItem*> SaveGameSession::Extractable(std::string_view id) const {
@@ -159,6 +167,7 @@ std::filesystem::path SaveGameSession::SuggestedName(const SaveItemSource& item,
 }
 
 game::Rules SaveGameSession::RulesOf(const ItemSource& source) const {
+  if (const auto* removed = std::get_if<RemovedItemSource>(&source)) return removed->rules;
   const auto* item = std::get_if<SaveItemSource>(&source);
   if (item == nullptr || !open_ || open_->path != item->save) return {};
   const save::SaveItem* found = save::FindItem(open_->game, item->id);

@@ -56,7 +56,8 @@ class SaveGameSession {
   std::filesystem::path SuggestedName(const SaveItemSource& item, ItemFormat format) const;
 
   // The rules an item was made under: its save's edition and players when it
-  // is an item of the save open, else Diablo retail single player.
+  // is an item of the save open or was taken out of a save, else Diablo
+  // retail single player.
   game::Rules RulesOf(const ItemSource& source) const;
 
   // Asks for a folder and writes every item of the open save that can be
@@ -69,12 +70,15 @@ class SaveGameSession {
   // all or none. The list is read again from the changed save with the first
   // new item selected, and the status line names what went in (with its
   // place when it is one) and where the save as it was is kept. A refusal is
-  // shown with its reason and nothing is written.
-  void Put(std::span<const ItemRecord> records);
+  // shown with its reason and nothing is written. Gives what the change did
+  // (the new ids, the items it moved) once the list is read again; nothing
+  // when no change was made or the changed save cannot be read.
+  std::optional<save::SaveChanged> Put(std::span<const ItemRecord> records);
   // Asks "Remove <title> from <save>?" and on Yes takes the item `id` out of
   // the open save; the list is read again with the row that took its place
-  // selected, and the status line says so.
-  void Remove(std::string_view id);
+  // selected, and the status line says so. Gives what the change did as Put
+  // does.
+  std::optional<save::SaveChanged> Remove(std::string_view id);
 
  private:
   Result<save::SaveGame> Read(const std::filesystem::path& path);

@@ -609,5 +609,60 @@ TEST(PlanRemove, TakesItemsOutAsTheGameDoes) {
   }
 }
 
+// A removal says which items it gave another id: every item left is found
+// after it under its old id or the one it moved to, with its record, and
+// the list holds nothing else. The hero's inventory moves its last item into
+// the place freed; the stash keeps its items' places, but numbers a page's
+// items in reading order.
+TEST(PlanRemoveItems, ReportsTheIdsItMovedAsTheSaveListsThem) {
+  const Bytes club = SingleSave({{0, Made("Cap", 4)}, {7, Made("Club", 5)}});
+  const auto put = PlanPut(club, ReadOrFail(club),
+                           std::vector{Made("Short Bow", 6), Made("Cap", 7), Made("Club", 8),
+                                       Made("Potion of Healing", 9)});
+  ASSERT_TRUE(put) << put.error().Message();
+  const Bytes hero = put.value().bytes;  // inventory:0 to inventory:4
+  const Bytes stash = WriteArchive({Encoded(
+      "spstashitems", MakeStash({1200,
+                                 {{MakeRecord(3, "Long Sword", 201), 3, 2, 5, 1, 3},
+                                  {MakeRecord(77, "Potion of Healing", 202), 1, 10, 10, 1, 1},
+                                  {MakeRecord(60, "Plate Mail", 203), 3, 1, 1, 2, 3},
+                                  {MakeRecord(79, "Potion of Mana", 204), 1, 1, 4, 1, 1}},
+                                 0,
+                                 false}))});  // listed: page 1 the mana potion, the healing one;
+                                              // page 3 the plate mail, the sword
+  const struct {
+    const Bytes& save;
+    std::vector<std::string> ids;
+    std::vector<Moved> moved;
+  } cases[] = {
+      {hero, {"inventory:0"}, {{"inventory:4", "inventory:0"}}},
+      {hero, {"inventory:4"}, {}},
+      {hero, {"inventory:1", "body:head", "inventory:3"}, {{"inventory:4", "inventory:1"}}},
+      {hero, {"inventory:3", "inventory:0"}, {{"inventory:4", "inventory:0"}}},
+      {stash, {"stash:sp:1:0"}, {{"stash:sp:1:1", "stash:sp:1:0"}}},
+      {stash, {"stash:sp:3:0"}, {{"stash:sp:3:1", "stash:sp:3:0"}}},
+      {stash, {"stash:sp:3:1", "stash:sp:1:1"}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.ids.front() + (c.ids.size() > 1 ? ", ..." : "");
+    const SaveGame before = ReadOrFail(c.save);
+    const auto edit = PlanRemoveItems("x.sv", c.save, before, c.ids);
+    ASSERT_TRUE(edit) << name << ": " << edit.error().Message();
+    EXPECT_EQ(edit.value().moved, c.moved) << name;
+    const SaveGame after = ReadOrFail(edit.value().bytes);
+    std::size_t left = 0;
+    for (const SaveItem& item : before.items) {
+      if (std::find(c.ids.begin(), c.ids.end(), item.id) != c.ids.end()) continue;
+      std::string id = item.id;
+      for (const Moved& move : edit.value().moved)
+        if (move.from == item.id) id = move.to;
+      const SaveItem* now = FindItem(after, id);
+      ASSERT_NE(now, nullptr) << name << ": " << item.id << " -> " << id;
+      EXPECT_TRUE(now->record == item.record) << name << ": " << item.id << " -> " << id;
+      ++left;
+    }
+    EXPECT_EQ(after.items.size(), left) << name;
+  }
+}
 }  // namespace
 }  // namespace itemview::save

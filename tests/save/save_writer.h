@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,16 @@
 
 #include "item/item_record.h"
 #include "save/mpq.h"
+#include "save/put_items.h"
+
+namespace itemview::save {
+
+// A move in a test's failure: "inventory:4 -> inventory:0".
+inline void PrintTo(const Moved& move, std::ostream* out) {
+  *out << move.from << " -> " << move.to;
+}
+
+}  // namespace itemview::save
 
 namespace itemview::save::testing {
 

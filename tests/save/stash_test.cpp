@@ -370,6 +370,9 @@ TEST_F(StashChange, PutThenRemoveGivesTheStashBack) {
   const auto put = PutItems(stash, items, {});
   ASSERT_TRUE(put) << put.error().Message();
   EXPECT_EQ(put.value().ids, std::vector<std::string>{"stash:sp:1:0"});
+  // Before the page's other items in reading order, it moves them on.
+  EXPECT_EQ(put.value().moved, (std::vector<Moved>{{"stash:sp:1:0", "stash:sp:1:1"},
+                                                   {"stash:sp:1:1", "stash:sp:1:2"}}));
   EXPECT_EQ(itemview::testing::ReadBytes(put.value().backup), before);
   const Bytes after = itemview::testing::ReadBytes(stash);
   const auto read = ReadSave(after);
@@ -384,6 +387,8 @@ TEST_F(StashChange, PutThenRemoveGivesTheStashBack) {
   const std::array<std::string, 1> ids = {"stash:sp:1:0"};
   const auto removed = RemoveItems(stash, ids);
   ASSERT_TRUE(removed) << removed.error().Message();
+  EXPECT_EQ(removed.value().moved, (std::vector<Moved>{{"stash:sp:1:1", "stash:sp:1:0"},
+                                                       {"stash:sp:1:2", "stash:sp:1:1"}}));
   const Bytes back = itemview::testing::ReadBytes(stash);
   EXPECT_EQ(Inner(back, "spstashitems", "xrgyrkj1"), Inner(before, "spstashitems", "xrgyrkj1"));
   EXPECT_EQ(Inner(back, "mpstashitems"), Inner(before, "mpstashitems"));

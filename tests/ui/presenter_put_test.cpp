@@ -19,6 +19,7 @@
 #include "save/save_writer.h"
 #include "support/fake_ports.h"
 #include "support/files.h"
+#include "support/real_save.h"
 #include "support/temp_folder.h"
 #include "ui/presenter.h"
 
@@ -50,21 +51,28 @@ class PresenterPutTest : public testing::TempFolder {
     TempFolder::SetUp();
     // A retail single-player hero with a saved game: a club and a cap in
     // the inventory.
-    save::testing::GameContents contents;
-    contents.hero = {{7, Made("Club", 5)}, {8, Made("Cap", 6)}};
-    std::map<int, Packed> packed;
-    for (const auto& [slot, record] : contents.hero) packed[slot] = PackedOf(record);
-    single = Path("single_0.sv");
-    testing::WriteBytes(single,
-                        save::testing::WriteArchive(
-                            {Encoded("hero", save::testing::MakeHero("Aidan", 0, 2, packed)),
-                             Encoded("game", save::testing::MakeGame(contents)),
-                             Encoded("heroitems", save::testing::MakeHeroItems(contents.hero))}));
+    single = WriteHero("single_0.sv", {{7, Made("Club", 5)}, {8, Made("Cap", 6)}});
     // A multiplayer hero: only packed items, each what its seed makes.
     multi = Path("multi_0.sv");
     testing::WriteBytes(
         multi, save::testing::WriteArchive(
                    {Encoded("hero", save::testing::MakeHero("Mara", 1, 9, {}), "szqnlsk1")}));
+  }
+
+  // A retail single-player hero with a saved game holding `items` in its
+  // slots (7 to 46 the inventory's list).
+  fs::path WriteHero(const std::string& name, const std::map<int, ItemRecord>& items) {
+    save::testing::GameContents contents;
+    contents.hero = items;
+    std::map<int, Packed> packed;
+    for (const auto& [slot, record] : contents.hero) packed[slot] = PackedOf(record);
+    fs::path path = Path(name);
+    testing::WriteBytes(path,
+                        save::testing::WriteArchive(
+                            {Encoded("hero", save::testing::MakeHero("Aidan", 0, 2, packed)),
+                             Encoded("game", save::testing::MakeGame(contents)),
+                             Encoded("heroitems", save::testing::MakeHeroItems(contents.hero))}));
+    return path;
   }
 
   fs::path WriteItem(const std::string& name, const ItemRecord& record) {
@@ -280,5 +288,155 @@ TEST_F(PresenterPutTest, RemoveAsksAndTakesTheItemOut) {
   EXPECT_EQ(view.save_window->selected, "");
 }
 
+// The item on screen taken out of the save by Remove (as every front-end
+// calls it) stays on screen, but no longer claims a place in the save: the
+// title says it was removed, Save As suggests its own name beside the save
+// (not that of the item that took its place), no row is given to select for
+// it, and it goes back in as shown. It keeps the rules of its save.
+TEST_F(PresenterPutTest, AnItemRemovedStaysOnScreenOutOfTheSave) {
+  const fs::path three = WriteHero(
+      "three_0.sv", {{7, Made("Club", 5)}, {8, Made("Cap", 6)}, {9, Made("Short Bow", 7)}});
+  presenter.Saves().Open(three);
+  presenter.ShowSaveItem("inventory:0");
+  const ItemRecord club = presenter.CurrentItem();
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  ASSERT_EQ(Rows(), (std::vector<std::string>{"inventory:0 Short Bow", "inventory:1 Cap"}));
+  EXPECT_TRUE(presenter.CurrentItem() == club);
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (removed from three_0.sv)");
+  presenter.Run(Command::SaveAs);  // cancelled
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0], (FakeDialog::Shown{FileDialog::Form::Save, three.parent_path(),
+                                                "inventory-0-Club.ITM", 1}));
+
+  presenter.Run(Command::EditMode);
+  ASSERT_TRUE(presenter.EditBox(BoxId("tbMaxDam"), "9"));
+  ask.answers = {AskPort::Answer::Cancel};
+  EXPECT_EQ(presenter.ShowSaveItem("inventory:1"), "") << "the bow holds its id now";
+  EXPECT_TRUE(presenter.Document().modified());
+  presenter.PutIntoSave();
+  EXPECT_EQ(Rows().back(), "inventory:2 Club");
+  EXPECT_TRUE(presenter.Saves().game()->items.back().record == presenter.CurrentItem());
+
+  // A multiplayer hero's item is judged under multiplayer rules, there or
+  // taken out.
+  const fs::path mara = Path("mara_0.sv");
+  testing::WriteBytes(
+      mara,
+      save::testing::WriteArchive({Encoded(
+          "hero", save::testing::MakeHero("Mara", 1, 9, {{7, PackedOf(Made("Club", 5, true))}}),
+          "szqnlsk1")}));
+  presenter.Saves().Open(mara);
+  ask.answers = {AskPort::Answer::Discard, AskPort::Answer::Yes};
+  presenter.ShowSaveItem("inventory:0");
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Club (removed from mara_0.sv)");
+  EXPECT_TRUE(presenter.Saves().RulesOf(presenter.Document().source()).multiplayer);
+}
+
+// The last inventory item on screen, moved by Remove into the place freed,
+// is known by its new id and place, its edits kept; an item whose id did not
+// change stays as it was. The same for a save from a file and one handed
+// over as bytes (the page's).
+TEST_F(PresenterPutTest, TheItemOnScreenFollowsItsMove) {
+  const fs::path three = WriteHero(
+      "three_0.sv", {{7, Made("Club", 5)}, {8, Made("Cap", 6)}, {9, Made("Short Bow", 7)}});
+  FakeFiles page_files;
+  page_files.folders.insert(fs::path());
+  ItemViewPresenter page{PortsOf(view, dialog, messages, ask, page_files)};
+  page.Saves().Open(testing::ReadBytes(three), "three_0.sv");
+  presenter.Saves().Open(three);
+  for (ItemViewPresenter* shown : {&presenter, &page}) {
+    const fs::path save = shown->Saves().path();
+    SCOPED_TRACE(PathText(save));
+    shown->ShowSaveItem("inventory:2");
+    shown->Run(Command::EditMode);
+    ASSERT_TRUE(shown->EditBox(BoxId("tbMaxDam"), "9"));
+    ask.answers = {AskPort::Answer::Yes};
+    shown->SaveHandlers().remove("inventory:0");
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"inventory:0 Short Bow", "inventory:1 Cap"}));
+    EXPECT_EQ(shown->Document().source(),
+              ItemSource(SaveItemSource{save, "inventory:0", "inventory, 1st item"}));
+    EXPECT_EQ(view.title,
+              "Quib's Item Viewer - Dull Short Bow of disease (three_0.sv, inventory, 1st item)");
+    EXPECT_TRUE(shown->Document().CanUndo());
+    EXPECT_TRUE(shown->Document().modified());
+    dialog.shown.clear();
+    shown->Run(Command::SaveAs);  // cancelled
+    ASSERT_EQ(dialog.shown.size(), 1u);
+    EXPECT_EQ(dialog.shown[0].name, "inventory-0-Short Bow.ITM");
+    ask.answers = {AskPort::Answer::Cancel};
+    EXPECT_EQ(shown->ShowSaveItem("inventory:1"), "inventory:0");
+
+    ask.answers = {AskPort::Answer::Yes};
+    shown->SaveHandlers().remove("inventory:1");
+    EXPECT_EQ(shown->Document().source(),
+              ItemSource(SaveItemSource{save, "inventory:0", "inventory, 1st item"}));
+    EXPECT_EQ(view.title,
+              "Quib's Item Viewer - Dull Short Bow of disease (three_0.sv, inventory, 1st item)");
+    shown->Run(Command::EditMode);
+  }
+}
+
+// A stash numbers a page's items in reading order: an item on screen whose
+// neighbour before it is removed, or that an item put before it moves on,
+// is known by its new id; its place stays.
+TEST_F(PresenterPutTest, AStashItemOnScreenFollowsItsNumber) {
+  const fs::path stash = Path("stash.sv");
+  testing::WriteBytes(
+      stash, save::testing::WriteArchive({Encoded(
+                 "spstashitems",
+                 save::testing::MakeStash(
+                     {1200,
+                      {{save::testing::MakeRecord(79, "Potion of Mana", 204), 1, 1, 4, 1, 1},
+                       {save::testing::MakeRecord(77, "Potion of Healing", 202), 1, 10, 10, 1, 1}},
+                      0,
+                      false}))}));
+  presenter.Saves().Open(stash);
+  presenter.ShowSaveItem("stash:sp:1:1");
+  const std::string place = "stash page 1, row 10 column 10";
+  ask.answers = {AskPort::Answer::Yes};
+  presenter.SaveHandlers().remove("stash:sp:1:0");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{stash, "stash:sp:1:0", place}));
+  presenter.Run(Command::SaveAs);  // cancelled
+  ASSERT_EQ(dialog.shown.size(), 1u);
+  EXPECT_EQ(dialog.shown[0].name, "stash-sp-1-0-Potion of Healing.ITM");
+
+  presenter.DropOnSave({WriteItem("sword.itm", Made("Short Sword", 8))});
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"stash:sp:1:0 Short Sword",
+                                              "stash:sp:1:1 Potion of Healing"}));
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{stash, "stash:sp:1:1", place}));
+  EXPECT_EQ(view.title, "Quib's Item Viewer - Potion of Healing (stash.sv, " + place + ")");
+}
+
+// On a copy of the real save: the gold on screen follows the club's removal
+// into its place, and taken out itself keeps the shareware rules of its save.
+TEST_F(PresenterPutTest, TheRealSavesGoldFollowsAndLeaves) {
+  const auto real = testing::RealSave();
+  if (!real) GTEST_SKIP() << "no real save in " SAVES_DIR;
+  const fs::path copy = Path("spawn_0.sv");
+  testing::WriteBytes(copy, testing::ReadBytes(*real));
+  presenter.Saves().Open(copy);
+  presenter.ShowSaveItem("inventory:1");
+  const std::string gold = view.boxes["tbIname"];
+  ask.answers = {AskPort::Answer::Yes, AskPort::Answer::Yes};
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+  EXPECT_EQ(presenter.Document().source(),
+            ItemSource(SaveItemSource{copy, "inventory:0", "inventory, 1st item"}));
+  EXPECT_EQ(view.title, "Quib's Item Viewer - " + gold + " (spawn_0.sv, inventory, 1st item)");
+
+  presenter.SaveHandlers().remove("inventory:0");
+  EXPECT_EQ(view.title, "Quib's Item Viewer - " + gold + " (removed from spawn_0.sv)");
+  EXPECT_EQ(presenter.Saves().RulesOf(presenter.Document().source()).edition,
+            game::Edition::Shareware);
+}
 }  // namespace
 }  // namespace itemview::ui
