@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -443,6 +444,13 @@ TEST_F(StashChange, ASharewareStashKeepsItsNumberingAndRefusesWhatItLacks) {
   EXPECT_EQ(read.value().items.at(0).record, At(club[0], 0, 2));
 
   const Bytes before_armour = itemview::testing::ReadBytes(stash);
+  const auto names = [&] {
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(stash.parent_path()))
+      files.insert(entry.path());
+    return files;
+  };
+  const auto files = names();
   const std::array<ItemRecord, 1> armour = {Made(65, 6)};
   const auto refused = PutItems(stash, armour, {});
   ASSERT_FALSE(refused);
@@ -450,6 +458,7 @@ TEST_F(StashChange, ASharewareStashKeepsItsNumberingAndRefusesWhatItLacks) {
             std::string::npos)
       << refused.error().Message();
   EXPECT_EQ(itemview::testing::ReadBytes(stash), before_armour);
+  EXPECT_EQ(names(), files);  // no backup left of a change refused
 }
 
 // `record` as a monster of level 31 would drop it: no monster of the game
