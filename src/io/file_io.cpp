@@ -351,22 +351,18 @@ mode_t NewFileMode() {
 }
 #endif
 
-// Why the user may not write the existing file, if so: a save does not
-// replace what the user could not change in place, nor a file without any
-// write permission, which root could write but its owner marked read-only.
-std::error_code WriteProtection(const fs::path& target) {
+// Whether the user may not write the existing file: a save does not replace
+// what the user could not change in place, nor a file without any write
+// permission, which root could write but its owner marked read-only.
+bool ReadOnly(const fs::path& target) {
 #ifdef _WIN32
   const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    return {ERROR_ACCESS_DENIED, std::system_category()};
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 #else
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
-    return std::make_error_code(std::errc::permission_denied);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) return true;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0)
-    return std::make_error_code(std::errc::permission_denied);
+  return ::stat(target.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 #endif
-  return {};
 }
 
 // Closes the temporary file if it is open: 0, or the system's reason.
@@ -554,8 +550,8 @@ Status WriteFileSafely(const fs::path& path, std::span<const std::uint8_t> bytes
   if (ec && exists) return SystemError(path, "cannot be written", ec);
   if (exists && !fs::is_regular_file(status)) return NotRegular(path, status);
 
-  if (const std::error_code denied = exists ? WriteProtection(target) : std::error_code{})
-    return SystemError(path, "cannot be written", denied);
+  if (exists && ReadOnly(target))
+    return Error{ErrorCode::Io, PathText(path), "cannot be written: it is read-only"};
   OldFile old{};
 #ifndef _WIN32
   if (exists && ::stat(target.c_str(), &old) != 0)

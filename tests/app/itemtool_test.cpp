@@ -1571,7 +1571,7 @@ TEST_F(ItemtoolOnRealSave, PutChangesNothingWhenTheSaveCannotBeReplaced) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "itemtool: " + save +
                            ": the save could not be replaced; the save was not changed (" + save +
-                           ": cannot be written: Permission denied)\n");
+                           ": cannot be written: it is read-only)\n");
     EXPECT_EQ(ReadBytes(save), original_);
     EXPECT_EQ(Listing(), std::vector<std::string>{"spawn_0.sv"});
   }

@@ -135,6 +135,9 @@ TEST_F(SafeSave, ACheckOfTheWrittenBytesRunsBeforeTheyTakeTheName) {
 }
 
 TEST_F(SafeSave, AFolderTheUserMayNotWriteKeepsTheOldFile) {
+  // The file is the user's to write; the folder is not.
+  const passwd nobody = Nobody();
+  ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
   ExpectRefused(BecomeNobody, "Permission denied", true);
 }
@@ -146,9 +149,9 @@ TEST_F(SafeSave, AFileTheUserMayNotWriteIsNotReplaced) {
   ASSERT_EQ(chown(dir_.c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chown(Path("item.ITM").c_str(), nobody.pw_uid, nobody.pw_gid), 0);
   ASSERT_EQ(chmod(Path("item.ITM").c_str(), 0444), 0);
-  ExpectRefused(BecomeNobody, "cannot be written: Permission denied");
+  ExpectRefused(BecomeNobody, "cannot be written: it is read-only");
   // Root could write it, but its owner marked it read-only: refused alike.
-  ExpectRefused([] { return true; }, "cannot be written: Permission denied");
+  ExpectRefused([] { return true; }, "cannot be written: it is read-only");
 }
 
 // A save gives the name it writes a new file: another hard link of the old
@@ -317,8 +320,7 @@ TEST_F(SafeSaveOnWindows, AReadOnlyFileIsNotReplaced) {
   const Status refused = Save(ItemFormat::ITM, Path("item.ITM"), ItemRecord{});
   ASSERT_TRUE(SetFileAttributesW(Path("item.ITM").c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().reason,
-            "cannot be written: " + testing::SystemText(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(refused.error().reason, "cannot be written: it is read-only");
   EXPECT_EQ(ReadBytes(Path("item.ITM")), old);
   EXPECT_EQ(Listing(), std::vector<std::string>{"item.ITM"});
 
