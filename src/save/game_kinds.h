@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/recreate.h"
 #include "item/item_record.h"
 
 namespace itemview::save {
@@ -20,8 +21,8 @@ enum class GameKind : std::uint8_t { Retail, Shareware, Hellfire };
 // Whose base items a save numbers, and whose passwords encode it: the
 // port's Hellfire keeps those of the Diablo it extends, retail or shareware
 // (the original Hellfire encoded its multiplayer heroes with the computer's
-// name).
-enum class Edition : std::uint8_t { Retail, Shareware };
+// name). The item generator's own, so that an item's rules take it as it is.
+using Edition = game::Edition;
 enum class Players : std::uint8_t { Single, Multi };
 
 struct SaveKind {

@@ -79,10 +79,6 @@ struct HeroFiles {
   Bytes hero;
   std::optional<Bytes> game, hero_items;
 
-  game::Edition GameEdition() const {
-    return edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
-  }
-
   // The full record in a file whose hero records start at `body`, with
   // `grid` bytes between the inventory and the belt.
   static std::size_t SlotOffset(std::size_t n, std::size_t body, std::size_t size,
@@ -215,16 +211,14 @@ std::string TitleText(const ItemRecord& record) { return Describe(record).title;
 
 std::optional<std::string> RemovedOnLoad(const ItemRecord& record, Edition edition, Players players,
                                          std::string_view where) {
-  const game::Edition game_edition =
-      edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
   const RecordImage image = ToImage(record);
   if ((Le32(image.data() + 364) & game::kFlagHellfire) != 0)
     return "it is a Hellfire item, which Diablo removes when it loads " + std::string(where);
-  if (!game::PackOf(record, game_edition))
+  if (!game::PackOf(record, edition))
     return std::string("the ") + (edition == Edition::Shareware ? "shareware" : "retail") +
            " game has no such item, and removes it when it loads " + std::string(where);
   if (players == Players::Multi) {
-    const game::CheckResult check = game::Check(record, {game_edition, true});
+    const game::CheckResult check = game::Check(record, {edition, true});
     if (!check.rule_failures.empty())
       return "it breaks the port's multiplayer rules: " + check.rule_failures.front();
   }
@@ -240,7 +234,7 @@ std::optional<std::string> Unkept(const ItemRecord& record, const HeroFiles& fil
   // Only the packed form lasts: the game rebuilds the item from its seed.
   if (files.players == Players::Multi || !files.game) {
     const game::CheckResult check =
-        game::Check(record, {files.GameEdition(), files.players == Players::Multi});
+        game::Check(record, {files.edition, files.players == Players::Multi});
     if (check.verdict == game::Verdict::CannotMake) return check.VerdictText();
     if (check.verdict == game::Verdict::NotFromSeed)
       return "the game rebuilds it from its seed, which makes another item (" +
@@ -321,7 +315,7 @@ Result<std::vector<std::pair<std::string, ItemRecord>>> Place(HeroFiles& files,
       return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
                     ", which is not one of the game's");
     // Unkept refuses an item the edition lacks: it packs.
-    const game::PackedItem packed = *game::PackOf(record, files.GameEdition());
+    const game::PackedItem packed = *game::PackOf(record, files.edition);
     RecordImage image = ToImage(record);
     const auto index = Int32ToBytes(packed.base_index);
     std::copy(index.begin(), index.end(), image.begin() + 360);  // in the save's numbering
@@ -332,7 +326,7 @@ Result<std::vector<std::pair<std::string, ItemRecord>>> Place(HeroFiles& files,
       return Refuse("no room for " + name + " in the hero's inventory" + (belt ? " or belt" : ""));
     ItemRecord listed = record;
     if (files.players == Players::Multi || !files.game) {
-      auto rebuilt = game::Recreate(packed, {files.GameEdition(), files.players == Players::Multi});
+      auto rebuilt = game::Recreate(packed, {files.edition, files.players == Players::Multi});
       if (rebuilt) listed = rebuilt.value();
     }
     placed.emplace_back(*id, listed);

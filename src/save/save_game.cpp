@@ -158,9 +158,7 @@ struct Context {
 };
 
 game::Rules RulesOf(const Context& context) {
-  return {.edition = context.edition == Edition::Shareware ? game::Edition::Shareware
-                                                           : game::Edition::Retail,
-          .multiplayer = context.players == Players::Multi};
+  return {.edition = context.edition, .multiplayer = context.players == Players::Multi};
 }
 
 // The item of the full record at `offset` of the inner file `name`;

@@ -384,9 +384,7 @@ Result<std::size_t> PutOne(StashFile& file, const ItemRecord& record, std::optio
     return Refuse(name + " has the inventory graphic " + std::to_string(record.InvGfx) +
                   ", which is not one of the game's");
   RecordImage image = ToImage(record);
-  const game::Edition edition =
-      file.kind->edition == Edition::Shareware ? game::Edition::Shareware : game::Edition::Retail;
-  const auto index = Int32ToBytes(game::PackOf(record, edition)->base_index);
+  const auto index = Int32ToBytes(game::PackOf(record, file.kind->edition)->base_index);
   std::copy(index.begin(), index.end(), image.begin() + 360);  // in the stash's numbering
   std::optional<std::uint32_t> number;
   if (page) number = static_cast<std::uint32_t>(*page - 1);
